@@ -1,0 +1,148 @@
+#include "imaging/cIcon.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "imaging/Rounding.h"
+#include "imaging/cPalette.h"
+
+using namespace platform;
+
+std::string cIcon::MakeFormatKey(int Width, int Height, int BPP) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%03d%03d%02d", Width, Height, BPP);
+  return std::string(buf).substr(0, 8);
+}
+
+int64_t cIcon::FormatByteCount(int Width, int Height, int BPP) {
+  const int64_t table = BPP <= 8 ? 4 * (int64_t(1) << BPP) : 0;
+  return 40 + table + int64_t(Height) * ScanlineBytes(Width, BPP) + ((int64_t(Width) + 31) / 32) * Height * 4;
+}
+
+void cIcon::pvClear() {
+  m_header.idCount = 0;
+  m_formats.clear();
+  m_loaded = false;
+}
+
+bool cIcon::pvFormatExists(const std::string& key) const {
+  for (const Format& f : m_formats)
+    if (f.key == key) return true;
+  return false;
+}
+
+void cIcon::pvLayOffsets() {
+  uint32_t offset = 6 + 16 * uint32_t(m_formats.size());
+  for (Format& f : m_formats) {
+    f.dir.dwImageOffset = offset;
+    offset += f.dir.dwBytesInRes;
+  }
+}
+
+void cIcon::pvSortFormats() {
+  const size_t n = m_formats.size();
+  // Exchange sort: equal keys are never exchanged, so their order stays.
+  for (size_t a = 0; a + 1 < n; ++a)
+    for (size_t b = a; b < n; ++b)
+      if (m_formats[b].key < m_formats[a].key) std::swap(m_formats[a], m_formats[b]);
+  pvLayOffsets();
+}
+
+int16_t cIcon::AddFormat(int16_t NewWidth, int16_t NewHeight, int NewBPP, bool SortByFormat) {
+  if (!IsSupportedDepth(NewBPP) || NewWidth < 1 || NewHeight < 1) return -1;
+  const std::string key = MakeFormatKey(NewWidth, NewHeight, NewBPP);
+  if (pvFormatExists(key)) return -1;
+
+  Format f;
+  if (!f.xorDIB->Create(NewWidth, NewHeight, NewBPP) || !f.andDIB->Create(NewWidth, NewHeight, 1)) return -1;
+  f.key = key;
+  f.dir.bWidth = uint8_t(NewWidth);
+  f.dir.bHeight = uint8_t(NewHeight);
+  f.dir.wPlanes = 1;
+  f.dir.wBitCount = uint16_t(NewBPP);
+  f.dir.dwBytesInRes = uint32_t(FormatByteCount(NewWidth, NewHeight, NewBPP));
+  if (NewBPP <= 8) {
+    cPalette pal;
+    if (NewBPP == 1) pal.CreateGreyScale(0);
+    else if (NewBPP == 4) pal.CreateEGA();
+    else pal.CreateSpectrum();
+    f.xorDIB->SetPalette(pal.lpPalette(), size_t(pal.UsedSlots()) * 4);
+  }
+  f.xorDIB->Cls(0);
+  cPalette mono;
+  mono.CreateGreyScale(0);
+  f.andDIB->SetPalette(mono.lpPalette(), 8);
+  f.andDIB->Cls(0xFFFFFF);
+  if (m_header.idType == rtCursor) f.dir.wPlanes = f.dir.wBitCount = 0;
+
+  m_formats.push_back(std::move(f));
+  m_header.idCount = uint16_t(m_formats.size());
+  if (SortByFormat) pvSortFormats();
+  m_loaded = true;
+  return GetFormatIndex(NewWidth, NewHeight, NewBPP);
+}
+
+bool cIcon::RemoveFormat(int16_t nIcon) {
+  if (m_header.idCount < 2 || nIcon < 0 || size_t(nIcon) >= m_formats.size()) return false;
+  m_formats[size_t(nIcon)].key = "99999999";
+  pvSortFormats();
+  m_formats.pop_back();
+  m_header.idCount = uint16_t(m_formats.size());
+  pvLayOffsets();
+  return true;
+}
+
+int16_t cIcon::GetFormatIndex(int16_t Width, int16_t Height, int BPP) const {
+  const std::string key = MakeFormatKey(Width, Height, BPP);
+  for (size_t i = 0; i < m_formats.size(); ++i)
+    if (m_formats[i].key == key) return int16_t(i);
+  return -1;
+}
+
+int cIcon::ImagesSize() const {
+  if (!m_loaded) return 0;
+  int64_t sum = 0;
+  for (const Format& f : m_formats) sum += f.dir.dwBytesInRes;
+  return int(sum);
+}
+
+void cIcon::pvDrawFormat(int nIcon, Dc* hdc, int x, int y, int w, int h) const {
+  const cDIB& colour = oXORDIB(nIcon);
+  if (colour.BPP() == 32) {
+    colour.Stretch32(hdc, x, y, w, h, 0, 0, 0, 0, 255, true, false);
+  } else {
+    // The mask blackens the opaque pixels and keeps the transparent ones; the colours are then ORed in.
+    oANDDIB(nIcon).Stretch(hdc, x, y, w, h, 0, 0, 0, 0, SRCAND);
+    colour.Stretch(hdc, x, y, w, h, 0, 0, 0, 0, SRCPAINT);
+  }
+}
+
+bool cIcon::DrawIconFit(int16_t nIcon, Dc* hdc, int X, int Y, bool Fit, int WidthFit, int HeightFit) const {
+  if (!m_loaded || nIcon < 0 || nIcon >= Count()) return false;
+  const int W = oXORDIB(nIcon).Width(), H = oXORDIB(nIcon).Height();
+  if (!Fit) {
+    pvDrawFormat(nIcon, hdc, X, Y, W, H);
+    return true;
+  }
+  int w = W, h = H;
+  if (W > WidthFit || H > HeightFit) {
+    const double c = double(WidthFit) / W;
+    const float d = float(double(HeightFit) / H);
+    if (c >= d) {
+      h = HeightFit;
+      w = RoundEven(W * double(d));
+    } else {
+      w = WidthFit;
+      h = RoundEven(H * c);
+    }
+  }
+  pvDrawFormat(nIcon, hdc, X + (WidthFit - w) / 2, Y + (HeightFit - h) / 2, w, h);
+  return true;
+}
+
+bool cIcon::DrawIconStretch(int16_t nIcon, Dc* hdc, int X, int Y, float& ScaleFactor) const {
+  if (!m_loaded || nIcon < 0 || nIcon >= Count()) return false;
+  const int W = oXORDIB(nIcon).Width(), H = oXORDIB(nIcon).Height();
+  pvDrawFormat(nIcon, hdc, X, Y, RoundEven(double(ScaleFactor) * W), RoundEven(double(ScaleFactor) * H));
+  return true;
+}

@@ -1,0 +1,69 @@
+// A colour palette of up to 256 RGBQUAD slots with a used-entry count, the
+// predefined sets, nearest-colour look-up through a logical palette, the octree
+// quantiser with the luminance sort, and JASC palette files.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Gdi.h"
+
+class cDIB;
+
+class cPalette {
+ public:
+  cPalette();
+  ~cPalette();
+  cPalette(const cPalette&) = delete;
+  cPalette& operator=(const cPalette&) = delete;
+
+  void Initialize(int16_t InitialEntries = 0);
+  void BuildLogicalPalette();
+  void Destroy();
+  void ClosestColor(uint8_t r, uint8_t g, uint8_t B, uint8_t& cR, uint8_t& cG, uint8_t& cB) const;
+  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const;
+  bool IsGreyScale() const;
+
+  void CreateGreyScale(int GreyColors);
+  void CreateEGA();
+  void CreateHalftone(int HalftoneColors);
+  void CreateWebsafe();
+  void CreateSpectrum();
+  void CreateWindowXPBasic();
+  void CreateOptimal(cDIB& oDIB32, int nColors, int nLevels);
+  void SortPalette();
+  bool LoadFromJASCFile(const std::string& sFilename);
+  bool SaveToJASCFile(const std::string& sFilename);
+
+  // Address of slot 0 (1024 bytes), or null while there are no slots.
+  uint8_t* lpPalette() { return m_slots ? reinterpret_cast<uint8_t*>(m_slots.get()) : nullptr; }
+  const uint8_t* lpPalette() const { return m_slots ? reinterpret_cast<const uint8_t*>(m_slots.get()) : nullptr; }
+  const platform::LogicalPalette* hPal() const { return m_hPal.get(); }
+
+  int16_t Entries() const { return m_entries; }
+  void Entries(int16_t New_Entries) { m_entries = New_Entries; }
+
+  uint8_t rgbR(uint8_t PalEntry) const;
+  uint8_t rgbG(uint8_t PalEntry) const;
+  uint8_t rgbB(uint8_t PalEntry) const;
+  void rgbR(uint8_t PalEntry, uint8_t r);
+  void rgbG(uint8_t PalEntry, uint8_t g);
+  void rgbB(uint8_t PalEntry, uint8_t B);
+
+  // Hue in degrees, saturation and value in percent; the outputs are left as
+  // they were for a hue outside 0 to 360. Shared with the colour effects.
+  static void pvHSVToRGB(int H, int S, int V, uint8_t& R, uint8_t& G, uint8_t& B);
+
+  // The used count held within 0 to 256, for routines that walk the slots.
+  int UsedSlots() const;
+
+ private:
+  void pvSetDarkSystemColors(int first);
+  void pvSetLightSystemColors(int first);
+  void pvBuildLogicalPalette();
+
+  std::unique_ptr<platform::RGBQUAD[]> m_slots;  // 256 when present
+  int16_t m_entries = 0;
+  std::unique_ptr<platform::LogicalPalette> m_hPal;
+};

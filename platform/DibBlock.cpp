@@ -1,0 +1,75 @@
+#include "platform/DibBlock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
+}
+uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+}  // namespace
+
+std::vector<uint8_t> PackDibBlock(const BITMAPINFOHEADER& header, const RGBQUAD* table, int tableEntries,
+                                  const uint8_t* bits, size_t bitsSize) {
+  const size_t tableBytes = size_t(std::max(tableEntries, 0)) * 4;
+  std::vector<uint8_t> block(40 + tableBytes + bitsSize);
+  std::memcpy(block.data(), &header, 40);
+  if (tableBytes) std::memcpy(block.data() + 40, table, tableBytes);
+  if (bitsSize) std::memcpy(block.data() + 40 + tableBytes, bits, bitsSize);
+  return block;
+}
+
+bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out) {
+  if (!data || size < 40) return false;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data, 40);
+  // Later header versions only append fields; their first 40 bytes read the same.
+  if (h.biSize < 40 || h.biSize > 124 || h.biSize > size) return false;
+  if (h.biCompression != 0) return false;
+  if (h.biWidth < 1 || h.biHeight < 1 || !IsSupportedDepth(h.biBitCount)) return false;
+  const int64_t stride = ScanlineBytes(h.biWidth, h.biBitCount);
+  const int64_t bitsSize = stride * int64_t(h.biHeight);
+  if (bitsSize > kMaxBitmapBytes) return false;
+  int64_t tableEntries = 0;
+  if (h.biBitCount <= 8) {
+    const int64_t full = int64_t(1) << h.biBitCount;
+    if (h.biClrUsed > uint32_t(full)) return false;
+    tableEntries = h.biClrUsed ? int64_t(h.biClrUsed) : full;
+  }
+  const int64_t bitsAt = int64_t(h.biSize) + tableEntries * 4;
+  if (bitsAt + bitsSize > int64_t(size)) return false;
+  out.header = h;
+  out.table.assign(h.biBitCount <= 8 ? size_t(1) << h.biBitCount : 0, RGBQUAD{});
+  if (tableEntries) std::memcpy(out.table.data(), data + h.biSize, size_t(tableEntries) * 4);
+  out.bits = data + bitsAt;
+  out.bitsSize = size_t(bitsSize);
+  return true;
+}
+
+std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries) {
+  std::vector<uint8_t> file(14 + block.size());
+  file[0] = 0x42;
+  file[1] = 0x4D;
+  Put32(file, 2, uint32_t(file.size()));
+  Put32(file, 6, 0);
+  Put32(file, 10, uint32_t(54 + std::max(tableEntries, 0) * 4));
+  std::memcpy(file.data() + 14, block.data(), block.size());
+  return file;
+}
+
+bool ParseBitmapFile(const uint8_t* data, size_t size, ParsedDib& out) {
+  if (!data || size < 14 + 40 || data[0] != 0x42 || data[1] != 0x4D) return false;
+  const uint32_t offBits = Get32(data + 10);
+  if (!ParseDibBlock(data + 14, size - 14, out)) return false;
+  // Honour the file's own pixel offset when it points elsewhere than right behind the table.
+  if (offBits >= 14 + out.header.biSize && offBits != size_t(out.bits - data)) {
+    if (uint64_t(offBits) + out.bitsSize > size) return false;
+    out.bits = data + offBits;
+  }
+  return true;
+}
+
+}  // namespace platform

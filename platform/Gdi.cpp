@@ -1,0 +1,299 @@
+#include "platform/Gdi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+template <class Entry, class Get>
+int NearestOf(const Entry* entries, int count, uint8_t r, uint8_t g, uint8_t b, Get get) {
+  int best = 0;
+  int bestDist = 1 << 30;
+  for (int i = 0; i < count; ++i) {
+    int er, eg, eb;
+    get(entries[i], er, eg, eb);
+    const int dr = er - r, dg = eg - g, db = eb - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDist) {
+      bestDist = d;
+      best = i;
+      if (d == 0) break;
+    }
+  }
+  return best;
+}
+
+// Maps colours to the pixel values of one destination; remembers recent answers
+// since nearest-entry searches dominate blits into indexed bitmaps.
+class ValueEncoder {
+ public:
+  explicit ValueEncoder(const DibSection& dst) : m_dst(dst) {
+    std::fill(std::begin(m_keys), std::end(m_keys), 0xFFFFFFFFu);
+  }
+  uint32_t operator()(uint32_t argb) {
+    if (m_dst.BPP() > 8) return m_dst.ValueForColor(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
+    const uint32_t rgb = argb & 0xFFFFFF;
+    const uint32_t slot = (rgb ^ (rgb >> 11) ^ (rgb >> 19)) & 1023;
+    if (m_keys[slot] != rgb) {
+      m_keys[slot] = rgb;
+      m_vals[slot] = m_dst.ValueForColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    }
+    return m_vals[slot];
+  }
+
+ private:
+  const DibSection& m_dst;
+  uint32_t m_keys[1024];
+  uint32_t m_vals[1024];
+};
+
+uint32_t ApplyRop(uint32_t d, uint32_t s, uint32_t rop) {
+  switch (rop) {
+    case SRCAND: return d & s;
+    case SRCPAINT: return d | s;
+    default: return s;
+  }
+}
+
+uint32_t ValueMask(int bpp) { return bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1u); }
+
+// Reads the raw value of pixel x in a row of the given depth.
+inline uint32_t RowValue(const uint8_t* row, int x, int bpp) {
+  switch (bpp) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case 8: return row[x];
+    case 24: { const uint8_t* p = row + x * 3; return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16); }
+    default: { uint32_t v; std::memcpy(&v, row + x * 4, 4); return v; }
+  }
+}
+
+inline void SetRowValue(uint8_t* row, int x, int bpp, uint32_t v) {
+  switch (bpp) {
+    case 1: {
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      if (v & 1) row[x >> 3] |= bit; else row[x >> 3] &= uint8_t(~bit);
+      break;
+    }
+    case 4:
+      if (x & 1) row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (v & 0x0F));
+      else row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+      break;
+    case 8: row[x] = uint8_t(v); break;
+    case 24: { uint8_t* p = row + x * 3; p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); break; }
+    default: std::memcpy(row + x * 4, &v, 4); break;
+  }
+}
+
+// Colour (0xAARRGGBB) of a raw value of a row described by depth and table.
+inline uint32_t ColorOf(uint32_t v, int bpp, const RGBQUAD* table, int tableSize) {
+  if (bpp <= 8) {
+    if (int(v) >= tableSize) return 0;
+    const RGBQUAD& q = table[v];
+    return (uint32_t(q.rgbRed) << 16) | (uint32_t(q.rgbGreen) << 8) | q.rgbBlue;
+  }
+  if (bpp == 24) return v & 0xFFFFFF;
+  return v;
+}
+
+}  // namespace
+
+int NearestIndex(const RGBQUAD* table, int count, uint8_t r, uint8_t g, uint8_t b) {
+  return NearestOf(table, count, r, g, b, [](const RGBQUAD& q, int& er, int& eg, int& eb) {
+    er = q.rgbRed; eg = q.rgbGreen; eb = q.rgbBlue;
+  });
+}
+
+std::unique_ptr<DibSection> DibSection::Create(int width, int height, int bpp) {
+  if (!IsSupportedDepth(bpp) || width < 1 || height < 1) return nullptr;
+  const int64_t stride = ScanlineBytes(width, bpp);
+  const int64_t size = stride * int64_t(height);
+  if (stride > INT32_MAX || size > kMaxBitmapBytes) return nullptr;
+  std::unique_ptr<DibSection> d(new (std::nothrow) DibSection());
+  if (!d) return nullptr;
+  d->m_bits.reset(new (std::nothrow) uint8_t[size_t(size)]());
+  if (!d->m_bits) return nullptr;
+  d->m_width = width;
+  d->m_height = height;
+  d->m_bpp = bpp;
+  d->m_stride = int(stride);
+  d->m_size = size_t(size);
+  if (bpp <= 8) d->m_table.assign(size_t(1) << bpp, RGBQUAD{});
+  return d;
+}
+
+uint32_t DibSection::Value(int x, int y) const { return RowValue(ImageRow(y), x, m_bpp); }
+
+void DibSection::SetValue(int x, int y, uint32_t v) { SetRowValue(ImageRow(y), x, m_bpp, v); }
+
+uint32_t DibSection::ValueForColor(uint8_t r, uint8_t g, uint8_t b) const {
+  if (m_bpp <= 8) return uint32_t(NearestIndex(m_table.data(), TableSize(), r, g, b));
+  return uint32_t(b) | (uint32_t(g) << 8) | (uint32_t(r) << 16);
+}
+
+uint32_t DibSection::ColorOfValue(uint32_t v) const { return ColorOf(v, m_bpp, m_table.data(), TableSize()); }
+
+std::shared_ptr<Brush> Brush::CreateSolidBrush(COLORREF c) {
+  auto b = std::make_shared<Brush>();
+  b->color = c & 0xFFFFFF;
+  return b;
+}
+
+std::shared_ptr<Brush> Brush::CreatePatternBrush(const DibSection& pattern) {
+  auto copy = DibSection::Create(pattern.Width(), pattern.Height(), pattern.BPP());
+  if (!copy) return nullptr;
+  std::memcpy(copy->Bits(), pattern.Bits(), pattern.SizeBytes());
+  std::copy(pattern.Table(), pattern.Table() + pattern.TableSize(), copy->Table());
+  auto b = std::make_shared<Brush>();
+  b->kind = Kind::Pattern;
+  b->pattern = std::move(copy);
+  return b;
+}
+
+bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
+  DibSection* bmp = dc.Bitmap();
+  if (!bmp) return false;
+  const int x0 = std::max(rc.left, 0), y0 = std::max(rc.top, 0);
+  const int x1 = std::min(rc.right, bmp->Width()), y1 = std::min(rc.bottom, bmp->Height());
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int bpp = bmp->BPP();
+  if (brush.kind == Brush::Kind::Solid) {
+    const uint32_t v = bmp->ValueForColor(GetRValue(brush.color), GetGValue(brush.color), GetBValue(brush.color));
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = bmp->ImageRow(y);
+      if (bpp == 8) std::memset(row + x0, int(v), size_t(x1 - x0));
+      else for (int x = x0; x < x1; ++x) SetRowValue(row, x, bpp, v);
+    }
+    return true;
+  }
+  const DibSection* pat = brush.pattern.get();
+  if (!pat) return false;
+  ValueEncoder encode(*bmp);
+  const int pw = pat->Width(), ph = pat->Height();
+  const uint32_t fore = encode(dc.GetTextColor() & 0xFFFFFF);
+  const uint32_t back = encode(dc.GetBkColor() & 0xFFFFFF);
+  auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = bmp->ImageRow(y);
+    const uint8_t* prow = pat->ImageRow(mod(y - dc.BrushOrgY(), ph));
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t pv = RowValue(prow, mod(x - dc.BrushOrgX(), pw), pat->BPP());
+      uint32_t v;
+      if (pat->BPP() == 1) v = pv ? back : fore;
+      else v = encode(ColorOf(pv, pat->BPP(), pat->Table(), pat->TableSize()));
+      SetRowValue(row, x, bpp, v);
+    }
+  }
+  return true;
+}
+
+int BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, uint32_t rop) {
+  DibSection* d = dst.Bitmap();
+  const DibSection* s = src.Bitmap();
+  if (!d || !s || w < 0 || h < 0) return 0;
+  // Clip against both bitmaps.
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (sy < 0) { y -= sy; h += sy; sy = 0; }
+  w = std::min({w, d->Width() - x, s->Width() - sx});
+  h = std::min({h, d->Height() - y, s->Height() - sy});
+  if (w <= 0 || h <= 0) return 1;
+  const bool raw32 = d->BPP() == 32 && s->BPP() == 32;
+  const uint32_t mask = ValueMask(d->BPP());
+  ValueEncoder encode(*d);
+  // Rows are staged so that a blit of a bitmap onto itself reads the old pixels.
+  std::vector<uint32_t> stage(static_cast<size_t>(w));
+  for (int j = 0; j < h; ++j) {
+    const uint8_t* srow = s->ImageRow(sy + j);
+    for (int i = 0; i < w; ++i) {
+      const uint32_t sv = RowValue(srow, sx + i, s->BPP());
+      stage[size_t(i)] = raw32 ? sv : encode(ColorOf(sv, s->BPP(), s->Table(), s->TableSize()) & 0xFFFFFF);
+    }
+    uint8_t* drow = d->ImageRow(y + j);
+    for (int i = 0; i < w; ++i) {
+      const uint32_t dv = rop == SRCCOPY ? 0 : RowValue(drow, x + i, d->BPP());
+      SetRowValue(drow, x + i, d->BPP(), ApplyRop(dv, stage[size_t(i)], rop) & mask);
+    }
+  }
+  return 1;
+}
+
+int StretchDIBits(Dc& dst, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                  const uint8_t* bits, const BITMAPINFOHEADER& header, const RGBQUAD* table, uint32_t rop) {
+  DibSection* d = dst.Bitmap();
+  const int bpp = header.biBitCount;
+  const int srcW = header.biWidth, srcH = header.biHeight;
+  if (!d || !bits || !IsSupportedDepth(bpp) || srcW < 1 || srcH < 1 || w == 0 || h == 0 || sw <= 0 || sh <= 0)
+    return 0;
+  if (bpp <= 8 && !table) return 0;
+  const int64_t stride = ScanlineBytes(srcW, bpp);
+  const int tableSize = bpp <= 8 ? (1 << bpp) : 0;
+  // A negative destination extent mirrors the image along that axis.
+  const bool flipX = w < 0, flipY = h < 0;
+  if (flipX) { x += w + 1; w = -w; }
+  if (flipY) { y += h + 1; h = -h; }
+  // Source rectangle in top-down rows.
+  const int srcTop = srcH - sy - sh;
+  const bool raw32 = d->BPP() == 32 && bpp == 32;
+  const uint32_t mask = ValueMask(d->BPP());
+  ValueEncoder encode(*d);
+  const int dx0 = std::max(x, 0), dx1 = std::min(x + w, d->Width());
+  const int dy0 = std::max(y, 0), dy1 = std::min(y + h, d->Height());
+  if (dx0 >= dx1 || dy0 >= dy1) return h;
+  std::vector<int> colMap(static_cast<size_t>(dx1 - dx0));
+  for (int dxp = dx0; dxp < dx1; ++dxp) {
+    int i = dxp - x;
+    if (flipX) i = w - 1 - i;
+    colMap[size_t(dxp - dx0)] = sx + int((int64_t(i) * 2 + 1) * sw / (int64_t(w) * 2));
+  }
+  for (int dyp = dy0; dyp < dy1; ++dyp) {
+    int j = dyp - y;
+    if (flipY) j = h - 1 - j;
+    const int srcRowTopDown = srcTop + int((int64_t(j) * 2 + 1) * sh / (int64_t(h) * 2));
+    if (srcRowTopDown < 0 || srcRowTopDown >= srcH) continue;
+    const uint8_t* srow = bits + size_t(srcH - 1 - srcRowTopDown) * size_t(stride);
+    uint8_t* drow = d->ImageRow(dyp);
+    for (int dxp = dx0; dxp < dx1; ++dxp) {
+      const int si = colMap[size_t(dxp - dx0)];
+      if (si < 0 || si >= srcW) continue;
+      const uint32_t sv = RowValue(srow, si, bpp);
+      const uint32_t v = raw32 ? sv : encode(ColorOf(sv, bpp, table, tableSize) & 0xFFFFFF);
+      const uint32_t dv = rop == SRCCOPY ? 0 : RowValue(drow, dxp, d->BPP());
+      SetRowValue(drow, dxp, d->BPP(), ApplyRop(dv, v, rop) & mask);
+    }
+  }
+  return h;
+}
+
+COLORREF GetPixel(const Dc& dc, int x, int y) {
+  const DibSection* b = dc.Bitmap();
+  if (!b || !b->Contains(x, y)) return CLR_INVALID;
+  const uint32_t argb = b->ColorOfValue(b->Value(x, y));
+  return RGB(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
+}
+
+bool SetPixelV(Dc& dc, int x, int y, COLORREF c) {
+  DibSection* b = dc.Bitmap();
+  if (!b || !b->Contains(x, y)) return false;
+  b->SetValue(x, y, b->ValueForColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  return true;
+}
+
+std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count) {
+  if (!entries || count <= 0) return nullptr;
+  return std::make_unique<LogicalPalette>(std::vector<PALETTEENTRY>(entries, entries + count));
+}
+
+unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
+  if (!pal || pal->Count() == 0) return 0;
+  return unsigned(NearestOf(&pal->Entry(0), pal->Count(), GetRValue(c), GetGValue(c), GetBValue(c),
+                            [](const PALETTEENTRY& e, int& er, int& eg, int& eb) {
+                              er = e.peRed; eg = e.peGreen; eb = e.peBlue;
+                            }));
+}
+
+}  // namespace platform

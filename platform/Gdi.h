@@ -1,0 +1,207 @@
+// Raster services for the editor's bitmaps: memory bitmaps with bottom-up rows,
+// device contexts bound to one bitmap, fills, blits and stretches with raster
+// operations, pixel access and logical palettes. Everything here works on our
+// own memory; nothing is drawn through Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+using COLORREF = uint32_t;  // 0x00BBGGRR
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
+
+constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
+}
+constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c); }
+constexpr uint8_t GetGValue(COLORREF c) { return uint8_t(c >> 8); }
+constexpr uint8_t GetBValue(COLORREF c) { return uint8_t(c >> 16); }
+
+struct RGBQUAD {
+  uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
+};
+static_assert(sizeof(RGBQUAD) == 4);
+
+struct BITMAPINFOHEADER {
+  uint32_t biSize = 40;
+  int32_t biWidth = 0;
+  int32_t biHeight = 0;
+  uint16_t biPlanes = 1;
+  uint16_t biBitCount = 0;
+  uint32_t biCompression = 0;
+  uint32_t biSizeImage = 0;
+  int32_t biXPelsPerMeter = 0;
+  int32_t biYPelsPerMeter = 0;
+  uint32_t biClrUsed = 0;
+  uint32_t biClrImportant = 0;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct RECT {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Raster operations on destination pixel values.
+constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t SRCAND = 0x008800C6;
+constexpr uint32_t SRCPAINT = 0x00EE0086;
+
+constexpr int BLACKONWHITE = 1;
+constexpr int COLORONCOLOR = 3;
+
+// Largest pixel block a bitmap may own; keeps hostile sizes from exhausting memory.
+constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
+
+// Bytes per row, padded to 4, computed in 64 bits.
+constexpr int64_t ScanlineBytes(int64_t width, int64_t bpp) { return ((width * bpp + 31) / 32) * 4; }
+constexpr bool IsSupportedDepth(int bpp) {
+  return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32;
+}
+
+// The one nearest-colour rule of the system: smallest squared RGB distance,
+// the lowest index wins a tie. Fills, copies, stretches and palette look-ups
+// all go through it so that they always agree.
+int NearestIndex(const RGBQUAD* table, int count, uint8_t r, uint8_t g, uint8_t b);
+
+// A memory bitmap: header, colour table (2^bpp entries below 16 bits) and
+// zero-filled pixel rows, bottom row first.
+class DibSection {
+ public:
+  // Null when the depth is not 1, 4, 8, 24 or 32, a side is below 1, or the
+  // memory would pass kMaxBitmapBytes or cannot be had.
+  static std::unique_ptr<DibSection> Create(int width, int height, int bpp);
+
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int BPP() const { return m_bpp; }
+  int Stride() const { return m_stride; }
+  size_t SizeBytes() const { return m_size; }
+  uint8_t* Bits() { return m_bits.get(); }
+  const uint8_t* Bits() const { return m_bits.get(); }
+
+  // Row y of the image (0 = top).
+  uint8_t* ImageRow(int y) { return m_bits.get() + size_t(m_height - 1 - y) * m_stride; }
+  const uint8_t* ImageRow(int y) const { return m_bits.get() + size_t(m_height - 1 - y) * m_stride; }
+
+  int TableSize() const { return int(m_table.size()); }
+  RGBQUAD* Table() { return m_table.data(); }
+  const RGBQUAD* Table() const { return m_table.data(); }
+
+  // Raw pixel value at image coordinates: index, 0x00RRGGBB at 24 bits, 0xAARRGGBB at 32.
+  uint32_t Value(int x, int y) const;
+  void SetValue(int x, int y, uint32_t v);
+  // The pixel value the bitmap stores for a colour written by a GDI-style
+  // operation: the nearest table entry, B,G,R, or B,G,R with alpha 0.
+  uint32_t ValueForColor(uint8_t r, uint8_t g, uint8_t b) const;
+  // The colour of a pixel value as 0xAARRGGBB; indexed and 24-bit values carry alpha 0.
+  uint32_t ColorOfValue(uint32_t v) const;
+
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+ private:
+  DibSection() = default;
+  int m_width = 0, m_height = 0, m_bpp = 0, m_stride = 0;
+  size_t m_size = 0;
+  std::vector<RGBQUAD> m_table;
+  std::unique_ptr<uint8_t[]> m_bits;
+};
+
+// GDI-style brush: a solid colour or a pattern bitmap (tiled from the brush origin).
+struct Brush {
+  enum class Kind { Solid, Pattern };
+  Kind kind = Kind::Solid;
+  COLORREF color = 0;
+  std::shared_ptr<const DibSection> pattern;  // copy owned by the brush
+
+  static std::shared_ptr<Brush> CreateSolidBrush(COLORREF c);
+  // The brush keeps its own copy of the pattern, so the bitmap may go at once.
+  static std::shared_ptr<Brush> CreatePatternBrush(const DibSection& pattern);
+};
+
+// A drawing context bound to one bitmap, with the state the drawing code uses.
+class Dc {
+ public:
+  Dc() = default;
+  Dc(const Dc&) = delete;
+  Dc& operator=(const Dc&) = delete;
+
+  // Returns the bitmap held before.
+  DibSection* SelectObject(DibSection* bitmap) {
+    DibSection* old = m_bitmap;
+    m_bitmap = bitmap;
+    return old;
+  }
+  DibSection* Bitmap() const { return m_bitmap; }
+
+  int SetStretchBltMode(int mode) { int o = m_stretchMode; m_stretchMode = mode; return o; }
+  int GetStretchBltMode() const { return m_stretchMode; }
+  COLORREF SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
+  COLORREF GetTextColor() const { return m_textColor; }
+  COLORREF SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
+  COLORREF GetBkColor() const { return m_bkColor; }
+  // The origin persists in the context until it is set again.
+  void SetBrushOrgEx(int x, int y, int* oldX = nullptr, int* oldY = nullptr) {
+    if (oldX) *oldX = m_brushOrgX;
+    if (oldY) *oldY = m_brushOrgY;
+    m_brushOrgX = x;
+    m_brushOrgY = y;
+  }
+  int BrushOrgX() const { return m_brushOrgX; }
+  int BrushOrgY() const { return m_brushOrgY; }
+  std::shared_ptr<Brush> SelectBrush(std::shared_ptr<Brush> b) { auto o = m_brush; m_brush = std::move(b); return o; }
+  const std::shared_ptr<Brush>& CurrentBrush() const { return m_brush; }
+
+ private:
+  DibSection* m_bitmap = nullptr;
+  int m_stretchMode = BLACKONWHITE;
+  COLORREF m_textColor = 0;
+  COLORREF m_bkColor = 0xFFFFFF;
+  int m_brushOrgX = 0, m_brushOrgY = 0;
+  std::shared_ptr<Brush> m_brush;
+};
+
+// Fills the rectangle (clipped to the bitmap) with the brush. Colours map to
+// the bitmap's pixel values by ValueForColor; a pattern's (0, 0) sits at the
+// context's brush origin. Monochrome patterns paint bit 0 in the text colour and
+// bit 1 in the background colour. Returns false without a bitmap or brush.
+bool FillRect(Dc& dc, const RECT& rc, const Brush& brush);
+
+// Copies a w x h block from (sx, sy) of src to (x, y) of dst (image coordinates,
+// top-down), clipped to both bitmaps. The source colour is converted to the
+// destination's pixel value (nearest entry, B,G,R, or B,G,R with alpha 0 unless
+// both are 32-bit, when all four bytes pass) and then combined by the raster
+// operation. Returns nonzero on success.
+int BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, uint32_t rop);
+
+// Stretches a block of bottom-up rows described by header and table (sy counts
+// from the bottom row) onto dst, sampling the nearest source pixel. A negative
+// destination width or height mirrors. Returns the number of scanlines, 0 on failure.
+int StretchDIBits(Dc& dst, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
+                  const uint8_t* bits, const BITMAPINFOHEADER& header, const RGBQUAD* table, uint32_t rop);
+
+COLORREF GetPixel(const Dc& dc, int x, int y);
+bool SetPixelV(Dc& dc, int x, int y, COLORREF c);
+
+// A logical palette: a copy of colour entries with nearest-entry look-up.
+struct PALETTEENTRY {
+  uint8_t peRed = 0, peGreen = 0, peBlue = 0, peFlags = 0;
+};
+class LogicalPalette {
+ public:
+  explicit LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {}
+  int Count() const { return int(m_entries.size()); }
+  const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
+
+ private:
+  std::vector<PALETTEENTRY> m_entries;
+};
+// Null when there are no entries.
+std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count);
+// The nearest entry by the system's one rule; 0 without a palette.
+unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c);
+
+}  // namespace platform

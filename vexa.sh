@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Vexa: set up, build, run and test on Debian 12.
+#   ./vexa.sh run    build everything and start the editor
+#   ./vexa.sh test   build everything and run every test (plain, then sanitized)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(build-essential cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth fonts-dejavu-core)
+JOBS=${JOBS:-$(nproc)}
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+run_tests() {  # run the suite of one build folder
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300)
+}
+
+case "${1:-}" in
+  run)
+    ensure_packages
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [ -x build/app/vexa ]; then
+      exec build/app/vexa "${@:2}"
+    else
+      echo "Built the imaging core, its tests and benchmarks; the editor window is not part of this build yet."
+    fi
+    ;;
+  test)
+    ensure_packages
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    run_tests build
+    echo "== sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; fi
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
