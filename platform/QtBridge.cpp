@@ -1,0 +1,29 @@
+#include "platform/QtBridge.h"
+
+#include <cstring>
+
+namespace platform {
+
+QImage ArgbImageOver(DibSection& bitmap) {
+  if (bitmap.BPP() != 32) return QImage();
+  return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_ARGB32);
+}
+
+QTransform ImageToMemoryTransform(int height) { return QTransform(1, 0, 0, -1, 0, height); }
+
+QImage ArgbCopyOf(const DibSection& bitmap) {
+  if (bitmap.BPP() != 32) return QImage();
+  QImage img(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
+  if (img.isNull()) return img;
+  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(img.scanLine(y), bitmap.ImageRow(y), size_t(bitmap.Width()) * 4);
+  return img;
+}
+
+bool CopyArgbInto(const QImage& image, DibSection& bitmap) {
+  if (bitmap.BPP() != 32 || image.width() != bitmap.Width() || image.height() != bitmap.Height()) return false;
+  const QImage src = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(bitmap.ImageRow(y), src.constScanLine(y), size_t(bitmap.Width()) * 4);
+  return true;
+}
+
+}  // namespace platform
