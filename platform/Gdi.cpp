@@ -173,8 +173,9 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
   if (!pat) return false;
   ValueEncoder encode(*bmp);
   const int pw = pat->Width(), ph = pat->Height();
-  const uint32_t fore = encode(dc.GetTextColor() & 0xFFFFFF);
-  const uint32_t back = encode(dc.GetBkColor() & 0xFFFFFF);
+  auto argbOf = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
+  const uint32_t fore = encode(argbOf(dc.GetTextColor()));
+  const uint32_t back = encode(argbOf(dc.GetBkColor()));
   auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
   for (int y = y0; y < y1; ++y) {
     uint8_t* row = bmp->ImageRow(y);

@@ -1,0 +1,164 @@
+#include "platform/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+using namespace platform;
+
+std::unique_ptr<DibSection> Indexed(int bpp, const std::vector<RGBQUAD>& table, int w = 4, int h = 2) {
+  auto d = DibSection::Create(w, h, bpp);
+  std::copy(table.begin(), table.end(), d->Table());
+  return d;
+}
+
+TEST(NearestIndex, SquaredDistanceLowestIndexWinsTies) {
+  const std::vector<RGBQUAD> t = {{0, 0, 10, 0}, {0, 0, 20, 0}, {0, 0, 20, 0}, {100, 100, 100, 0}};
+  EXPECT_EQ(NearestIndex(t.data(), 4, 15, 0, 0), 0) << "equal distance to 10 and 20: the lower index";
+  EXPECT_EQ(NearestIndex(t.data(), 4, 20, 0, 0), 1);
+  EXPECT_EQ(NearestIndex(t.data(), 4, 90, 90, 90), 3);
+  // Squared, not city-block: from black, grey 20 (1200) is nearer than red 40 (1600).
+  const std::vector<RGBQUAD> u = {{0, 0, 40, 0}, {20, 20, 20, 0}};
+  EXPECT_EQ(NearestIndex(u.data(), 2, 0, 0, 0), 1);
+}
+
+// A fill, a copy, a stretch, SetPixelV and the logical palette all pick the same entry.
+TEST(NearestIndex, EveryPathAgrees) {
+  std::mt19937 rng(7);
+  std::vector<RGBQUAD> table(256);
+  for (auto& q : table) q = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 0};
+  std::vector<PALETTEENTRY> entries;
+  for (auto& q : table) entries.push_back({q.rgbRed, q.rgbGreen, q.rgbBlue, 0});
+  auto pal = CreatePalette(entries.data(), 256);
+  for (int i = 0; i < 200; ++i) {
+    const uint8_t r = uint8_t(rng()), g = uint8_t(rng()), b = uint8_t(rng());
+    const int want = NearestIndex(table.data(), 256, r, g, b);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(int(GetNearestPaletteIndex(pal.get(), RGB(r, g, b))), want);
+
+    auto dst = Indexed(8, table, 1, 1);
+    Dc dc;
+    dc.SelectObject(dst.get());
+    FillRect(dc, RECT{0, 0, 1, 1}, *Brush::CreateSolidBrush(RGB(r, g, b)));
+    EXPECT_EQ(int(dst->Value(0, 0)), want) << "fill";
+    SetPixelV(dc, 0, 0, RGB(0, 0, 0));
+    SetPixelV(dc, 0, 0, RGB(r, g, b));
+    EXPECT_EQ(int(dst->Value(0, 0)), want) << "SetPixelV";
+
+    auto src = DibSection::Create(1, 1, 24);
+    src->SetValue(0, 0, uint32_t(b) | uint32_t(g) << 8 | uint32_t(r) << 16);
+    Dc sdc;
+    sdc.SelectObject(src.get());
+    dst->SetValue(0, 0, 0);
+    BitBlt(dc, 0, 0, 1, 1, sdc, 0, 0, SRCCOPY);
+    EXPECT_EQ(int(dst->Value(0, 0)), want) << "copy";
+    BITMAPINFOHEADER h;
+    h.biWidth = 1;
+    h.biHeight = 1;
+    h.biBitCount = 24;
+    dst->SetValue(0, 0, 0);
+    StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, src->Bits(), h, nullptr, SRCCOPY);
+    EXPECT_EQ(int(dst->Value(0, 0)), want) << "stretch";
+  }
+}
+
+TEST(BitBlt, DepthConversionsAndRasterOps) {
+  const std::vector<RGBQUAD> mono = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  auto mask = Indexed(1, mono, 2, 1);
+  mask->SetValue(1, 0, 1);
+  auto argb = DibSection::Create(2, 1, 32);
+  argb->SetValue(0, 0, 0xFF112233);
+  argb->SetValue(1, 0, 0x80445566);
+  Dc mdc, adc;
+  mdc.SelectObject(mask.get());
+  adc.SelectObject(argb.get());
+
+  // A non-32-bit source writes alpha 0 into a 32-bit destination.
+  BitBlt(adc, 0, 0, 2, 1, mdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(argb->Value(0, 0), 0x00000000u);
+  EXPECT_EQ(argb->Value(1, 0), 0x00FFFFFFu);
+
+  // 32 to 32 keeps all four bytes.
+  auto other = DibSection::Create(2, 1, 32);
+  other->SetValue(0, 0, 0x7F010203);
+  Dc odc;
+  odc.SelectObject(other.get());
+  BitBlt(adc, 0, 0, 1, 1, odc, 0, 0, SRCCOPY);
+  EXPECT_EQ(argb->Value(0, 0), 0x7F010203u);
+
+  // AND and OR act on the destination's values.
+  auto rgb = DibSection::Create(2, 1, 24);
+  rgb->SetValue(0, 0, 0x123456);
+  rgb->SetValue(1, 0, 0x123456);
+  Dc rdc;
+  rdc.SelectObject(rgb.get());
+  BitBlt(rdc, 0, 0, 2, 1, mdc, 0, 0, SRCAND);
+  EXPECT_EQ(rgb->Value(0, 0), 0u);
+  EXPECT_EQ(rgb->Value(1, 0), 0x123456u);
+  BitBlt(rdc, 0, 0, 2, 1, mdc, 0, 0, SRCPAINT);
+  EXPECT_EQ(rgb->Value(0, 0), 0u);
+  EXPECT_EQ(rgb->Value(1, 0), 0xFFFFFFu);
+}
+
+TEST(BitBlt, ClipsToBothBitmaps) {
+  auto a = DibSection::Create(3, 3, 8);
+  auto b = DibSection::Create(2, 2, 8);
+  for (int i = 0; i < 256; ++i) a->Table()[i] = b->Table()[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) b->SetValue(x, y, uint32_t(10 + y * 2 + x));
+  Dc ad, bd;
+  ad.SelectObject(a.get());
+  bd.SelectObject(b.get());
+  EXPECT_NE(BitBlt(ad, 2, -1, 5, 5, bd, 0, 0, SRCCOPY), 0);
+  EXPECT_EQ(a->Value(2, 0), 12u);  // source row 1 lands on row 0
+  EXPECT_EQ(a->Value(1, 0), 0u);
+  EXPECT_EQ(a->Value(2, 1), 0u);
+  EXPECT_NE(BitBlt(ad, 0, 0, 3, 3, bd, -1, 1, SRCCOPY), 0);
+  EXPECT_EQ(a->Value(1, 0), 12u);
+  EXPECT_EQ(a->Value(2, 0), 13u);
+}
+
+TEST(StretchDIBits, NearestSamplingMirrorsAndCounts) {
+  auto src = DibSection::Create(3, 1, 8);
+  for (int x = 0; x < 3; ++x) src->SetValue(x, 0, uint32_t(x + 1));
+  for (int i = 0; i < 256; ++i) src->Table()[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  auto dst = DibSection::Create(6, 1, 8);
+  std::copy(src->Table(), src->Table() + 256, dst->Table());
+  Dc dc;
+  dc.SelectObject(dst.get());
+  BITMAPINFOHEADER h;
+  h.biWidth = 3;
+  h.biHeight = 1;
+  h.biBitCount = 8;
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 1, 0, 0, 3, 1, src->Bits(), h, src->Table(), SRCCOPY), 1);
+  const uint32_t doubled[6] = {1, 1, 2, 2, 3, 3};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(dst->Value(x, 0), doubled[x]);
+  EXPECT_EQ(StretchDIBits(dc, 2, 0, -3, 1, 0, 0, 3, 1, src->Bits(), h, src->Table(), SRCCOPY), 1);
+  EXPECT_EQ(dst->Value(0, 0), 3u);
+  EXPECT_EQ(dst->Value(2, 0), 1u);
+  EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 1, 0, 0, 0, 1, src->Bits(), h, src->Table(), SRCCOPY), 0);
+}
+
+TEST(FillRect, PatternFollowsTheBrushOrigin) {
+  auto pat = DibSection::Create(2, 1, 1);
+  pat->SetValue(1, 0, 1);  // bit 0 then bit 1
+  auto dst = DibSection::Create(4, 1, 24);
+  Dc dc;
+  dc.SelectObject(dst.get());
+  dc.SetTextColor(RGB(255, 0, 0));
+  dc.SetBkColor(RGB(0, 0, 255));
+  auto brush = Brush::CreatePatternBrush(*pat);
+  pat.reset();  // the brush keeps its own copy
+  FillRect(dc, RECT{0, 0, 4, 1}, *brush);
+  EXPECT_EQ(dst->Value(0, 0), 0xFF0000u);
+  EXPECT_EQ(dst->Value(1, 0), 0x0000FFu);
+  dc.SetBrushOrgEx(1, 0);
+  FillRect(dc, RECT{0, 0, 4, 1}, *brush);
+  EXPECT_EQ(dst->Value(0, 0), 0x0000FFu);
+  EXPECT_EQ(dst->Value(1, 0), 0xFF0000u);
+}
+
+}  // namespace
