@@ -1,6 +1,9 @@
 #include "imaging/mARGBFilter.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <type_traits>
+#include <vector>
 
 #include "imaging/Rounding.h"
 #include "imaging/cDIB.h"
@@ -22,7 +25,6 @@ struct PixelView {
   explicit operator bool() const { return bits != nullptr; }
   uint32_t* Row(int i) const { return reinterpret_cast<uint32_t*>(bits + size_t(i) * stride); }
   uint8_t* ByteRow(int i) const { return bits + size_t(i) * stride; }
-  bool Contains(int i, int j) const { return i >= 0 && j >= 0 && i < height && j < width; }
 };
 
 // An empty view unless the bitmap holds a 32-bit image: at another depth the
@@ -45,17 +47,21 @@ inline uint32_t WithAlpha(uint32_t p, uint32_t a) { return (p & 0x00FFFFFFu) | (
 
 // num / den (den > 0) rounded to nearest with halves to even, in integers so
 // that halves are found exactly.
-int64_t DivRoundEven(int64_t num, int64_t den) {
+template <typename Int>
+Int DivRoundEven(Int num, Int den) {
+  using U = std::make_unsigned_t<Int>;
   const bool neg = num < 0;
-  const uint64_t n = neg ? uint64_t(0) - uint64_t(num) : uint64_t(num);
-  const uint64_t d = uint64_t(den);
-  uint64_t q = n / d;
-  const uint64_t r2 = (n % d) * 2;
-  if (r2 > d || (r2 == d && (q & 1))) ++q;
-  return neg ? -int64_t(q) : int64_t(q);
+  const U n = neg ? U(0) - U(num) : U(num);
+  const U d = U(den);
+  U q = n / d;
+  const U r2 = U(n - q * d) * 2;
+  // Without branches: which way a pixel rounds follows the picture.
+  q += U(int(r2 > d) | (int(r2 == d) & int(q & 1)));
+  return neg ? Int(U(0) - q) : Int(q);
 }
 
-inline uint32_t Clamp255(int64_t v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
+template <typename Int>
+inline uint32_t Clamp255(Int v) { return v < 0 ? 0u : v > 255 ? 255u : uint32_t(v); }
 
 struct Offset {
   int k;  // memory rows: +1 is the row above in the image
@@ -63,27 +69,34 @@ struct Offset {
 };
 
 // Weighted neighbourhood filter shared by Soften (sign +1) and Sharpen (sign
-// -1): the pixel weighs w, each opaque-enough neighbour of the source adds or
-// subtracts its value and one unit of weight. Reads come from src, writes go
-// to img, alpha is kept. The caller guarantees the weight stays above 0.
-template <size_t N>
-void pvNeighbourFilter(const PixelView& img, const PixelView& src, int64_t w, int sign, const Offset (&offsets)[N]) {
+// -1): the pixel weighs w, each neighbour of the source that is not fully
+// transparent adds or subtracts its value and one unit of weight. Reads come
+// from src, writes go to img, alpha is kept. The caller keeps the weight above
+// 0; Int must hold w x 255 plus the neighbours.
+template <typename Int, size_t N>
+void pvNeighbourFilter(const PixelView& img, const PixelView& src, Int w, Int sign, const Offset (&offsets)[N]) {
   for (int i = 0; i < img.height; ++i) {
     const uint32_t* srow = src.Row(i);
     uint32_t* drow = img.Row(i);
+    const uint32_t* nrow[N];  // each neighbour's row, null above the top or below the bottom
+    for (size_t n = 0; n < N; ++n) {
+      const int ii = i + offsets[n].k;
+      nrow[n] = ii >= 0 && ii < src.height ? src.Row(ii) : nullptr;
+    }
     for (int j = 0; j < img.width; ++j) {
       const uint32_t p = srow[j];
-      int64_t tb = w * Blue(p), tg = w * Green(p), tr = w * Red(p);
-      int64_t weight = w;
-      for (const Offset& o : offsets) {
-        const int ii = i + o.k, jj = j + o.l;
-        if (!src.Contains(ii, jj)) continue;
-        const uint32_t q = src.Row(ii)[jj];
-        if (Alpha(q) == 0) continue;
-        tb += sign * Blue(q);
-        tg += sign * Green(q);
-        tr += sign * Red(q);
-        weight += sign;
+      Int tb = w * Blue(p), tg = w * Green(p), tr = w * Red(p);
+      Int weight = w;
+      for (size_t n = 0; n < N; ++n) {
+        const int jj = j + offsets[n].l;
+        if (!nrow[n] || jj < 0 || jj >= src.width) continue;
+        const uint32_t q = nrow[n][jj];
+        // Branch-free: whether a neighbour counts follows the picture, not a pattern.
+        const Int s = Alpha(q) != 0 ? sign : 0;
+        tb += s * Blue(q);
+        tg += s * Green(q);
+        tr += s * Red(q);
+        weight += s;
       }
       const uint32_t b = Clamp255(DivRoundEven(tb, weight));
       const uint32_t g = Clamp255(DivRoundEven(tg, weight));
@@ -93,16 +106,27 @@ void pvNeighbourFilter(const PixelView& img, const PixelView& src, int64_t w, in
   }
 }
 
-// The Crimmins steps for one channel value against its neighbour pair.
+// Runs the filter in 32-bit arithmetic for every weight the menus can pass.
+template <size_t N>
+void pvNeighbourFilter(const PixelView& img, const PixelView& src, int64_t w, int sign, const Offset (&offsets)[N]) {
+  if (w < (int64_t(1) << 22))
+    pvNeighbourFilter<int32_t>(img, src, int32_t(w), int32_t(sign), offsets);
+  else
+    pvNeighbourFilter<int64_t>(img, src, w, int64_t(sign), offsets);
+}
+
+// The Crimmins steps for one channel value against its neighbour pair, in
+// order, each on the current value; written without branches since whether a
+// step applies follows the picture.
 inline int pvCrimmins(int v, int a, int c) {
-  if (a <= v - 2) --v;
-  if (a < v && v >= c) --v;
-  if (c < v && v >= a) --v;
-  if (c <= v - 2) --v;
-  if (a >= v + 2) ++v;
-  if (a > v && v <= c) ++v;
-  if (c > v && v <= a) ++v;
-  if (c >= v + 2) ++v;
+  v -= int(a <= v - 2);
+  v -= int(a < v) & int(v >= c);
+  v -= int(c < v) & int(v >= a);
+  v -= int(c <= v - 2);
+  v += int(a >= v + 2);
+  v += int(a > v) & int(v <= c);
+  v += int(c > v) & int(v <= a);
+  v += int(c >= v + 2);
   return v;
 }
 
@@ -198,7 +222,7 @@ void pvRGBToHSV(int R, int G, int B, int& H, int& S, int& V) {
   const int mn = R < G ? (R < B ? R : B) : (G < B ? G : B);
   V = t.percent[mx];
   if (mx == mn) return;
-  S = int(DivRoundEven(int64_t(mx - mn) * 100, mx));
+  S = DivRoundEven((mx - mn) * 100, mx);
   // The product of a small integer and a float is exact in double, so the
   // rounding sees the value as computed with the stored slope.
   const double k = t.slope[mx - mn];
@@ -269,21 +293,24 @@ void DropShadow(cDIB& oDIB, int OffsetX, int OffsetY, int Opacity) {
   if (!copy.hDIB() || !shadow.Create(img.width, img.height, 32)) return;
   const PixelView sh = pvMapPixels(shadow);
   // The shadow's alpha is the mean over the 3 x 3 neighbourhood within the
-  // image with the pixel's own alpha counted twice.
+  // image with the pixel's own alpha counted twice. Column sums over the
+  // three rows make each pixel three additions.
+  std::vector<uint32_t> columns(size_t(img.width));
   for (int i = 0; i < img.height; ++i) {
+    const int i0 = i > 0 ? i - 1 : 0, i1 = i + 1 < img.height ? i + 1 : i;
+    std::fill(columns.begin(), columns.end(), 0u);
+    for (int ii = i0; ii <= i1; ++ii) {
+      const uint32_t* srow = img.Row(ii);
+      for (int j = 0; j < img.width; ++j) columns[size_t(j)] += Alpha(srow[j]);
+    }
+    const uint32_t rows = uint32_t(i1 - i0 + 1);
+    const uint32_t* own = img.Row(i);
     uint32_t* drow = sh.Row(i);
     for (int j = 0; j < img.width; ++j) {
-      uint32_t total = Alpha(img.Row(i)[j]);
-      uint32_t n = 1;
-      for (int ii = i - 1; ii <= i + 1; ++ii) {
-        if (ii < 0 || ii >= img.height) continue;
-        const uint32_t* srow = img.Row(ii);
-        for (int jj = j - 1; jj <= j + 1; ++jj) {
-          if (jj < 0 || jj >= img.width) continue;
-          total += Alpha(srow[jj]);
-          ++n;
-        }
-      }
+      uint32_t total = Alpha(own[j]) + columns[size_t(j)];
+      uint32_t n = 1 + rows;
+      if (j > 0) total += columns[size_t(j - 1)], n += rows;
+      if (j + 1 < img.width) total += columns[size_t(j + 1)], n += rows;
       drow[j] = WithAlpha(0, total / n);
     }
   }

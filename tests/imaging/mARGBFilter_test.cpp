@@ -83,6 +83,8 @@ TEST(mARGBFilterTest, SoftenTable) {
            {Argb(9, 133, 33, 30), Argb(255, 67, 67, 30)}},
           {"amount that leaves no weight", 3, 1, 101,
            {B0, Grey(255), B0}, {B0, Grey(255), B0}},
+          // A weight beyond 32-bit totals: each pixel all but keeps its value.
+          {"huge own weight", 3, 1, -2000000000, {B0, Grey(255), B0}, {B0, Grey(255), B0}},
       },
       [](cDIB& d, int a) { mARGBFilter::Soften(d, a); });
 }
@@ -107,6 +109,7 @@ TEST(mARGBFilterTest, SharpenTable) {
           // Only opaque pixels count: (34 x 100 - 40) / 33 = 101.8 on the left.
           {"one opaque neighbour", 2, 1, 75, {Grey(100, 0), Grey(40)}, {Grey(102, 0), Grey(40)}},
           {"amount that leaves no weight", 3, 1, 100, {B0, Grey(255), B0}, {B0, Grey(255), B0}},
+          {"huge own weight", 3, 1, -2000000000, {Grey(40), Grey(255), B0}, {Grey(40), Grey(255), B0}},
       },
       [](cDIB& d, int a) { mARGBFilter::Sharpen(d, a); });
 }
