@@ -447,7 +447,10 @@ TEST(cIconFile, WeReadWhatQtWrites) {
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 17; ++x) {
       const uint32_t theirs = src.pixel(x, y), ours = ShownColour(doc, 0, x, y);
-      if ((theirs >> 24) == 0) ASSERT_EQ(ours >> 24, 0u) << x << "," << y;
-      else ASSERT_EQ(ours, theirs) << x << "," << y;
+      if ((theirs >> 24) == 0) {
+        ASSERT_EQ(ours >> 24, 0u) << x << "," << y;
+      } else {
+        ASSERT_EQ(ours, theirs) << x << "," << y;
+      }
     }
 }

@@ -97,6 +97,7 @@ TEST(cPaletteFile, ReadsTheTextRules) {
       {"four fields are skipped", Lines({"JASC-PAL", "0100", "1", "1 2 3 4", "1 2 3"}), true, 1},
       {"two blanks are skipped", Lines({"JASC-PAL", "0100", "2", "1  2 3", "1 2 3"}), false, 2},
       {"fractions round halves to even", Lines({"JASC-PAL", "0100", "1", "0.5 1.5 254.5"}), true, 1},
+      {"other number forms", Lines({"JASC-PAL", "0100", "1", "1. .5 2e1"}), true, 1},
       {"count with blanks around it", Lines({"JASC-PAL", "0100", " 1 ", "9 9 9"}), true, 1},
       {"one colour missing", Palette(16, 15), false, 16},
       {"one colour too many", Palette(16, 17), false, 16},
@@ -156,7 +157,9 @@ TEST(cPaletteFile, EveryTruncationStaysWithinTheSlots) {
     ASSERT_GE(pal.Entries(), 0) << n;
     ASSERT_LE(pal.Entries(), 256) << n;
     // Until the last colour line starts, a colour is missing.
-    if (n <= lastLine) ASSERT_FALSE(ok) << n;
+    if (n <= lastLine) {
+      ASSERT_FALSE(ok) << n;
+    }
   }
 }
 
