@@ -41,6 +41,10 @@ class cIcon {
   void Destroy() { pvClear(); }
   bool LoadFromFile(const std::string& Filename, bool SortByFormat = true);
   bool SaveToFile(const std::string& Filename);
+  // The same reader over the bytes of a file, with the same result and failed-load state.
+  bool LoadFromMemory(const uint8_t* Data, size_t Length, bool SortByFormat = true);
+  // The bytes SaveToFile writes; false when the document is not loaded or too large for the format.
+  bool SaveToMemory(std::vector<uint8_t>& Out) const;
   int16_t AddFormat(int16_t NewWidth, int16_t NewHeight, int NewBPP, bool SortByFormat = true);
   bool RemoveFormat(int16_t nIcon);
   bool DrawIconFit(int16_t nIcon, platform::Dc* hdc, int X = 0, int Y = 0, bool Fit = false, int WidthFit = 0,
@@ -86,6 +90,7 @@ class cIcon {
   };
 
   void pvClear();
+  bool pvReadFile(const uint8_t* data, int64_t length);
   bool pvFormatExists(const std::string& key) const;
   void pvSortFormats();
   void pvLayOffsets();

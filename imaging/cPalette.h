@@ -35,6 +35,9 @@ class cPalette {
   void SortPalette();
   bool LoadFromJASCFile(const std::string& sFilename);
   bool SaveToJASCFile(const std::string& sFilename);
+  // The same reader over the text of a file; the text SaveToJASCFile writes.
+  bool LoadFromJASCText(const std::string& sText);
+  bool SaveToJASCText(std::string& sText) const;
 
   // Address of slot 0 (1024 bytes), or null while there are no slots.
   uint8_t* lpPalette() { return m_slots ? reinterpret_cast<uint8_t*>(m_slots.get()) : nullptr; }

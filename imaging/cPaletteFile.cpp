@@ -1,13 +1,143 @@
-#include "imaging/cPalette.h"
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
-// JASC palette files.
+#include "imaging/Rounding.h"
+#include "imaging/cPalette.h"
+#include "platform/FileIO.h"
+
+// JASC palette files: "JASC-PAL", "0100", the colour count, then one
+// "red green blue" line per colour, lines separated by CR LF.
+
+using namespace platform;
+
+namespace {
+
+constexpr std::string_view kMagic = "JASC-PAL";
+constexpr std::string_view kVersion = "0100";
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr int kMaxColours = 256;
+// Far beyond any real palette; keeps a hostile file from being read into memory whole.
+constexpr int64_t kMaxFileBytes = int64_t(16) << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number in the usual text form: blanks around it, an optional sign, digits
+// with an optional fraction and exponent. Fractions round halves to even, and
+// the result must lie within lo..hi.
+bool ParseNumber(std::string_view s, int lo, int hi, int& out) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  // Check the shape first: from_chars alone would also take "inf", "nan" and hex forms.
+  size_t i = 0, digits = 0;
+  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t first = i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i == first) return false;
+  }
+  if (i != s.size()) return false;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
+  if (negative) value = -value;
+  if (value < lo - 1.0 || value > hi + 1.0) return false;
+  const int n = RoundEven(value);
+  if (n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
+// Splits at every CR LF; a lone CR or LF stays inside its line.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (;;) {
+    const size_t at = text.find(kLineBreak);
+    if (at == std::string_view::npos) break;
+    lines.push_back(text.substr(0, at));
+    text.remove_prefix(at + kLineBreak.size());
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+}  // namespace
+
+bool cPalette::LoadFromJASCText(const std::string& sText) {
+  const std::vector<std::string_view> lines = SplitLines(sText);
+  if (lines.size() < 3 || lines[0] != kMagic || lines[1] != kVersion) return false;
+  int declared = 0;
+  // A count beyond the 256 slots can never be met, so it fails before the palette changes.
+  if (!ParseNumber(lines[2], 0, kMaxColours, declared)) return false;
+  Initialize(int16_t(declared));
+
+  int accepted = 0;
+  for (size_t i = 3; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    // Exactly three fields between single blanks make a colour; anything else is skipped.
+    std::string_view fields[3];
+    size_t nFields = 0, start = 0;
+    for (size_t k = 0; k <= line.size() && nFields <= 3; ++k) {
+      if (k == line.size() || line[k] == ' ') {
+        if (nFields < 3) fields[nFields] = line.substr(start, k - start);
+        ++nFields;
+        start = k + 1;
+      }
+    }
+    if (nFields != 3) continue;
+    if (accepted == kMaxColours) return false;  // a 257th colour has no slot
+    int r = 0, g = 0, b = 0;
+    if (!ParseNumber(fields[0], 0, 255, r) || !ParseNumber(fields[1], 0, 255, g) ||
+        !ParseNumber(fields[2], 0, 255, b))
+      return false;
+    m_slots[size_t(accepted)] = RGBQUAD{uint8_t(b), uint8_t(g), uint8_t(r), 0};
+    ++accepted;
+  }
+  return accepted == declared;
+}
 
 bool cPalette::LoadFromJASCFile(const std::string& sFilename) {
-  (void)sFilename;
-  return false;
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(sFilename, bytes, kMaxFileBytes)) return false;
+  return LoadFromJASCText(std::string(bytes.begin(), bytes.end()));
+}
+
+bool cPalette::SaveToJASCText(std::string& sText) const {
+  // Only a count the slots can back is written; anything else would read past slot 255.
+  if (m_entries < 0 || m_entries > kMaxColours || (m_entries > 0 && !m_slots)) return false;
+  sText.assign(kMagic);
+  sText += kLineBreak;
+  sText += kVersion;
+  sText += kLineBreak;
+  sText += std::to_string(m_entries);
+  for (int i = 0; i < m_entries; ++i) {
+    const RGBQUAD& q = m_slots[size_t(i)];
+    sText += kLineBreak;
+    sText += std::to_string(q.rgbRed);
+    sText += ' ';
+    sText += std::to_string(q.rgbGreen);
+    sText += ' ';
+    sText += std::to_string(q.rgbBlue);
+  }
+  return true;
 }
 
 bool cPalette::SaveToJASCFile(const std::string& sFilename) {
-  (void)sFilename;
-  return false;
+  std::string text;
+  if (!SaveToJASCText(text)) return false;
+  return WriteFileAtomic(sFilename, std::vector<uint8_t>(text.begin(), text.end()));
 }
