@@ -29,8 +29,23 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$JOBS"
 }
 
-run_tests() {  # run the suite of one build folder
-  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300)
+PASSED=0
+FAILED=0
+run_tests() {  # run the suite of one build folder, adding to the totals
+  local log rc=0
+  log=$(mktemp)
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log" || rc=$?
+  local line
+  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
+  rm -f "$log"
+  if [ -n "$line" ]; then
+    local failed total
+    failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    PASSED=$((PASSED + total - failed))
+    FAILED=$((FAILED + failed))
+  fi
+  return $rc
 }
 
 case "${1:-}" in
@@ -51,6 +66,7 @@ case "${1:-}" in
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; fi
+    echo "tests: $PASSED passed, $FAILED failed"
     ;;
   *)
     echo "usage: $0 run|test" >&2
