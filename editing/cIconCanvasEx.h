@@ -193,7 +193,9 @@ class cIconCanvasEx {
 
   // ---- Clipboard and mask conversions ----
   void PasteFromPrivateClipboard(cDIB& oDstXOR, cDIB& oDstAND, cDIB& oSrcXOR, cDIB& oSrcAND, cRect& oRect);
-  void PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRect);
+  // False, with the destination and the rectangle unchanged, when the
+  // clipboard holds no readable bitmap.
+  bool PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRect);
   void CopySelectionToClipboard(cDIB& oXORDIB, cDIB& oANDDIB);
   void ApplyAlphaToMask(cDIB& oDstXOR, cDIB& oDstAND, cDIB& oSrc32);
   void ApplyMaskToAlpha(cDIB& oDst32, cDIB& oANDDIB);
