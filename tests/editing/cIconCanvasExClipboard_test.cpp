@@ -283,3 +283,208 @@ TEST(cIconCanvasExClipboard, PasteIntoAnEmptyRectangleFitsTheSource) {
     EXPECT_EQ(x.Height(), bfH);
   }
 }
+
+TEST(cIconCanvasExClipboard, PrivatePasteConvertsBetweenMaskAndAlpha) {
+  // A 4 x 1 selection: opaque red, a soft edge at 128 and 127, a clear pixel.
+  cIconCanvasEx ex;
+  cDIB s32, s32Mask;
+  MakePair(s32, s32Mask, 4, 1, 32);
+  const uint32_t px[4] = {0xFFFF0000u, 0x80FF0000u, 0x7FFF0000u, 0x00FF0000u};
+  Fill(s32, [&](int i, int) { return px[i]; });
+  for (int bpp : {1, 4, 8, 24}) {
+    SCOPED_TRACE(bpp);
+    cDIB x, a;
+    MakePair(x, a, 8, 8, bpp);
+    cRect r;
+    r.SetCoords(0, 0, 4, 1);
+    ex.PasteFromPrivateClipboard(x, a, s32, s32Mask, r);
+    ASSERT_EQ(x.Width(), 4);
+    const uint32_t red = x.hDIB()->ValueForColor(255, 0, 0);
+    for (int i = 0; i < 4; ++i) {
+      const bool screen = i >= 2;  // alpha below 128
+      EXPECT_EQ(At(a, i, 0), screen ? 1u : 0u) << i;
+      EXPECT_EQ(At(x, i, 0), screen ? BlackOf(bpp) : red) << i;
+    }
+  }
+
+  // An 8-bit selection with screen pixels pasted into a 32-bit format, plain and smooth.
+  cDIB s8, s8Mask;
+  MakePair(s8, s8Mask, 3, 2, 8);
+  Fill(s8, [](int i, int j) { return uint32_t(100 + i + j); });
+  Fill(s8Mask, [](int i, int j) { return uint32_t(i == j); });
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "antialias" : "plain");
+    ex.Antialias(smooth);
+    cDIB x, a;
+    MakePair(x, a, 8, 8, 32);
+    Fill(a, [](int, int) { return 1u; });
+    cRect r;
+    r.SetCoords(1, 1, 4, 3);
+    ex.PasteFromPrivateClipboard(x, a, s8, s8Mask, r);
+    ASSERT_EQ(x.Width(), 3);
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const uint32_t got = At(x, i, j);
+        EXPECT_EQ(got >> 24, i == j ? 0u : 255u) << i << "," << j;
+        if (i != j) {
+          EXPECT_EQ(got & 0xFFFFFF, s8.hDIB()->ColorOfValue(100u + i + j) & 0xFFFFFF);
+        }
+        EXPECT_EQ(At(a, i, j), 0u);  // a 32-bit paste leaves its mask opaque
+      }
+  }
+  ex.Antialias(false);
+
+  // Below 32 bits both bitmaps of the selection are scaled, colour and mask alike.
+  cDIB x, a;
+  MakePair(x, a, 8, 8, 8);
+  cRect r;
+  r.SetCoords(0, 0, 6, 4);
+  ex.PasteFromPrivateClipboard(x, a, s8, s8Mask, r);
+  ASSERT_EQ(x.Width(), 6);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(At(x, i, j), At(s8, i / 2, j / 2));
+      EXPECT_EQ(At(a, i, j), At(s8Mask, i / 2, j / 2));
+    }
+}
+
+TEST(cIconCanvasExClipboard, AlphaToMaskSwitchesAt128AndSetsOnlyTheMaskAt32Bits) {
+  cIconCanvasEx ex;
+  cDIB src, srcMask;
+  MakePair(src, srcMask, 2, 2, 32);
+  const uint32_t alpha[4] = {0, 127, 128, 255};
+  Fill(src, [&](int i, int j) { return (alpha[j * 2 + i] << 24) | 0x123456u; });
+  for (int bpp : {1, 4, 8, 24, 32}) {
+    SCOPED_TRACE(bpp);
+    cDIB x, a;
+    MakePair(x, a, 4, 4, bpp);  // the source is stretched to the destination's size
+    const uint32_t paint = bpp >= 24 ? 0xFF00FF00u & (bpp == 24 ? 0xFFFFFFu : 0xFFFFFFFFu) : 1u;
+    Fill(x, [&](int, int) { return paint; });
+    ex.ApplyAlphaToMask(x, a, src);
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const bool screen = alpha[(j / 2) * 2 + i / 2] < 128;
+        EXPECT_EQ(At(a, i, j), screen ? 1u : 0u) << i << "," << j;
+        EXPECT_EQ(At(x, i, j), screen && bpp != 32 ? BlackOf(bpp) : paint) << i << "," << j;
+      }
+  }
+}
+
+TEST(cIconCanvasExClipboard, MaskToAlphaAndOpaque) {
+  cIconCanvasEx ex;
+  cDIB x, xMask, mask, maskMask;
+  MakePair(x, xMask, 4, 2, 32);
+  MakePair(mask, maskMask, 2, 1, 1);
+  SetMaskTable(mask);
+  Fill(mask, [](int i, int) { return uint32_t(i); });
+  Fill(x, [](int i, int j) { return 0x80102030u + uint32_t(i + 4 * j); });
+  ex.ApplyMaskToAlpha(x, mask);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(At(x, i, j), (i >= 2 ? 0u : 0xFF000000u) | (0x102030u + i + 4 * j));
+  ex.MakeOpaque(x);
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(At(x, i, j) >> 24, 255u);
+  // Neither touches a bitmap that has no alpha.
+  cDIB y, yMask;
+  MakePair(y, yMask, 2, 1, 24);
+  ex.ApplyMaskToAlpha(y, mask);
+  ex.MakeOpaque(y);
+  EXPECT_EQ(At(y, 0, 0), 0u);
+}
+
+TEST(cIconCanvasExClipboard, RebuildMaskFromAlpha) {
+  struct Case {
+    uint32_t pixel;  // 0xAARRGGBB
+    uint32_t want;
+    uint32_t mask;
+  } cases[] = {
+      {0x64000000u, 0x64000000u, 1},  // faint black
+      {0xC8000000u, 0xC8000000u, 0},
+      {0x05000010u, 0x05000010u, 0},  // faint but not black (blue 10)
+      {0x00465032u, 0x00000000u, 1},  // fully transparent loses its colour
+      {0x7F000000u, 0x7F000000u, 1},
+      {0x80000000u, 0x80000000u, 0},
+  };
+  cIconCanvasEx ex;
+  cDIB x, a;
+  MakePair(x, a, 6, 1, 32);
+  Fill(x, [&](int i, int) { return cases[i].pixel; });
+  Fill(a, [&](int i, int) { return 1u - cases[i].mask; });
+  ex.RebuildMaskFromAlpha(x, a);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(At(x, i, 0), cases[i].want);
+    EXPECT_EQ(At(a, i, 0), cases[i].mask);
+  }
+  // Below 32 bits there is no alpha to rebuild from.
+  cDIB y, b;
+  MakePair(y, b, 2, 1, 8);
+  ex.RebuildMaskFromAlpha(y, b);
+  EXPECT_EQ(At(b, 0, 0), 0u);
+}
+
+TEST(cIconCanvasExClipboard, ReadPixelInfoAtEveryDepth) {
+  cIconCanvasEx ex;
+  struct Case {
+    int bpp;
+    uint32_t value;
+    int index;  // -1: untouched
+    uint8_t r, g, b;
+    int alpha;  // -1: untouched
+    bool screen;
+  } cases[] = {
+      {1, 1, 1, 255, 255, 255, -1, true},
+      {4, 12, 12, 0, 0, 255, -1, true},   // blue in the 16-colour table
+      {8, 15, 15, 0, 0, 0, -1, true},
+      {24, 0x102030, -1, 0x10, 0x20, 0x30, -1, true},
+      {32, 0x40102030, -1, 0x10, 0x20, 0x30, 0x40, false},  // a 32-bit pixel is never screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpp);
+    cDIB x, a;
+    MakePair(x, a, 3, 2, c.bpp);
+    x.hDIB()->SetValue(2, 1, c.value);
+    a.hDIB()->SetValue(2, 1, 1);
+    int bpp = -7;
+    uint8_t r = 1, g = 2, b = 3, al = 4, idx = 5;
+    bool screen = false;
+    ex.ReadPixelInfo(2, 1, x, a, bpp, r, g, b, al, idx, screen);
+    EXPECT_EQ(bpp, c.bpp);
+    EXPECT_EQ(r, c.r);
+    EXPECT_EQ(g, c.g);
+    EXPECT_EQ(b, c.b);
+    EXPECT_EQ(int(idx), c.index < 0 ? 5 : c.index);
+    EXPECT_EQ(int(al), c.alpha < 0 ? 4 : c.alpha);
+    EXPECT_EQ(screen, c.screen);
+
+    for (auto [px, py] : {std::pair{3, 0}, {0, 2}, {-1, 0}, {0, -1}}) {
+      int bpp2 = -7;
+      uint8_t r2 = 1, g2 = 2, b2 = 3, a2 = 4, i2 = 5;
+      bool s2 = true;
+      ex.ReadPixelInfo(px, py, x, a, bpp2, r2, g2, b2, a2, i2, s2);
+      EXPECT_EQ(bpp2, -7);
+      EXPECT_EQ(r2 + g2 + b2 + a2 + i2, 15);
+      EXPECT_TRUE(s2);
+    }
+  }
+}
+
+TEST(cIconCanvasExClipboard, PaletteBlackEntryAvailability) {
+  cIconCanvasEx ex;
+  cDIB x, a;
+  MakePair(x, a, 3, 1, 8);  // spectrum: black only at 15
+  Fill(x, [](int i, int) { return uint32_t(15 * i); });  // 0, 15, 30
+  EXPECT_FALSE(ex.IsPaletteBlackEntryAvailable(x, a, 15));  // the only black
+  EXPECT_TRUE(ex.IsPaletteBlackEntryAvailable(x, a, 3));    // 15 stays black
+  x.hDIB()->Table()[200] = {0, 0, 0, 99};                    // a second black; the fourth byte is ignored
+  EXPECT_TRUE(ex.IsPaletteBlackEntryAvailable(x, a, 15));
+  a.hDIB()->SetValue(1, 0, 1);                               // a screen pixel uses entry 15
+  EXPECT_FALSE(ex.IsPaletteBlackEntryAvailable(x, a, 15));
+  EXPECT_TRUE(ex.IsPaletteBlackEntryAvailable(x, a, 30));
+  for (int bpp : {1, 4, 24, 32}) {
+    SCOPED_TRACE(bpp);
+    cDIB y, b;
+    MakePair(y, b, 2, 2, bpp);
+    EXPECT_EQ(ex.IsPaletteBlackEntryAvailable(y, b, 0), bpp > 8);
+  }
+}
