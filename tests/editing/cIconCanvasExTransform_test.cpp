@@ -39,7 +39,9 @@ bool RawBit(const cDIB& d, int r, int b) {
 
 void ExpectTablesEqual(const cDIB& a, const cDIB& b) {
   ASSERT_EQ(a.hDIB()->TableSize(), b.hDIB()->TableSize());
-  EXPECT_EQ(0, std::memcmp(a.hDIB()->Table(), b.hDIB()->Table(), size_t(a.hDIB()->TableSize()) * 4));
+  if (a.hDIB()->TableSize() > 0) {
+    EXPECT_EQ(0, std::memcmp(a.hDIB()->Table(), b.hDIB()->Table(), size_t(a.hDIB()->TableSize()) * 4));
+  }
 }
 
 struct Shape {
