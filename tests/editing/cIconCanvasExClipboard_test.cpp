@@ -488,3 +488,25 @@ TEST(cIconCanvasExClipboard, PaletteBlackEntryAvailability) {
     EXPECT_EQ(ex.IsPaletteBlackEntryAvailable(y, b, 0), bpp > 8);
   }
 }
+
+TEST(cIconCanvasExClipboard, SmoothPasteInto32BitsIsOpaqueOnlyWhenAsked) {
+  QImage img(2, 2, QImage::Format_ARGB32);
+  img.fill(0xFF336699u);
+  PutClipboardPng(img);
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "opaque" : "as it comes");
+    cIconCanvasEx ex;
+    ex.Antialias(true);
+    ex.Import32bppOpaque(opaque);
+    cDIB x, a;
+    MakePair(x, a, 4, 4, 32);
+    cRect r;
+    r.SetCoords(0, 0, 2, 2);
+    ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) EXPECT_EQ(At(x, i, j) >> 24, opaque ? 255u : 0u);
+    if (opaque) {
+      EXPECT_EQ(At(x, 1, 1), 0xFF336699u);
+    }
+  }
+}

@@ -367,3 +367,34 @@ TEST(cIconCanvasExTransform, ClearMakesScreenWithTheNearestBlackAtEveryDepth) {
       }
   }
 }
+
+TEST(cIconCanvasExTransform, Merge32ReadsOnlyInsideTheSelection) {
+  cIconCanvasEx ex;
+  cDIB dx, da, sx, sa;
+  ASSERT_TRUE(dx.Create(4, 4, 32));
+  ASSERT_TRUE(da.Create(4, 4, 1));
+  ASSERT_TRUE(sx.Create(2, 2, 32));
+  ASSERT_TRUE(sa.Create(2, 2, 1));
+  Fill(dx, [](int, int) { return 0xFF0000FFu; });
+  Fill(sx, [](int i, int j) { return 0xFF000000u | uint32_t(0x10 * (1 + i + 2 * j)) << 16; });
+  cRect d, s;
+  d.SetCoords(1, 1, 3, 3);
+  s.SetCoords(1, 1, 3, 3);  // only its top-left pixel lies on the selection
+  ex.MergeRect(d, s, dx, da, sx, sa);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(At(dx, i, j), i == 1 && j == 1 ? At(sx, 1, 1) : 0xFF0000FFu) << i << "," << j;
+}
+
+TEST(cIconCanvasExTransform, CropBeyondTheBitmapMemoryKeepsTheFormat) {
+  cIconCanvasEx ex;
+  cDIB x, a;
+  MakeFormat8(x, a);
+  cRect r;
+  r.SetCoords(0, 0, 100000, 100000);
+  ex.CropSelection(r, x, a);
+  ASSERT_TRUE(x.hDIB());
+  ASSERT_TRUE(a.hDIB());
+  EXPECT_EQ(x.Width(), 6);
+  EXPECT_EQ(a.Height(), 5);
+  EXPECT_EQ(At(x, 1, 0), 41u);
+}
