@@ -191,6 +191,16 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
   return true;
 }
 
+bool FrameRect(Dc& dc, const RECT& rc, const Brush& brush) {
+  if (!dc.Bitmap()) return false;
+  if (rc.right <= rc.left || rc.bottom <= rc.top) return true;
+  bool ok = FillRect(dc, RECT{rc.left, rc.top, rc.right, rc.top + 1}, brush);
+  ok = FillRect(dc, RECT{rc.left, rc.bottom - 1, rc.right, rc.bottom}, brush) && ok;
+  ok = FillRect(dc, RECT{rc.left, rc.top, rc.left + 1, rc.bottom}, brush) && ok;
+  ok = FillRect(dc, RECT{rc.right - 1, rc.top, rc.right, rc.bottom}, brush) && ok;
+  return ok;
+}
+
 int BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, uint32_t rop) {
   DibSection* d = dst.Bitmap();
   const DibSection* s = src.Bitmap();

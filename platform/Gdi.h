@@ -169,6 +169,10 @@ class Dc {
 // context's brush origin. Monochrome patterns paint bit 0 in the text colour and
 // bit 1 in the background colour. Returns false without a bitmap or brush.
 bool FillRect(Dc& dc, const RECT& rc, const Brush& brush);
+// Paints the one-pixel outline just inside the rectangle (its first and last
+// rows and columns) with the brush, as FillRect paints. Nothing for an empty
+// rectangle; false without a bitmap.
+bool FrameRect(Dc& dc, const RECT& rc, const Brush& brush);
 
 // Copies a w x h block from (sx, sy) of src to (x, y) of dst (image coordinates,
 // top-down), clipped to both bitmaps. The source colour is converted to the
