@@ -229,7 +229,7 @@ void Coverage::KeepParity(int parity) {
   pvResolve();
   for (int y = 0; y < m_height; ++y) {
     uint8_t* row = m_levels.data() + size_t(y) * size_t(m_width);
-    for (int x = ((y + parity) & 1); x < m_width; x += 2) row[x] = 0;
+    for (int x = (y + parity + 1) & 1; x < m_width; x += 2) row[x] = 0;
   }
 }
 
