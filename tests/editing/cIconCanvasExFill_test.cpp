@@ -2,6 +2,7 @@
 
 #include "EngineFixtures.h"
 #include "imaging/Rounding.h"
+#include "platform/Text.h"
 
 using namespace fixtures;
 
@@ -175,4 +176,28 @@ TEST(FloodFill32, ScreenPrimaryErasesTheAreaAndKeepsTheMask) {
     EXPECT_EQ(Show(Changed(x, c.expected)), "");
     EXPECT_TRUE(Changed(m, 0).empty());
   }
+}
+
+TEST(FloodFill, FillingWithTheAreasOwnColourChangesNothingAndEnds) {
+  // The seed matches again when its neighbours reach it; the search must still end.
+  cIconCanvasEx e;
+  e.ColorLngA(kRed);
+  cDIB x, m;
+  MakeIndexed(x, 6, 5, 8, 2);
+  MakeMask(m, 6, 5, 0);
+  e.FloodFill(x, m, 2, 2);
+  EXPECT_TRUE(Changed(x, 2).empty());
+  EXPECT_TRUE(Changed(m, 0).empty());
+
+  cDIB x32;
+  Make32(x32, 6, 5, 0xFFFF0000u);
+  e.FloodFill(x32, m, 2, 2);
+  EXPECT_TRUE(Changed(x32, 0xFFFF0000u).empty());
+}
+
+TEST(cIconCanvasEx, DefaultFontFaceIsInstalled) {
+  cIconCanvasEx e;
+  ASSERT_TRUE(e.Font());
+  if (e.Font()->Name.empty()) GTEST_SKIP() << "no default face on this system";
+  EXPECT_TRUE(platform::IsFontFaceInstalled(e.Font()->Name)) << e.Font()->Name;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EngineFixtures.h"
 
 using namespace fixtures;
@@ -192,4 +194,32 @@ TEST(DrawPencil, ScreenPrimaryBelow32BitsLeavesBlackAndMaskOne) {
     EXPECT_EQ(At(m, x, 1), 1u);
   }
   EXPECT_EQ(At(x1, 0, 0), 0u);
+}
+
+TEST(DrawBrush, PointsFarOutsideOrNotFiniteChangeNothing) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<PointF> strokes[] = {
+      Stroke({{1e30f, 1e30f}, {1e30f, -1e30f}}),
+      Stroke({{-5e9f, 3}, {-4e9f, 3}}),
+      Stroke({{nan, 2}, {nan, nan}}),
+      Stroke({{inf, inf}, {-inf, inf}}),
+  };
+  for (int width : {1, 9}) {
+    cIconCanvasEx e;
+    e.BrushLineWidth(width);
+    e.Antialias(true);
+    e.StraightLineWidth(width);
+    e.ShapeLineWidth(width);
+    e.Shape(ShapeEllipseSolid);
+    cDIB d8, d32;
+    MakeIndexed(d8, 8, 8, 8, 3);
+    Make32(d32, 8, 8, 0);
+    for (const auto& s : strokes) {
+      e.DrawBrush(d8, s, PaintTargetColor);
+      e.DrawBrush(d32, s, PaintTargetARGB);
+      e.DrawStraightLine(d32, s[0].x, s[0].y, s[1].x, s[1].y, PaintTargetARGB);
+      e.DrawShape(d32, s[0].x, s[0].y, s[1].x, s[1].y, PaintTargetARGB);
+    }
+    EXPECT_TRUE(Changed(d8, 3).empty());
+  }
 }
