@@ -163,3 +163,37 @@ TEST(ApplyScreenLayer, WorksOverTheCommonSizeOfImageAndLayer) {
   e.ApplyScreenLayer(img, copy, big);  // a larger layer must not run past the image
   EXPECT_EQ(Changed(img, 0xFF112233u).size(), 16u);
 }
+
+TEST(ApplyScreenLayer, ScreenPencilAt32BitsKeepsTheColourAndScalesAlphaDown) {
+  // Painting screen at tool alpha la leaves about alpha x (255 - la) / 255,
+  // nothing at all at la 255, and the earlier colour wherever alpha remains.
+  for (int before : {255, 200, 128, 60, 1}) {
+    for (int la : {255, 200, 128, 50, 1}) {
+      SCOPED_TRACE(testing::Message() << "alpha " << before << ", tool alpha " << la);
+      cIconCanvasEx e;
+      e.IsBScreen(true);
+      e.SwapColors(true);  // right button: colour B, the screen, is primary
+      e.ColorScreen(0xFAC896);
+      e.Alpha(uint8_t(la));
+      const uint32_t start = (uint32_t(before) << 24) | 0x336699u;
+      cDIB x, m, copy, layer;
+      Make32(x, 5, 3, start);
+      MakeMask(m, 5, 3, 0);
+      x.CloneTo(copy);
+      const auto stroke = Stroke({{0, 1}, {0, 1}, {4, 1}});
+      e.DrawPencil(x, stroke, PaintTargetARGB);
+      Make32(layer, 5, 3, 0);
+      e.DrawPencil(layer, stroke, PaintTargetARGB);
+      e.ApplyScreenLayer(x, copy, layer);
+      const double ideal = before * (255.0 - la) / 255.0;
+      for (int px = 0; px < 5; ++px) {
+        const uint32_t v = At(x, px, 1);
+        const int a = int(v >> 24);
+        EXPECT_NEAR(a, ideal, 1.0);
+        EXPECT_EQ(v & 0xFFFFFFu, a ? 0x336699u : 0u);
+      }
+      EXPECT_EQ(At(x, 0, 0), start);
+      EXPECT_TRUE(Changed(m, 0).empty());
+    }
+  }
+}
