@@ -102,7 +102,9 @@ bool cIconCanvasEx::pvApplyPixelMask(platform::Coverage& Cov) const {
 void cIconCanvasEx::pvPaint(cDIB& oDIB, platform::Coverage& Cov, uint32_t ARGB, PaintTarget Target, float AlphaScale) {
   platform::DibSection* dib = oDIB.hDIB();
   if (!dib) return;
+  // The ARGB target exists only over 32-bit pixels.
+  if (Target == PaintTargetARGB && dib->BPP() != 32) return;
   if (!pvApplyPixelMask(Cov)) return;
   // Only the ARGB target blends; the others are drawn opaque in the nearest table colour.
-  platform::PaintCoverage(*dib, Cov, ARGB, Target == PaintTargetARGB && dib->BPP() == 32, AlphaScale);
+  platform::PaintCoverage(*dib, Cov, ARGB, Target == PaintTargetARGB, AlphaScale);
 }

@@ -16,6 +16,22 @@ constexpr double kPi = 3.14159265358979323846;
 struct P {
   double x, y;
 };
+
+// Sample index of a coordinate, kept far inside the integer range so that
+// hostile or NaN coordinates cannot overflow the conversion.
+long long ToIndex(double v) {
+  if (!(v > -1e9)) return -1000000000LL;
+  if (!(v < 1e9)) return 1000000000LL;
+  return (long long)v;
+}
+
+// The sub-sample factor, lowered for very large bitmaps so that the sample
+// grid never grows past a fixed budget.
+int AaScaleFor(int w, int h) {
+  int s = kAaScale;
+  while (s > 1 && double(w) * h * s * s > double(1 << 24)) s /= 2;
+  return s;
+}
 }  // namespace
 
 void Region::AddRun(int y, int xs, int xe) {
@@ -48,7 +64,7 @@ const std::vector<std::pair<int, int>>& Region::Row(int y) const {
 }
 
 Coverage::Coverage(int width, int height, bool antialias, PixelOffset offset)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(antialias ? kAaScale : 1) {
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_scale(antialias ? AaScaleFor(width, height) : 1) {
   // Samples sit at the centres of equal sub-cells of each pixel's square; the
   // square of pixel i spans [i, i + 1] with Half and [i - 0.5, i + 0.5] with None.
   m_offset = float(0.5 / m_scale - (offset == PixelOffset::None ? 0.5 : 0.0));
@@ -74,8 +90,8 @@ void Coverage::pvSpan(int row, double xl, double xr) {
   if (row < 0 || row >= m_sh) return;
   // Sample n lies at n / scale + offset; take those with xl <= position < xr.
   const double s = m_scale;
-  long long n0 = (long long)std::ceil((double(xl) - m_offset) * s);
-  long long n1 = (long long)std::ceil((double(xr) - m_offset) * s);
+  long long n0 = ToIndex(std::ceil((xl - m_offset) * s));
+  long long n1 = ToIndex(std::ceil((xr - m_offset) * s));
   n0 = std::max<long long>(n0, 0);
   n1 = std::min<long long>(n1, m_sw);
   if (n1 <= n0) return;
@@ -87,8 +103,8 @@ void Coverage::pvDisc(float cxf, float cyf, float rf) {
   const double cx = cxf, cy = cyf, r = rf;
   if (!(r > 0)) return;
   const double s = m_scale;
-  const long long m0 = std::max<long long>((long long)std::floor((cy - r - m_offset) * s), 0);
-  const long long m1 = std::min<long long>((long long)std::ceil((cy + r - m_offset) * s), m_sh - 1);
+  const long long m0 = std::max<long long>(ToIndex(std::floor((cy - r - m_offset) * s)), 0);
+  const long long m1 = std::min<long long>(ToIndex(std::ceil((cy + r - m_offset) * s)), m_sh - 1);
   for (long long m = m0; m <= m1; ++m) {
     const double py = double(m) / s + m_offset;
     const double dy = py - cy;
@@ -106,8 +122,8 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
     ymax = std::max<double>(ymax, poly[i].y);
   }
   const double s = m_scale;
-  const long long m0 = std::max<long long>((long long)std::ceil((ymin - m_offset) * s), 0);
-  const long long m1 = std::min<long long>((long long)std::ceil((ymax - m_offset) * s) - 1, m_sh - 1);
+  const long long m0 = std::max<long long>(ToIndex(std::ceil((ymin - m_offset) * s)), 0);
+  const long long m1 = std::min<long long>(ToIndex(std::ceil((ymax - m_offset) * s)) - 1, m_sh - 1);
   for (long long m = m0; m <= m1; ++m) {
     const double py = double(m) / s + m_offset;
     double xl = 1e300, xr = -1e300;
@@ -177,8 +193,8 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
   if (!(wf > 0) || !(hf > 0)) return;
   const double a = double(wf) / 2, b = double(hf) / 2, cx = double(xf) + a, cy = double(yf) + b;
   const double s = m_scale;
-  const long long m0 = std::max<long long>((long long)std::floor((cy - b - m_offset) * s), 0);
-  const long long m1 = std::min<long long>((long long)std::ceil((cy + b - m_offset) * s), m_sh - 1);
+  const long long m0 = std::max<long long>(ToIndex(std::floor((cy - b - m_offset) * s)), 0);
+  const long long m1 = std::min<long long>(ToIndex(std::ceil((cy + b - m_offset) * s)), m_sh - 1);
   for (long long m = m0; m <= m1; ++m) {
     const double dy = (double(m) / s + m_offset - cy) / b;
     const double q = 1 - dy * dy;
@@ -191,8 +207,9 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
 void Coverage::StrokeEllipse(float xf, float yf, float wf, float hf, float width) {
   if (!(wf > 0) || !(hf > 0)) return;
   const double a = double(wf) / 2, b = double(hf) / 2, cx = double(xf) + a, cy = double(yf) + b;
+  if (!(a + b < 1e9) || !std::isfinite(cx) || !std::isfinite(cy)) return;
   // Enough chords that each one strays from the curve by well under a hundredth of a pixel.
-  const int n = std::clamp(int(std::ceil(kPi * (a + b) * 4)), 32, 4096);
+  const int n = int(std::clamp(std::ceil(kPi * (a + b) * 4), 32.0, 4096.0));
   std::vector<Vec2> pts(size_t(n) + 1);
   for (int i = 0; i <= n; ++i) {
     const double t = 2 * kPi * i / n;
@@ -229,7 +246,7 @@ void Coverage::KeepParity(int parity) {
   pvResolve();
   for (int y = 0; y < m_height; ++y) {
     uint8_t* row = m_levels.data() + size_t(y) * size_t(m_width);
-    for (int x = ((y + parity) & 1); x < m_width; x += 2) row[x] = 0;
+    for (int x = (y + parity + 1) & 1; x < m_width; x += 2) row[x] = 0;
   }
 }
 

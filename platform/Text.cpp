@@ -53,8 +53,12 @@ bool MeasureTextBox(const TextFont& font, const std::string& text, bool antialia
   QImage dev = Device(1, 1);
   const QFontMetricsF fm(MakeFont(font, antialias), &dev);
   const QString s = QString::fromStdString(text);
+  if (s.isEmpty()) {  // nothing to set: an empty box
+    width = height = 0;
+    return true;
+  }
   const QRectF box = fm.boundingRect(QRectF(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
-  width = float(s.isEmpty() ? 0.0 : box.width());
+  width = float(box.width());
   height = float(box.height());
   return true;
 }

@@ -122,3 +122,23 @@ TEST(cIconCanvasEx, ByteViewAddressesRowsBottomUpAndMasksNibbles) {
   EXPECT_FALSE(v);
   EXPECT_NE(d.lpBits(), nullptr);
 }
+
+TEST(cIconCanvasEx, NewEnginePaintsOpaqueBlackLeftAndWhiteRightOnePixelWide) {
+  struct Case {
+    bool right;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{false, 0xFF000000u}, Case{true, 0xFFFFFFFFu}}) {
+    SCOPED_TRACE(c.right ? "right" : "left");
+    cIconCanvasEx e;
+    e.SwapColors(c.right);
+    cDIB d;
+    d.Create(4, 4, 32);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) d.hDIB()->SetValue(x, y, 0x80123456u);
+    e.DrawPencil(d, {{1, 2}, {1, 2}, {3, 2}}, PaintTargetARGB);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(d.hDIB()->Value(x, y), (y == 2 && x >= 1) ? c.expected : 0x80123456u) << x << "," << y;
+  }
+}
