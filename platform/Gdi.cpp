@@ -153,6 +153,27 @@ std::shared_ptr<Brush> Brush::CreatePatternBrush(const DibSection& pattern) {
   return b;
 }
 
+bool HatchPixel(int style, int x, int y) {
+  switch (style) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 0 || y == 0;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+  }
+}
+
+std::shared_ptr<Brush> Brush::CreateHatchBrush(int style, COLORREF c) {
+  if (style < HS_HORIZONTAL || style > HS_DIAGCROSS) return nullptr;
+  auto b = std::make_shared<Brush>();
+  b->kind = Kind::Hatch;
+  b->color = c & 0xFFFFFF;
+  b->hatch = style;
+  return b;
+}
+
 bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
   DibSection* bmp = dc.Bitmap();
   if (!bmp) return false;
@@ -169,13 +190,25 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
     }
     return true;
   }
+  auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
+  if (brush.kind == Brush::Kind::Hatch) {
+    const uint32_t line = bmp->ValueForColor(GetRValue(brush.color), GetGValue(brush.color), GetBValue(brush.color));
+    const COLORREF bk = dc.GetBkColor();
+    const uint32_t back = bmp->ValueForColor(GetRValue(bk), GetGValue(bk), GetBValue(bk));
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = bmp->ImageRow(y);
+      const int hy = mod(y - dc.BrushOrgY(), 8);
+      for (int x = x0; x < x1; ++x)
+        SetRowValue(row, x, bpp, HatchPixel(brush.hatch, mod(x - dc.BrushOrgX(), 8), hy) ? line : back);
+    }
+    return true;
+  }
   const DibSection* pat = brush.pattern.get();
   if (!pat) return false;
   ValueEncoder encode(*bmp);
   const int pw = pat->Width(), ph = pat->Height();
   const uint32_t fore = encode(dc.GetTextColor() & 0xFFFFFF);
   const uint32_t back = encode(dc.GetBkColor() & 0xFFFFFF);
-  auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
   for (int y = y0; y < y1; ++y) {
     uint8_t* row = bmp->ImageRow(y);
     const uint8_t* prow = pat->ImageRow(mod(y - dc.BrushOrgY(), ph));
