@@ -140,6 +140,8 @@ TEST(SortPalette, DescendingLumaWithoutSwappingEquals) {
       {"equals keep their order here", {g50, red, g76}, 3, {red, g76, g50}},
       {"an exchange can reorder equals", {g76, g50, red}, 3, {g76, red, g50}},
       {"slots past Entries stay", {g50, g76, white}, 2, {g76, g50, white}},
+      {"Entries above 256 sort the 256 slots", {g50, g76, white}, 300, {white, g76, g50}},
+      {"negative Entries sort nothing", {g50, white}, -4, {g50, white}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
