@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Gdi.h"
 
@@ -65,6 +66,31 @@ class cPalette {
   void pvSetDarkSystemColors(int first);
   void pvSetLightSystemColors(int first);
   void pvBuildLogicalPalette();
+
+  // The octree quantiser's working state, rebuilt by every CreateOptimal.
+  struct OctreeNode {
+    bool IsLeaf = false;
+    bool InReducibleList = false;  // stays set after the node is reduced
+    int64_t SumR = 0, SumG = 0, SumB = 0;
+    int64_t Count = 0;  // pixels of a leaf, children made of an inner node
+    int Child[8] = {};
+    int NextNode = 0;  // reducible or free list
+  };
+  struct ColourRange {
+    int min, max;
+  };
+  void pvOctreeInsert(int n, int level, ColourRange r, ColourRange g, ColourRange b, uint8_t R, uint8_t G,
+                      uint8_t B);
+  bool pvOctreeReduce();
+  int pvAllocNode();
+  void pvFreeNode(int c);
+
+  std::vector<OctreeNode> m_nodes;  // index 0 unused; node 1 is the root
+  int m_nodesInUse = 0;
+  uint8_t m_maxLevel = 0;
+  int m_freeHead = 0;
+  int m_leafCount = 0;
+  int m_reducible[9] = {};  // heads of the lists of levels 1 to 8
 
   std::unique_ptr<platform::RGBQUAD[]> m_slots;  // 256 when present
   int16_t m_entries = 0;

@@ -1,11 +1,150 @@
+#include <algorithm>
+
+#include "imaging/Rounding.h"
+#include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
 
 // The octree quantiser and the luminance sort.
 
 void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
-  (void)oDIB32;
-  (void)nColors;
-  (void)nLevels;
+  if (oDIB32.BPP() != 32 || !oDIB32.hDIB()) return;
+  // The lists exist for levels 1 to 8 and the palette has 256 slots.
+  nLevels = std::clamp(nLevels, 1, 8);
+  nColors = std::clamp(nColors, 1, 256);
+
+  m_nodes.assign(51, OctreeNode{});
+  std::fill(std::begin(m_reducible), std::end(m_reducible), 0);
+  m_nodesInUse = 1;
+  m_maxLevel = uint8_t(nLevels);
+  m_freeHead = 0;
+  m_leafCount = 0;
+
+  // Memory order: the bottom row first, each row from left to right.
+  const uint8_t* bits = oDIB32.lpBits();
+  const int stride = oDIB32.BytesPerScanline();
+  for (int i = 0; i < oDIB32.Height(); ++i) {
+    const uint8_t* p = bits + size_t(i) * size_t(stride);
+    for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
+      pvOctreeInsert(1, 1, {0, 255}, {0, 255}, {0, 255}, p[2], p[1], p[0]);
+      while (m_leafCount > nColors)
+        if (!pvOctreeReduce()) break;
+    }
+  }
+
+  Initialize(0);
+  int slot = 0;
+  for (size_t n = 1; n < m_nodes.size() && slot < 256; ++n) {
+    const OctreeNode& node = m_nodes[n];
+    if (!node.IsLeaf || node.Count <= 0) continue;
+    const double c = double(node.Count);
+    m_slots[size_t(slot)] = platform::RGBQUAD{uint8_t(RoundEven(double(node.SumB) / c)),
+                                              uint8_t(RoundEven(double(node.SumG) / c)),
+                                              uint8_t(RoundEven(double(node.SumR) / c)), 0};
+    ++slot;
+  }
+  m_entries = int16_t(nColors);
+  pvBuildLogicalPalette();
 }
 
-void cPalette::SortPalette() {}
+void cPalette::pvOctreeInsert(int n, int level, ColourRange r, ColourRange g, ColourRange b, uint8_t R, uint8_t G,
+                              uint8_t B) {
+  // Walks down one level per step; the leaves sit at the deepest level.
+  for (;;) {
+    const int midR = RoundEven(r.min / 2.0 + r.max / 2.0);
+    const int midG = RoundEven(g.min / 2.0 + g.max / 2.0);
+    const int midB = RoundEven(b.min / 2.0 + b.max / 2.0);
+    const int s = (R > midR ? 1 : 0) + (G > midG ? 2 : 0) + (B > midB ? 4 : 0);
+    (R > midR ? r.min : r.max) = midR;
+    (G > midG ? g.min : g.max) = midG;
+    (B > midB ? b.min : b.max) = midB;
+
+    int c = m_nodes[size_t(n)].Child[s];
+    if (c == 0) {
+      c = pvAllocNode();  // may move the pool
+      m_nodes[size_t(n)].Child[s] = c;
+      m_nodes[size_t(n)].Count += 1;
+      OctreeNode& child = m_nodes[size_t(c)];
+      child.IsLeaf = level == m_maxLevel;
+      child.NextNode = 0;
+      child.Count = 0;
+      child.SumR = child.SumG = child.SumB = 0;
+    }
+    OctreeNode& child = m_nodes[size_t(c)];
+    if (child.IsLeaf) {
+      if (child.Count == 0) ++m_leafCount;
+      child.Count += 1;
+      child.SumR += R;
+      child.SumG += G;
+      child.SumB += B;
+      return;
+    }
+    if (!child.InReducibleList) {
+      child.NextNode = m_reducible[level];
+      m_reducible[level] = c;
+      child.InReducibleList = true;
+    }
+    n = c;
+    ++level;
+  }
+}
+
+bool cPalette::pvOctreeReduce() {
+  int level = m_maxLevel;
+  while (level >= 1 && m_reducible[level] == 0) --level;
+  if (level < 1) return false;
+  const int n = m_reducible[level];
+  m_reducible[level] = m_nodes[size_t(n)].NextNode;
+  int64_t sumR = 0, sumG = 0, sumB = 0, count = 0;
+  for (int s = 0; s < 8; ++s) {
+    const int c = m_nodes[size_t(n)].Child[s];
+    if (c == 0) continue;
+    const OctreeNode& child = m_nodes[size_t(c)];
+    sumR += child.SumR;
+    sumG += child.SumG;
+    sumB += child.SumB;
+    count += child.Count;
+    pvFreeNode(c);
+    --m_leafCount;
+    m_nodes[size_t(n)].Child[s] = 0;
+  }
+  OctreeNode& node = m_nodes[size_t(n)];
+  node.Count = count;
+  node.SumR = sumR;
+  node.SumG = sumG;
+  node.SumB = sumB;
+  node.IsLeaf = true;
+  ++m_leafCount;
+  return true;
+}
+
+void cPalette::pvFreeNode(int c) {
+  OctreeNode& node = m_nodes[size_t(c)];
+  node.NextNode = m_freeHead;
+  m_freeHead = c;
+  node.IsLeaf = false;
+  node.InReducibleList = false;
+  --m_nodesInUse;
+}
+
+int cPalette::pvAllocNode() {
+  ++m_nodesInUse;
+  if (m_freeHead != 0) {
+    const int c = m_freeHead;
+    OctreeNode& node = m_nodes[size_t(c)];
+    m_freeHead = node.NextNode;
+    std::fill(std::begin(node.Child), std::end(node.Child), 0);
+    return c;
+  }
+  // The pool holds nodes 1 to size - 1; it grows by a tenth at a time.
+  if (int(m_nodes.size()) - 1 < m_nodesInUse) m_nodes.resize(size_t(RoundEven(m_nodesInUse * 1.1)) + 1);
+  return m_nodesInUse;
+}
+
+void cPalette::SortPalette() {
+  if (!m_slots) return;
+  const int n = UsedSlots();
+  auto luma = [](const platform::RGBQUAD& q) { return (587 * q.rgbGreen + 299 * q.rgbRed + 114 * q.rgbBlue) / 1000; };
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      if (luma(m_slots[size_t(i)]) < luma(m_slots[size_t(j)])) std::swap(m_slots[size_t(i)], m_slots[size_t(j)]);
+}

@@ -50,6 +50,12 @@ class ValueEncoder {
   uint32_t m_vals[1024];
 };
 
+uint32_t ArgbOf(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
+
+uint32_t ValueOfColorRef(const DibSection& bmp, COLORREF c) {
+  return bmp.ValueForColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
 uint32_t ApplyRop(uint32_t d, uint32_t s, uint32_t rop) {
   switch (rop) {
     case SRCAND: return d & s;
@@ -153,6 +159,27 @@ std::shared_ptr<Brush> Brush::CreatePatternBrush(const DibSection& pattern) {
   return b;
 }
 
+bool HatchPixel(int style, int x, int y) {
+  switch (style) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 0 || y == 0;
+    case HS_DIAGCROSS: return x == y || x + y == 7;
+    default: return false;
+  }
+}
+
+std::shared_ptr<Brush> Brush::CreateHatchBrush(int style, COLORREF c) {
+  if (style < HS_HORIZONTAL || style > HS_DIAGCROSS) return nullptr;
+  auto b = std::make_shared<Brush>();
+  b->kind = Kind::Hatch;
+  b->color = c & 0xFFFFFF;
+  b->hatch = style;
+  return b;
+}
+
 bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
   DibSection* bmp = dc.Bitmap();
   if (!bmp) return false;
@@ -161,7 +188,7 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
   if (x0 >= x1 || y0 >= y1) return true;
   const int bpp = bmp->BPP();
   if (brush.kind == Brush::Kind::Solid) {
-    const uint32_t v = bmp->ValueForColor(GetRValue(brush.color), GetGValue(brush.color), GetBValue(brush.color));
+    const uint32_t v = ValueOfColorRef(*bmp, brush.color);
     for (int y = y0; y < y1; ++y) {
       uint8_t* row = bmp->ImageRow(y);
       if (bpp == 8) std::memset(row + x0, int(v), size_t(x1 - x0));
@@ -169,14 +196,24 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
     }
     return true;
   }
+  auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
+  if (brush.kind == Brush::Kind::Hatch) {
+    const uint32_t line = ValueOfColorRef(*bmp, brush.color);
+    const uint32_t back = ValueOfColorRef(*bmp, dc.GetBkColor());
+    for (int y = y0; y < y1; ++y) {
+      uint8_t* row = bmp->ImageRow(y);
+      const int hy = mod(y - dc.BrushOrgY(), 8);
+      for (int x = x0; x < x1; ++x)
+        SetRowValue(row, x, bpp, HatchPixel(brush.hatch, mod(x - dc.BrushOrgX(), 8), hy) ? line : back);
+    }
+    return true;
+  }
   const DibSection* pat = brush.pattern.get();
   if (!pat) return false;
   ValueEncoder encode(*bmp);
   const int pw = pat->Width(), ph = pat->Height();
-  auto argbOf = [](COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); };
-  const uint32_t fore = encode(argbOf(dc.GetTextColor()));
-  const uint32_t back = encode(argbOf(dc.GetBkColor()));
-  auto mod = [](int a, int m) { int r = a % m; return r < 0 ? r + m : r; };
+  const uint32_t fore = encode(ArgbOf(dc.GetTextColor()));
+  const uint32_t back = encode(ArgbOf(dc.GetBkColor()));
   for (int y = y0; y < y1; ++y) {
     uint8_t* row = bmp->ImageRow(y);
     const uint8_t* prow = pat->ImageRow(mod(y - dc.BrushOrgY(), ph));
@@ -290,7 +327,7 @@ COLORREF GetPixel(const Dc& dc, int x, int y) {
 bool SetPixelV(Dc& dc, int x, int y, COLORREF c) {
   DibSection* b = dc.Bitmap();
   if (!b || !b->Contains(x, y)) return false;
-  b->SetValue(x, y, b->ValueForColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  b->SetValue(x, y, ValueOfColorRef(*b, c));
   return true;
 }
 

@@ -110,16 +110,30 @@ class DibSection {
   std::unique_ptr<uint8_t[]> m_bits;
 };
 
-// GDI-style brush: a solid colour or a pattern bitmap (tiled from the brush origin).
+// Hatch styles: lines of an 8 x 8 cell.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;  // down to the right
+constexpr int HS_BDIAGONAL = 3;  // up to the right
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+// Whether pixel (x, y) of the 8 x 8 hatch cell (0 to 7 each) is a line pixel.
+bool HatchPixel(int style, int x, int y);
+
+// GDI-style brush: a solid colour, a pattern bitmap or a hatch (tiled from the brush origin).
 struct Brush {
-  enum class Kind { Solid, Pattern };
+  enum class Kind { Solid, Pattern, Hatch };
   Kind kind = Kind::Solid;
   COLORREF color = 0;
   std::shared_ptr<const DibSection> pattern;  // copy owned by the brush
+  int hatch = 0;                              // HS_ style of a hatch brush
 
   static std::shared_ptr<Brush> CreateSolidBrush(COLORREF c);
   // The brush keeps its own copy of the pattern, so the bitmap may go at once.
   static std::shared_ptr<Brush> CreatePatternBrush(const DibSection& pattern);
+  // Lines in the colour; the other pixels take the context's background
+  // colour. Null for a style outside HS_HORIZONTAL to HS_DIAGCROSS.
+  static std::shared_ptr<Brush> CreateHatchBrush(int style, COLORREF c);
 };
 
 // A drawing context bound to one bitmap, with the state the drawing code uses.
@@ -165,9 +179,10 @@ class Dc {
 };
 
 // Fills the rectangle (clipped to the bitmap) with the brush. Colours map to
-// the bitmap's pixel values by ValueForColor; a pattern's (0, 0) sits at the
-// context's brush origin. Monochrome patterns paint bit 0 in the text colour and
-// bit 1 in the background colour. Returns false without a bitmap or brush.
+// the bitmap's pixel values by ValueForColor; a pattern's or hatch's (0, 0)
+// sits at the context's brush origin. Monochrome patterns paint bit 0 in the
+// text colour and bit 1 in the background colour. Returns false without a
+// bitmap or brush.
 bool FillRect(Dc& dc, const RECT& rc, const Brush& brush);
 // Paints the one-pixel outline just inside the rectangle (its first and last
 // rows and columns) with the brush, as FillRect paints. Nothing for an empty

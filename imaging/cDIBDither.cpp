@@ -1,0 +1,158 @@
+#include "imaging/cDIBDither.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "imaging/Rounding.h"
+#include "imaging/cDIB.h"
+#include "imaging/cPalette.h"
+
+namespace {
+
+// Adds share x e to a channel, exactly, rounded half to even and clamped.
+inline uint8_t Spread(uint8_t v, int e, int sixteenths) {
+  return uint8_t(std::clamp(RoundEven(v + e * sixteenths / 16.0), 0, 255));
+}
+
+inline void SpreadTo(uint8_t* p, const int e[3], int sixteenths) {
+  p[0] = Spread(p[0], e[0], sixteenths);
+  p[1] = Spread(p[1], e[1], sixteenths);
+  p[2] = Spread(p[2], e[2], sixteenths);
+}
+
+// Remembers recent answers of the palette look-up: neighbouring pixels of an
+// ordinary image repeat their colours, and the look-up walks every entry.
+class IndexCache {
+ public:
+  explicit IndexCache(const cPalette& pal) : m_pal(pal), m_keys(kSize, 0xFFFFFFFFu), m_vals(kSize, 0) {}
+  uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) {
+    const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    const uint32_t slot = (rgb * 2654435761u) >> (32 - kBits);
+    if (m_keys[slot] != rgb) {
+      m_keys[slot] = rgb;
+      m_pal.ClosestIndex(r, g, b, m_vals[slot]);
+    }
+    return m_vals[slot];
+  }
+
+ private:
+  static constexpr int kBits = 15;
+  static constexpr size_t kSize = size_t(1) << kBits;
+  const cPalette& m_pal;
+  std::vector<uint32_t> m_keys;
+  std::vector<uint8_t> m_vals;
+};
+
+}  // namespace
+
+cDIBDither::cDIBDither() {
+  for (int n = 0; n < 31; ++n) m_bit[size_t(n)] = 1u << n;
+  m_bit[31] = 0x80000000u;
+}
+
+// Walks the pixels in memory order (row 0 is the image's bottom row); quantise
+// writes the output pixel and gives the quantised blue, green and red.
+template <class Quantise>
+void cDIBDither::pvDither(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise) {
+  const int W = in.Width(), H = in.Height();
+  const int inStride = in.BytesPerScanline(), outStride = out.BytesPerScanline();
+  uint8_t* inBits = in.lpBits();
+  uint8_t* outBits = out.lpBits();
+  for (int i = 0; i < H; ++i) {
+    uint8_t* row = inBits + size_t(i) * size_t(inStride);
+    uint8_t* next = i < H - 1 ? row + inStride : nullptr;
+    uint8_t* orow = outBits + size_t(i) * size_t(outStride);
+    for (int j = 0; j < W; ++j) {
+      uint8_t* p = row + size_t(j) * 4;
+      uint8_t q[3];
+      quantise(p, orow, j, q);
+      if (!diffuse) continue;
+      const int e[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+      p[0] = q[0];
+      p[1] = q[1];
+      p[2] = q[2];
+      if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) continue;
+      if (j < W - 1) SpreadTo(p + 4, e, 7);
+      if (next) {
+        uint8_t* below = next + size_t(j) * 4;  // the row above in image terms
+        SpreadTo(below, e, 5);
+        if (j < W - 1) SpreadTo(below + 4, e, 1);
+        if (j > 0) SpreadTo(below - 4, e, 3);
+      }
+    }
+  }
+}
+
+namespace {
+
+bool Fits(const cDIB& in, const cDIB& out) {
+  return in.hDIB() && in.BPP() == 32 && out.hDIB() && out.Width() == in.Width() && out.Height() == in.Height();
+}
+
+inline void SetBit(uint8_t* orow, int j, bool on, uint32_t mask) {
+  if (on) orow[j / 8] = uint8_t(orow[j / 8] | mask);
+  else orow[j / 8] = uint8_t(orow[j / 8] & ~mask);
+}
+
+inline void SetNibble(uint8_t* orow, int j, int v) {
+  uint8_t& b = orow[j / 2];
+  if (j % 2 == 0) b = uint8_t((b & 0x0F) | ((v & 0x0F) << 4));
+  else b = uint8_t((b & 0xF0) | (v & 0x0F));
+}
+
+}  // namespace
+
+void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
+  if (!Fits(oDIB32In, oDIBOut)) return;
+  const int bpp = oDIBOut.BPP();
+  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) {
+    const uint8_t grey = uint8_t((587 * p[1] + 299 * p[2] + 114 * p[0]) / 1000);
+    p[0] = p[1] = p[2] = grey;
+    int level = grey;
+    switch (bpp) {
+      case 1:
+        level = grey >= 128 ? 255 : 0;
+        SetBit(orow, j, level != 0, m_bit[size_t(7 - j % 8)]);
+        break;
+      case 4: {
+        // The nearest of the 16 levels 0, 17, ..., 255; no grey lies halfway.
+        const int index = (grey + 8) / 17;
+        SetNibble(orow, j, index);
+        level = index * 17;
+        break;
+      }
+      case 8: orow[j] = grey; break;
+      case 24: orow[3 * j] = orow[3 * j + 1] = orow[3 * j + 2] = grey; break;
+      case 32: orow[4 * j] = orow[4 * j + 1] = orow[4 * j + 2] = grey; break;
+      default: break;
+    }
+    q[0] = q[1] = q[2] = uint8_t(level);
+  });
+}
+
+void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
+  if (!Fits(oDIB32In, oDIBOut)) return;
+  // All 256 slots: an index of a logical palette built before Entries was
+  // lowered still names a slot. Without slots the copy is black.
+  platform::RGBQUAD slots[256] = {};
+  if (const uint8_t* src = oPalIn.lpPalette()) std::memcpy(slots, src, sizeof slots);
+  IndexCache closest(oPalIn);
+  const int bpp = oDIBOut.BPP();
+  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) {
+    const uint8_t index = closest(p[2], p[1], p[0]);
+    const platform::RGBQUAD& c = slots[index];
+    q[0] = c.rgbBlue;
+    q[1] = c.rgbGreen;
+    q[2] = c.rgbRed;
+    switch (bpp) {
+      case 1: SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]); break;
+      case 4: SetNibble(orow, j, index); break;
+      case 8: orow[j] = index; break;
+      case 24: orow[3 * j] = q[0]; orow[3 * j + 1] = q[1]; orow[3 * j + 2] = q[2]; break;
+      case 32: orow[4 * j] = q[0]; orow[4 * j + 1] = q[1]; orow[4 * j + 2] = q[2]; break;
+      default: break;
+    }
+  });
+}

@@ -1,0 +1,206 @@
+#include "imaging/cDIBDither.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "imaging/cDIB.h"
+#include "imaging/cPalette.h"
+
+namespace {
+
+constexpr uint32_t Grey(int v) { return 0xFF000000u | uint32_t(v) << 16 | uint32_t(v) << 8 | uint32_t(v); }
+
+// Rows are given in memory order: row 0 is the image's bottom row.
+using Rows = std::vector<std::vector<uint32_t>>;
+using Values = std::vector<std::vector<int>>;
+
+void MakeInput(cDIB& d, const Rows& rows) {
+  const int h = int(rows.size()), w = int(rows[0].size());
+  ASSERT_TRUE(d.Create(w, h, 32));
+  for (int i = 0; i < h; ++i)
+    for (int j = 0; j < w; ++j) {
+      uint8_t* p = d.lpBits() + size_t(i) * size_t(d.BytesPerScanline()) + size_t(j) * 4;
+      const uint32_t c = rows[size_t(i)][size_t(j)];
+      p[0] = uint8_t(c);
+      p[1] = uint8_t(c >> 8);
+      p[2] = uint8_t(c >> 16);
+      p[3] = uint8_t(c >> 24);
+    }
+}
+
+// The output pixel at memory row i, column j: index, grey, or blue at 24 and 32 bits.
+int OutValue(const cDIB& d, int i, int j) {
+  const uint8_t* row = d.lpBits() + size_t(i) * size_t(d.BytesPerScanline());
+  switch (d.BPP()) {
+    case 1: return (row[j / 8] >> (7 - j % 8)) & 1;
+    case 4: return j % 2 ? row[j / 2] & 0x0F : row[j / 2] >> 4;
+    case 8: return row[j];
+    case 24: return row[3 * j];
+    default: return row[4 * j];
+  }
+}
+
+void ExpectOutput(const cDIB& out, const Values& expect) {
+  for (size_t i = 0; i < expect.size(); ++i)
+    for (size_t j = 0; j < expect[i].size(); ++j)
+      EXPECT_EQ(OutValue(out, int(i), int(j)), expect[i][j]) << "row " << i << " column " << j;
+}
+
+// 256 greys with the slots from..to made black: a grey inside that gap has an error.
+std::function<void(cPalette&)> GreysWithout(int from, int to) {
+  return [=](cPalette& p) {
+    p.CreateGreyScale(2);
+    for (int s = from; s <= to; ++s) {
+      p.rgbR(uint8_t(s), 0);
+      p.rgbG(uint8_t(s), 0);
+      p.rgbB(uint8_t(s), 0);
+    }
+    p.BuildLogicalPalette();
+  };
+}
+
+}  // namespace
+
+TEST(DitherToGreyScale, Table) {
+  struct Case {
+    const char* name;
+    Rows in;
+    int bpp;
+    bool diffuse;
+    Values out;
+  };
+  const Case cases[] = {
+      {"red has grey 76: a cleared bit", {{0xFFFF0000u}}, 1, false, {{0}}},
+      // 95 + 76 x 7/16 = 128.25: the spread error sets the neighbour's bit.
+      {"red spreads 76", {{0xFFFF0000u, Grey(95)}}, 1, true, {{0, 1}}},
+      {"red spreads nothing without diffusion", {{0xFFFF0000u, Grey(95)}}, 1, false, {{0, 0}}},
+      {"grey 128 sets every bit", {{Grey(128), Grey(128), Grey(128)}}, 1, false, {{1, 1, 1}}},
+      // The neighbour receives 183 - 55.5625 = 127.44 (cleared) or 184 - 55.5625 = 128.44 (set).
+      {"grey 128 spreads -127", {{Grey(128), Grey(183)}, {Grey(0), Grey(0)}}, 1, true, {{1, 0}}},
+      {"grey 128 spreads -127, other side", {{Grey(128), Grey(184)}}, 1, true, {{1, 1}}},
+      {"uniform 128: 72 after the first", {{Grey(128), Grey(128), Grey(128)}}, 1, true, {{1, 0, 1}}},
+      {"8 bits take grey and spread nothing", {{Grey(3), Grey(200)}, {Grey(77), Grey(255)}}, 8, true,
+       {{3, 200}, {77, 255}}},
+      {"24 bits", {{Grey(3), 0xFFFF0000u}}, 24, true, {{3, 76}}},
+      {"32 bits", {{Grey(3), 0x10FF0000u}}, 32, true, {{3, 76}}},
+      {"4 bits: nearest of 16 levels", {{Grey(8), Grey(9), Grey(25), Grey(26), Grey(255), Grey(0)}}, 4, false,
+       {{0, 1, 1, 2, 15, 0}}},
+      // 8 is quantised to 0 with error 8, of which the neighbour gets 3.5:
+      // 6 + 3.5 = 9.5 -> 10, level 1; 5 + 3.5 = 8.5 -> 8 (halves to even), level 0.
+      {"4 bits spread their error", {{Grey(8), Grey(6)}}, 4, true, {{0, 1}}},
+      {"4 bits, half rounds to even", {{Grey(8), Grey(5)}}, 4, true, {{0, 0}}},
+  };
+  cDIBDither dither;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cDIB in, out;
+    MakeInput(in, c.in);
+    ASSERT_TRUE(out.Create(in.Width(), in.Height(), c.bpp));
+    std::memset(out.lpBits(), c.bpp == 32 ? 0xEE : 0, size_t(out.Size()));
+    dither.DitherToGreyScale(in, out, c.diffuse);
+    ExpectOutput(out, c.out);
+    for (int i = 0; i < in.Height(); ++i)
+      for (int j = 0; j < in.Width(); ++j) {
+        const uint8_t* p = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline()) + size_t(j) * 4;
+        EXPECT_EQ(p[3], uint8_t(c.in[size_t(i)][size_t(j)] >> 24)) << "input alpha untouched";
+        EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]) << "input holds grey";
+        if (c.bpp == 32) {
+          EXPECT_EQ(out.lpBits()[size_t(i) * size_t(out.BytesPerScanline()) + size_t(j) * 4 + 3], 0xEE);
+        }
+      }
+  }
+}
+
+TEST(DitherToGreyScale, NibblesKeepTheirNeighbour) {
+  cDIB in, out;
+  MakeInput(in, {{Grey(255), Grey(0), Grey(255)}});
+  ASSERT_TRUE(out.Create(3, 1, 4));
+  out.lpBits()[1] = 0x0A;  // the unused low nibble of the second byte stays
+  cDIBDither().DitherToGreyScale(in, out);
+  EXPECT_EQ(out.lpBits()[0], 0xF0);
+  EXPECT_EQ(out.lpBits()[1], 0xFA);
+}
+
+TEST(DitherToColorPalette, Table) {
+  struct Case {
+    const char* name;
+    std::function<void(cPalette&)> palette;
+    Rows in;
+    int bpp;
+    bool diffuse;
+    Values out;
+  };
+  // 100 falls in a gap of 90 to 110: quantised to 89 (lowest index of a tie), error 11.
+  // Its receivers get 40 + 11 x 7/16 = 44.81, x 5/16 = 43.44, x 1/16 = 40.69, x 3/16 = 42.06.
+  const auto gap = GreysWithout(90, 110);
+  const Case cases[] = {
+      {"error spread to all four", gap, {{Grey(40), Grey(100), Grey(40)}, {Grey(40), Grey(40), Grey(40)}}, 8, true,
+       {{40, 89, 45}, {42, 43, 41}}},
+      {"no diffusion", gap, {{Grey(40), Grey(100), Grey(40)}, {Grey(40), Grey(40), Grey(40)}}, 8, false,
+       {{40, 89, 40}, {40, 40, 40}}},
+      {"top row: only the right neighbour", gap, {{Grey(40), Grey(40), Grey(40)}, {Grey(40), Grey(100), Grey(40)}},
+       8, true, {{40, 40, 40}, {40, 89, 45}}},
+      {"rightmost column: the row above only", gap,
+       {{Grey(40), Grey(40), Grey(100)}, {Grey(40), Grey(40), Grey(40)}}, 8, true, {{40, 40, 89}, {40, 42, 43}}},
+      {"leftmost column", gap, {{Grey(100), Grey(40)}, {Grey(40), Grey(40)}}, 8, true, {{89, 45}, {43, 41}}},
+      // 100 without slot 100 goes to 99: an error of 1 in each channel, 3 in all, is not spread.
+      {"an error sum of 3 is not spread", GreysWithout(100, 100), {{Grey(100), Grey(40)}}, 8, true, {{99, 40}}},
+      // Blue 102, green and red 100 go to 102: errors 0, -2, -2, a sum of 4; the
+      // neighbour becomes blue 40, green and red 39, nearest 39.
+      {"an error sum of 4 is spread", GreysWithout(100, 101), {{0xFF646466u, Grey(40)}}, 8, true, {{102, 39}}},
+      {"24 bits take the slot colour", gap, {{Grey(100), Grey(3)}}, 24, true, {{89, 8}}},
+      {"32 bits take the slot colour", gap, {{Grey(100), Grey(3)}}, 32, false, {{89, 3}}},
+      {"black and white at 1 bit", [](cPalette& p) { p.CreateGreyScale(0); },
+       {{Grey(200), Grey(20), Grey(128), Grey(127)}}, 1, false, {{1, 0, 1, 0}}},
+      {"16 colours at 4 bits", [](cPalette& p) { p.CreateEGA(); }, {{0xFFFF0000u, 0xFFFFFFFFu, 0xFF000080u}}, 4,
+       false, {{9, 15, 4}}},
+      // Entries lowered after the look-up palette was built: the look-up still
+      // answers 200, and slot 200 is read from the full copy.
+      {"indices past Entries read their slot", [](cPalette& p) { p.CreateGreyScale(2); p.Entries(16); },
+       {{Grey(200)}}, 24, true, {{200}}},
+      {"no palette: index 0, black", [](cPalette&) {}, {{Grey(200), Grey(30)}}, 24, false, {{0, 0}}},
+      {"no palette, indexed", [](cPalette&) {}, {{Grey(200), Grey(30)}}, 8, true, {{0, 0}}},
+  };
+  cDIBDither dither;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cPalette pal;
+    c.palette(pal);
+    cDIB in, out;
+    MakeInput(in, c.in);
+    ASSERT_TRUE(out.Create(in.Width(), in.Height(), c.bpp));
+    dither.DitherToColorPalette(pal, in, out, c.diffuse);
+    ExpectOutput(out, c.out);
+  }
+}
+
+TEST(Dither, RefusesUnfitBitmaps) {
+  struct Case { const char* name; int inBpp, outW, outH; bool outExists; };
+  const Case cases[] = {
+      {"24-bit input", 24, 2, 2, true},
+      {"output of another size", 32, 3, 2, true},
+      {"output without image", 32, 2, 2, false},
+  };
+  cPalette pal;
+  pal.CreateGreyScale(0);
+  cDIBDither dither;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cDIB in, out;
+    ASSERT_TRUE(in.Create(2, 2, c.inBpp));
+    std::memset(in.lpBits(), 0x77, size_t(in.Size()));
+    if (c.outExists) {
+      ASSERT_TRUE(out.Create(c.outW, c.outH, 8));
+      std::memset(out.lpBits(), 0x33, size_t(out.Size()));
+    }
+    for (bool diffuse : {false, true}) {
+      dither.DitherToGreyScale(in, out, diffuse);
+      dither.DitherToColorPalette(pal, in, out, diffuse);
+    }
+    for (int k = 0; k < in.Size(); ++k) ASSERT_EQ(in.lpBits()[k], 0x77);
+    for (int k = 0; k < out.Size(); ++k) ASSERT_EQ(out.lpBits()[k], 0x33);
+  }
+}
