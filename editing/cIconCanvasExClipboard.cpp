@@ -8,6 +8,7 @@
 #include "editing/cRect.h"
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
+#include "imaging/mGDIp.h"
 #include "platform/Clipboard.h"
 
 using namespace platform;
@@ -67,11 +68,6 @@ bool NewPair(const cDIB& likeXOR, int w, int h, cDIB& oXOR, cDIB& oAND) {
   return true;
 }
 
-// Smooth scaling of a 32-bit bitmap onto the whole of a cleared 32-bit one.
-void Resample(const cDIB& oIn, cDIB& oOut) {
-  oIn.Stretch32(oOut.hdc(), 0, 0, oOut.Width(), oOut.Height(), 0, 0, 0, 0, 255, true, true);
-}
-
 // The whole source onto the whole destination, nearest pixel, colours mapped to the destination.
 void StretchWhole(const cDIB& oSrc, cDIB& oDst) {
   if (oSrc.hDIB() && oDst.hdc()) oSrc.Stretch(oDst.hdc(), 0, 0, oDst.Width(), oDst.Height());
@@ -106,12 +102,12 @@ void cIconCanvasEx::PasteFromPrivateClipboard(cDIB& oDstXOR, cDIB& oDstAND, cDIB
         if (!layer.Create(oSrcXOR.Width(), oSrcXOR.Height(), 32)) return;
         StretchWhole(oSrcXOR, layer);
         ApplyMaskToAlpha(layer, oSrcAND);
-        Resample(layer, xorNew);
+        mGDIp::ResampleDIB32(layer, xorNew, true);
       }
     } else if (!Antialias()) {
       StretchWhole(oSrcXOR, xorNew);
     } else {
-      Resample(oSrcXOR, xorNew);
+      mGDIp::ResampleDIB32(oSrcXOR, xorNew, true);
     }
   }
   if (fitted) oRect.SetCoords(x, y, x + w, y + h);
@@ -137,7 +133,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
   if (bpp == 32 && Antialias()) {
     if (Import32bppOpaque()) MakeOpaque(clip);
     xorNew.Reset();
-    Resample(clip, xorNew);
+    mGDIp::ResampleDIB32(clip, xorNew, true);
   } else {
     if (bpp == 32) {
       xorNew.Reset();
