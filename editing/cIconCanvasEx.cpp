@@ -105,6 +105,8 @@ bool cIconCanvasEx::pvApplyPixelMask(platform::Coverage& Cov) const {
 void cIconCanvasEx::pvPaint(cDIB& oDIB, platform::Coverage& Cov, uint32_t ARGB, PaintTarget Target, float AlphaScale) {
   platform::DibSection* dib = oDIB.hDIB();
   if (!dib) return;
+  // Any other target has the colour 0, fully transparent: nothing shows.
+  if (Target != PaintTargetColor && Target != PaintTargetARGB && Target != PaintTargetMask) return;
   // The ARGB target exists only over 32-bit pixels.
   if (Target == PaintTargetARGB && dib->BPP() != 32) return;
   if (!pvApplyPixelMask(Cov)) return;
