@@ -86,5 +86,10 @@ void cIconCanvasEx::RenderText(cDIB& oDIB, float X, float Y, float W, float H, P
   const bool aa = Target == PaintTargetARGB && m_Antialias;
   platform::Coverage cov(0, 0, false, platform::PixelOffset::Half);
   if (!platform::TextCoverage(TextFontOf(m_Font), m_Text, X, Y, W, H, aa, oDIB.Width(), oDIB.Height(), cov)) return;
+  // Text knows no "draw nothing" mask: every value but "all pixels" gives it
+  // the hatch, which only "even" shifts.
+  const int mask = m_PixelMask;
+  if (mask != PixelMaskAll && mask != PixelMaskEven) m_PixelMask = PixelMaskOdd;
   pvPaint(oDIB, cov, pvGetToolColor(Target, 0, m_Alpha), Target);
+  m_PixelMask = mask;
 }
