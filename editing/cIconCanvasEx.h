@@ -240,6 +240,9 @@ class cIconCanvasEx {
   static void pvUnmapArray(tByteView& View) { View = tByteView(); }
 
  private:
+  // A pen width as the drawing layer reads it: 0 or less still draws the
+  // thinnest line, one pixel wide.
+  static float pvPenWidth(int Width) { return Width <= 0 ? 1.0f : float(Width); }
   // Restricts coverage to the pixels the pixel mask allows; false when the
   // mask value is none of the three modes, and then nothing is drawn.
   bool pvApplyPixelMask(platform::Coverage& Cov) const;

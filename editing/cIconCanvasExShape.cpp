@@ -16,7 +16,7 @@ void cIconCanvasEx::DrawShape(cDIB& oDIB, float x1, float y1, float x2, float y2
   const bool aa = ellipse && Target == PaintTargetARGB && m_Antialias;
   m_o1 = aa ? 0.001f : 0.498f;
   m_o2 = aa ? 0.002f : 0.499f;
-  const float w = m_ShapeLineWidth <= 0 ? 1.0f : float(m_ShapeLineWidth);
+  const float w = pvPenWidth(m_ShapeLineWidth);
   const platform::PenCap cap = ellipse ? platform::PenCap::Round : platform::PenCap::Square;
   if (!aa) {
     x1 = std::floor(x1);
