@@ -57,17 +57,20 @@ void cIconCanvasEx::pvRGBToHSV(uint8_t R, uint8_t G, uint8_t B, int& H, int& S, 
     return;
   }
   S = RoundEven(double(mx - mn) * 100.0 / mx);
-  const float k = m_HSV_D[mx - mn];
-  float h;
+  // The table keeps 32-bit factors, but the hue itself is worked out in
+  // doubles: single-precision products land on exact halves that a double
+  // product misses, and would round some hues the other way.
+  const double k = m_HSV_D[mx - mn];
+  double h;
   if (R == mx) {
-    h = k * float(int(G) - int(B));
-    if (G < B) h += 360.0f;
+    h = k * (int(G) - int(B));
+    if (G < B) h += 360.0;
   } else if (G == mx) {
-    h = k * float(int(B) - int(R)) + 120.0f;
+    h = k * (int(B) - int(R)) + 120.0;
   } else {
-    h = k * float(int(R) - int(G)) + 240.0f;
+    h = k * (int(R) - int(G)) + 240.0;
   }
-  H = RoundEven(double(h));
+  H = RoundEven(h);
 }
 
 bool cIconCanvasEx::pvMayPaint(int x, int y) const {
@@ -102,6 +105,8 @@ bool cIconCanvasEx::pvApplyPixelMask(platform::Coverage& Cov) const {
 void cIconCanvasEx::pvPaint(cDIB& oDIB, platform::Coverage& Cov, uint32_t ARGB, PaintTarget Target, float AlphaScale) {
   platform::DibSection* dib = oDIB.hDIB();
   if (!dib) return;
+  // Any other target has the colour 0, fully transparent: nothing shows.
+  if (Target != PaintTargetColor && Target != PaintTargetARGB && Target != PaintTargetMask) return;
   // The ARGB target exists only over 32-bit pixels.
   if (Target == PaintTargetARGB && dib->BPP() != 32) return;
   if (!pvApplyPixelMask(Cov)) return;

@@ -95,6 +95,25 @@ struct tByteView {
   }
 };
 
+// The colour (0x00RRGGBB) each pixel value of a bitmap shows, as reading the
+// pixel through its drawing surface reports it: indexed values through the
+// colour table (black beyond its end), 24- and 32-bit values without alpha.
+// Built once per operation so that pixel loops look colours up in place.
+class tValueColors {
+ public:
+  explicit tValueColors(const cDIB& oDIB) {
+    const platform::DibSection* d = oDIB.hDIB();
+    m_BPP = d ? d->BPP() : 0;
+    if (m_BPP >= 1 && m_BPP <= 8)
+      for (uint32_t v = 0; v < (1u << m_BPP); ++v) m_Table[v] = d->ColorOfValue(v) & 0xFFFFFFu;
+  }
+  uint32_t operator()(uint32_t v) const { return m_BPP <= 8 ? m_Table[v & 0xFFu] : v & 0xFFFFFFu; }
+
+ private:
+  int m_BPP = 0;
+  uint32_t m_Table[256] = {};
+};
+
 class cIconCanvasEx {
  public:
   cIconCanvasEx();
@@ -221,6 +240,9 @@ class cIconCanvasEx {
   static void pvUnmapArray(tByteView& View) { View = tByteView(); }
 
  private:
+  // A pen width as the drawing layer reads it: 0 or less still draws the
+  // thinnest line, one pixel wide.
+  static float pvPenWidth(int Width) { return Width <= 0 ? 1.0f : float(Width); }
   // Restricts coverage to the pixels the pixel mask allows; false when the
   // mask value is none of the three modes, and then nothing is drawn.
   bool pvApplyPixelMask(platform::Coverage& Cov) const;

@@ -26,15 +26,11 @@ void cIconCanvasEx::BuildEraserRegion(cDIB& oXORDIB, cDIB& oANDDIB, std::unique_
 
   // Below 32 bits pixels are compared as the colours their table gives them,
   // and the mask as the black or white its own table gives each bit.
-  const platform::RGBQUAD* xt = oXORDIB.hDIB()->Table();
-  const int xtn = oXORDIB.hDIB()->TableSize();
-  const platform::RGBQUAD* mt = mv ? oANDDIB.hDIB()->Table() : nullptr;
-  const int mtn = mv ? oANDDIB.hDIB()->TableSize() : 0;
+  const tValueColors xorColor(oXORDIB);
+  const tValueColors maskColor(oANDDIB);
   auto maskRgb = [&](int x, int y) -> uint32_t {
     if (!mv || x >= mv.Width || y >= mv.Height) return 0;  // outside the mask the copy stays black
-    const uint32_t bit = mv.Get(x, y);
-    if (int(bit) >= mtn) return 0;
-    return (uint32_t(mt[bit].rgbRed) << 16) | (uint32_t(mt[bit].rgbGreen) << 8) | mt[bit].rgbBlue;
+    return maskColor(mv.Get(x, y));
   };
 
   for (int y = xv.Height - 1; y >= 0; --y) {
@@ -55,15 +51,9 @@ void cIconCanvasEx::BuildEraserRegion(cDIB& oXORDIB, cDIB& oANDDIB, std::unique_
         } else if (screen) {
           match = maskRgb(x, y) == 0xFFFFFFu;
         } else {
-          int r, g, b;
-          if (xv.BPP == 24) {
-            r = int((v >> 16) & 0xFF); g = int((v >> 8) & 0xFF); b = int(v & 0xFF);
-          } else if (int(v) < xtn) {
-            r = xt[v].rgbRed; g = xt[v].rgbGreen; b = xt[v].rgbBlue;
-          } else {
-            r = g = b = 0;
-          }
-          const int d = std::abs(r - rr) + std::abs(g - rg) + std::abs(b - rb);
+          const uint32_t c = xorColor(v);
+          const int d = std::abs(int((c >> 16) & 0xFF) - rr) + std::abs(int((c >> 8) & 0xFF) - rg) +
+                        std::abs(int(c & 0xFF) - rb);
           match = d <= threshold && maskRgb(x, y) == 0;
         }
       }

@@ -10,19 +10,20 @@
 namespace {
 constexpr uint32_t kNoColor = 0xFFFFFFFFu;
 
-// The colour a pixel shows, as a drawing context reports it (COLORREF).
+// The colour a pixel shows, or kNoColor outside the bitmap.
 struct ColorReader {
   tByteView view;
-  const platform::RGBQUAD* table = nullptr;
-  int tableSize = 0;
+  tValueColors colors;
   uint32_t operator()(int x, int y) const {
     if (!view || x < 0 || y < 0 || x >= view.Width || y >= view.Height) return kNoColor;
-    const uint32_t v = view.Get(x, y);
-    if (view.BPP > 8) return platform::RGB(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
-    if (int(v) >= tableSize) return 0;
-    return platform::RGB(table[v].rgbRed, table[v].rgbGreen, table[v].rgbBlue);
+    return colors(view.Get(x, y));
   }
 };
+
+// The stored value for a tool colour (0xAARRGGBB), by the bitmap's nearest-colour rule.
+uint32_t ValueForTool(const cDIB& oDIB, uint32_t argb) {
+  return oDIB.hDIB()->ValueForColor(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb));
+}
 
 // Visits the area level by level: each pass looks at the neighbours (left,
 // right, up, down) of the pixels the previous pass appended. Test returns
@@ -69,18 +70,14 @@ void cIconCanvasEx::FloodFill(cDIB& oXORDIB, cDIB& oANDDIB, int X, int Y) {
 }
 
 void cIconCanvasEx::pvFloodFillIndexed(cDIB& oXORDIB, cDIB& oANDDIB, int X, int Y) {
-  const ColorReader xorColor{pvMapDIBBytes(oXORDIB), oXORDIB.hDIB()->Table(), oXORDIB.hDIB()->TableSize()};
+  const ColorReader xorColor{pvMapDIBBytes(oXORDIB), tValueColors(oXORDIB)};
   const tByteView mv = pvMapDIBBytes(oANDDIB);
-  const ColorReader maskColor{mv, mv ? oANDDIB.hDIB()->Table() : nullptr, mv ? oANDDIB.hDIB()->TableSize() : 0};
+  const ColorReader maskColor{mv, tValueColors(oANDDIB)};
   const uint32_t seedXor = xorColor(X, Y), seedMask = maskColor(X, Y);
 
   // Colours become pixel values once, by the nearest-entry rule of the bitmaps.
-  const uint32_t xc = pvARGBToColor(pvGetToolColor(PaintTargetColor, 0, 0));
-  const uint32_t mc = pvARGBToColor(pvGetToolColor(PaintTargetMask, 0, 0));
-  platform::DibSection& xd = *oXORDIB.hDIB();
-  const uint32_t xorValue = xd.ValueForColor(platform::GetRValue(xc), platform::GetGValue(xc), platform::GetBValue(xc));
-  const uint32_t maskValue =
-      mv ? oANDDIB.hDIB()->ValueForColor(platform::GetRValue(mc), platform::GetGValue(mc), platform::GetBValue(mc)) : 0;
+  const uint32_t xorValue = ValueForTool(oXORDIB, pvGetToolColor(PaintTargetColor, 0, 0));
+  const uint32_t maskValue = mv ? ValueForTool(oANDDIB, pvGetToolColor(PaintTargetMask, 0, 0)) : 0;
   const tByteView& xv = xorColor.view;
 
   auto paint = [&](int x, int y, bool) {
@@ -134,7 +131,7 @@ void cIconCanvasEx::pvFloodFill32(cDIB& oXORDIB, int X, int Y) {
 
   cDIB before;
   if (screen) oXORDIB.CloneTo(before);
-  platform::DrawArgbImage(*oXORDIB.hdc(), 0, 0, W, H, *layer.hDIB(), 0, 0, W, H, 1.0f,
-                          platform::Interpolation::NearestNeighbor);
+  platform::CompositeArgb(platform::ArgbRowsOf(*oXORDIB.hDIB()), 0, 0, W, H, platform::ArgbRowsOf(*layer.hDIB()), 0, 0,
+                          W, H, nullptr, platform::Interpolation::NearestNeighbor);
   if (screen) ApplyScreenLayer(oXORDIB, before, layer);
 }

@@ -16,7 +16,7 @@ void cIconCanvasEx::DrawShape(cDIB& oDIB, float x1, float y1, float x2, float y2
   const bool aa = ellipse && Target == PaintTargetARGB && m_Antialias;
   m_o1 = aa ? 0.001f : 0.498f;
   m_o2 = aa ? 0.002f : 0.499f;
-  const float w = m_ShapeLineWidth <= 0 ? 1.0f : float(m_ShapeLineWidth);
+  const float w = pvPenWidth(m_ShapeLineWidth);
   const platform::PenCap cap = ellipse ? platform::PenCap::Round : platform::PenCap::Square;
   if (!aa) {
     x1 = std::floor(x1);
@@ -86,5 +86,10 @@ void cIconCanvasEx::RenderText(cDIB& oDIB, float X, float Y, float W, float H, P
   const bool aa = Target == PaintTargetARGB && m_Antialias;
   platform::Coverage cov(0, 0, false, platform::PixelOffset::Half);
   if (!platform::TextCoverage(TextFontOf(m_Font), m_Text, X, Y, W, H, aa, oDIB.Width(), oDIB.Height(), cov)) return;
+  // Text knows no "draw nothing" mask: every value but "all pixels" gives it
+  // the hatch, which only "even" shifts.
+  const int mask = m_PixelMask;
+  if (mask != PixelMaskAll && mask != PixelMaskEven) m_PixelMask = PixelMaskOdd;
   pvPaint(oDIB, cov, pvGetToolColor(Target, 0, m_Alpha), Target);
+  m_PixelMask = mask;
 }

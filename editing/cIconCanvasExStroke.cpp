@@ -3,12 +3,6 @@
 
 #include "editing/cIconCanvasEx.h"
 
-namespace {
-// Pen widths as the drawing layer reads them: a width of 0 still draws the
-// thinnest line, one pixel wide.
-float PenWidth(int w) { return w <= 0 ? 1.0f : float(w); }
-}  // namespace
-
 void cIconCanvasEx::pvStroke(cDIB& oDIB, const std::vector<PointF>& Points, PaintTarget Target, int Which, int Width,
                              const platform::Region* Region) {
   if (!oDIB.hDIB() || Points.size() < 2) return;
@@ -16,7 +10,7 @@ void cIconCanvasEx::pvStroke(cDIB& oDIB, const std::vector<PointF>& Points, Pain
   m_o1 = aa ? 0.001f : 0.448f;
   m_o2 = aa ? 0.002f : 0.449f;
   const uint32_t color = pvGetToolColor(Target, Which, m_Alpha);
-  const float w = PenWidth(Width);
+  const float w = pvPenWidth(Width);
 
   // A copy: the caller's list stays as it was.
   std::vector<platform::Vec2> pts(Points.size());
@@ -55,7 +49,7 @@ void cIconCanvasEx::DrawStraightLine(cDIB& oDIB, float x1, float y1, float x2, f
   const bool aa = Target == PaintTargetARGB && m_Antialias;
   m_o1 = aa ? 0.001f : 0.448f;
   m_o2 = aa ? 0.002f : 0.449f;
-  const float w = PenWidth(m_StraightLineWidth);
+  const float w = pvPenWidth(m_StraightLineWidth);
   if (!aa) {
     x1 = std::floor(x1);
     y1 = std::floor(y1);

@@ -174,3 +174,34 @@ TEST(Text, OnlyThe32BitTargetAntialiases) {
     EXPECT_GE(y, 2);
   }
 }
+
+TEST(Text, EveryMaskButAllPixelsHatchesTheGlyphs) {
+  if (!platform::IsFontFaceInstalled("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+  struct Case {
+    int mask;
+    int parity;  // of x + y for the pixels that may change; -1 any
+  };
+  // A mask value outside the three modes still hatches text, at the unshifted origin.
+  const Case cases[] = {{PixelMaskAll, -1}, {PixelMaskEven, 1}, {PixelMaskOdd, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << c.mask);
+    cIconCanvasEx e;
+    e.Text("WM");
+    e.Font()->Name = "DejaVu Sans";
+    e.Font()->Size = 16;
+    e.Font()->Bold = true;
+    e.PixelMask(c.mask);
+    cDIB d;
+    MakeIndexed(d, 48, 32, 8, 3);
+    e.RenderText(d, 0, 0, 48, 32, PaintTargetColor);
+    const Pixels p = Changed(d, 3);
+    EXPECT_GT(p.size(), 20u);
+    bool both = false;
+    for (const auto& [x, y] : p) {
+      if (c.parity >= 0) EXPECT_EQ((x + y) % 2, c.parity) << x << "," << y;
+      both |= p.count({x + 1, y}) > 0;
+    }
+    EXPECT_EQ(both, c.parity < 0);  // solid glyphs have horizontal neighbours, hatched ones none
+    EXPECT_EQ(e.PixelMask(), c.mask);
+  }
+}

@@ -57,13 +57,27 @@ TEST(DrawPencil, PixelMaskChoosesWhichPixelsOfTheStrokeChange) {
   }
 }
 
-TEST(DrawPencil, MaskValueOutsideTheThreeModesDrawsNothing) {
-  cIconCanvasEx e;
-  e.PixelMask(3);
-  cDIB d;
-  MakeIndexed(d, 10, 5, 8, 3);
-  e.DrawPencil(d, kRowStroke, PaintTargetColor);
-  EXPECT_TRUE(Changed(d, 3).empty());
+TEST(DrawPencil, MaskValueOrTargetOutsideTheirRangesDrawsNothing) {
+  // An unknown target paints the colour 0, fully transparent, so it must not
+  // turn into opaque black on an indexed bitmap.
+  struct Case {
+    int mask, target;
+  };
+  for (const Case& c : {Case{3, PaintTargetColor}, Case{PixelMaskAll, 7}, Case{PixelMaskAll, -1}}) {
+    SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", target " << c.target);
+    cIconCanvasEx e;
+    e.PixelMask(c.mask);
+    e.Shape(ShapeRectangleSolid);
+    e.Text("Hi");
+    cDIB d;
+    MakeIndexed(d, 10, 5, 8, 3);
+    const PaintTarget t = PaintTarget(c.target);
+    e.DrawPencil(d, kRowStroke, t);
+    e.DrawStraightLine(d, 0, 0, 9, 4, t);
+    e.DrawShape(d, 1, 1, 8, 3, t);
+    if (c.mask == PixelMaskAll) e.RenderText(d, 0, 0, 10, 5, t);  // text hatches other masks
+    EXPECT_TRUE(Changed(d, 3).empty());
+  }
 }
 
 TEST(DrawPencil, LeavesTheCallersPointsAsTheyWere) {

@@ -96,6 +96,10 @@ TEST(cIconCanvasEx, RgbToHsvRoundsHalvesToEvenAndBreaksTiesTowardRed) {
       {0, 255, 0, 120, 100, 100},
       {128, 64, 64, 0, 50, 50},    // 50.196 -> 50
       {0, 0, 0, 0, 0, 0},
+      // The 32-bit factor 60 / 56 times -7 is 232.50000024 in doubles; a
+      // single-precision product would round to exactly 232.5 and then to 232.
+      {0, 7, 56, 233, 100, 22},
+      {0, 7, 168, 237, 100, 66},  // 237.49999994: down, not to the even 238
   };
   cIconCanvasEx e;
   for (const Case& c : cases) {
