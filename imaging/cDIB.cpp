@@ -80,7 +80,12 @@ int cDIB::CreateFromClipboard() {
   ParsedDib d;
   const bool ok = GetClipboardDib(block) && ParseDibBlock(block.data(), block.size(), d);
   CloseClipboard();
-  if (!ok || !Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount)) return 0;
+  // Once the clipboard is open the old image goes, whether or not a bitmap follows.
+  if (!ok) {
+    Destroy();
+    return 0;
+  }
+  if (!Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount)) return 0;
   std::copy(d.table.begin(), d.table.end(), m_hDIB->Table());
   std::memcpy(lpBits(), d.bits, m_hDIB->SizeBytes());
   return BPP();

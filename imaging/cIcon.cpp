@@ -124,19 +124,10 @@ bool cIcon::DrawIconFit(int16_t nIcon, Dc* hdc, int X, int Y, bool Fit, int Widt
     pvDrawFormat(nIcon, hdc, X, Y, W, H);
     return true;
   }
-  int w = W, h = H;
-  if (W > WidthFit || H > HeightFit) {
-    const double c = double(WidthFit) / W;
-    const float d = float(double(HeightFit) / H);
-    if (c >= d) {
-      h = HeightFit;
-      w = RoundEven(W * double(d));
-    } else {
-      w = WidthFit;
-      h = RoundEven(H * c);
-    }
-  }
-  pvDrawFormat(nIcon, hdc, X + (WidthFit - w) / 2, Y + (HeightFit - h) / 2, w, h);
+  // The same fit as thumbnails and previews: shrunk to the box, never enlarged, centred.
+  int fx = 0, fy = 0, w = W, h = H;
+  cDIB::GetBestFitInfo(W, H, WidthFit, HeightFit, fx, fy, w, h, false);
+  pvDrawFormat(nIcon, hdc, X + fx, Y + fy, w, h);
   return true;
 }
 

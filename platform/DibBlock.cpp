@@ -38,8 +38,13 @@ bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out) {
     const int64_t full = int64_t(1) << h.biBitCount;
     if (h.biClrUsed > uint32_t(full)) return false;
     tableEntries = h.biClrUsed ? int64_t(h.biClrUsed) : full;
+  } else if (h.biClrUsed > 256) {
+    return false;
   }
-  const int64_t bitsAt = int64_t(h.biSize) + tableEntries * 4;
+  // Above 8 bits a colours-used count announces an optional table in front of
+  // the pixels; it is skipped, not used.
+  const int64_t skipped = h.biBitCount > 8 ? int64_t(h.biClrUsed) : 0;
+  const int64_t bitsAt = int64_t(h.biSize) + (tableEntries + skipped) * 4;
   if (bitsAt + bitsSize > int64_t(size)) return false;
   out.header = h;
   out.table.assign(h.biBitCount <= 8 ? size_t(1) << h.biBitCount : 0, RGBQUAD{});

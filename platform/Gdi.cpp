@@ -253,9 +253,13 @@ int BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, u
   const bool raw32 = d->BPP() == 32 && s->BPP() == 32;
   const uint32_t mask = ValueMask(d->BPP());
   ValueEncoder encode(*d);
-  // Rows are staged so that a blit of a bitmap onto itself reads the old pixels.
+  // Rows are staged so that a blit of a bitmap onto itself reads the old
+  // pixels; a copy within one bitmap that moves down runs from the bottom row
+  // up so that no source row is overwritten before it is read.
   std::vector<uint32_t> stage(static_cast<size_t>(w));
-  for (int j = 0; j < h; ++j) {
+  const bool upward = d == s && y > sy;
+  for (int n = 0; n < h; ++n) {
+    const int j = upward ? h - 1 - n : n;
     const uint8_t* srow = s->ImageRow(sy + j);
     for (int i = 0; i < w; ++i) {
       const uint32_t sv = RowValue(srow, sx + i, s->BPP());

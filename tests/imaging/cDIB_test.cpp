@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstring>
 #include <vector>
@@ -246,6 +248,17 @@ TEST(cDIB, ClipboardBlockAndRoundTrip) {
     ASSERT_EQ(back.Size(), d.Size());
     EXPECT_EQ(std::memcmp(back.lpBits(), d.lpBits(), size_t(d.Size())), 0);
   }
+}
+
+// An opened clipboard without a readable bitmap leaves no image behind, not
+// the old one that a caller could take for the clipboard's.
+TEST(cDIB, ClipboardWithoutBitmapLeavesNoImage) {
+  cDIB d;
+  ASSERT_TRUE(d.Create(2, 2, 24));
+  QGuiApplication::clipboard()->setText("not a bitmap");
+  EXPECT_EQ(d.CreateFromClipboard(), 0);
+  EXPECT_EQ(d.hDIB(), nullptr);
+  EXPECT_EQ(d.Width(), 0);
 }
 
 TEST(cDIB, PictureCopyForced32HasNoAlpha) {

@@ -81,6 +81,26 @@ TEST(DibBlock, ColoursUsedShortensTheTable) {
   EXPECT_EQ(d.bits[0], 0x42);
 }
 
+// Above 8 bits a colours-used count means a table sits in front of the pixels.
+TEST(DibBlock, ColoursUsedAboveEightBitsSkipsTheirTable) {
+  for (int bpp : {24, 32}) {
+    SCOPED_TRACE(bpp);
+    auto b = ValidBlock(1, 1, bpp);
+    const std::vector<uint8_t> table(8, 0x99);
+    b.insert(b.begin() + 40, table.begin(), table.end());
+    Patch32(b, 32, 2);
+    ParsedDib d;
+    ASSERT_TRUE(ParseDibBlock(b.data(), b.size(), d));
+    EXPECT_TRUE(d.table.empty());
+    EXPECT_EQ(d.bits, b.data() + 48);
+    EXPECT_EQ(d.bits[0], 0x42);
+    b.pop_back();
+    EXPECT_FALSE(ParseDibBlock(b.data(), b.size(), d)) << "the table leaves too few pixel bytes";
+    Patch32(b, 32, 257);
+    EXPECT_FALSE(ParseDibBlock(b.data(), b.size(), d));
+  }
+}
+
 TEST(Clipboard, OffersPngAndReadsForeignBitmaps) {
   auto b = ValidBlock(2, 2, 24);
   ASSERT_NE(SetClipboardDib(b), 0u);

@@ -121,6 +121,36 @@ TEST(BitBlt, ClipsToBothBitmaps) {
   EXPECT_EQ(a->Value(2, 0), 13u);
 }
 
+// A copy within one bitmap reads every source pixel before it is overwritten,
+// whichever way the block moves.
+TEST(BitBlt, OverlappingCopyWithinOneBitmap) {
+  struct Case {
+    const char* what;
+    int x, y, sx, sy;
+  } cases[] = {
+      {"down", 0, 1, 0, 0}, {"up", 0, 0, 0, 1}, {"right", 1, 0, 0, 0},
+      {"left", 0, 0, 1, 0}, {"down right", 1, 2, 0, 0}, {"up left", 0, 0, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bmp = DibSection::Create(4, 5, 8);
+    auto want = DibSection::Create(4, 5, 8);
+    for (int i = 0; i < 256; ++i) bmp->Table()[i] = want->Table()[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 4; ++x) {
+        bmp->SetValue(x, y, uint32_t(10 * y + x));
+        want->SetValue(x, y, uint32_t(10 * y + x));
+      }
+    const int w = 4 - std::max(c.x, c.sx), h = 5 - std::max(c.y, c.sy);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) want->SetValue(c.x + x, c.y + y, uint32_t(10 * (c.sy + y) + c.sx + x));
+    Dc dc;
+    dc.SelectObject(bmp.get());
+    ASSERT_NE(BitBlt(dc, c.x, c.y, w, h, dc, c.sx, c.sy, SRCCOPY), 0);
+    EXPECT_EQ(std::memcmp(bmp->Bits(), want->Bits(), bmp->SizeBytes()), 0);
+  }
+}
+
 TEST(StretchDIBits, NearestSamplingMirrorsAndCounts) {
   auto src = DibSection::Create(3, 1, 8);
   for (int x = 0; x < 3; ++x) src->SetValue(x, 0, uint32_t(x + 1));
