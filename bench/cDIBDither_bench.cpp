@@ -23,6 +23,7 @@ static void BM_DitherToColorPalette(benchmark::State& state) {
     state.PauseTiming();
     std::memcpy(scratch.lpBits(), photo.lpBits(), size_t(photo.Size()));  // the input is working memory
     state.ResumeTiming();
+    pal.BuildLogicalPalette();  // a fresh look-up each time, as for one import
     dither.DitherToColorPalette(pal, scratch, out, true);
     benchmark::DoNotOptimize(out.lpBits());
   }

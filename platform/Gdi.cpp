@@ -1,6 +1,7 @@
 #include "platform/Gdi.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -8,15 +9,26 @@ namespace platform {
 
 namespace {
 
-template <class Entry, class Get>
-int NearestOf(const Entry* entries, int count, uint8_t r, uint8_t g, uint8_t b, Get get) {
-  int best = 0;
+// The one rule's scan: entries in index order, a strictly smaller squared
+// distance replaces the best, so the lowest index wins a tie. An entry is left
+// as soon as its partial sum reaches the best distance, since it can no longer
+// be strictly nearer. `at` maps a position of the scan to an entry index.
+template <class Entry, class Get, class At>
+int NearestOf(const Entry* entries, int count, uint8_t r, uint8_t g, uint8_t b, Get get, At at) {
+  int best = at(0);
   int bestDist = 1 << 30;
-  for (int i = 0; i < count; ++i) {
+  for (int k = 0; k < count; ++k) {
+    const int i = at(k);
     int er, eg, eb;
     get(entries[i], er, eg, eb);
-    const int dr = er - r, dg = eg - g, db = eb - b;
-    const int d = dr * dr + dg * dg + db * db;
+    const int dg = eg - g;
+    int d = dg * dg;
+    if (d >= bestDist) continue;
+    const int dr = er - r;
+    d += dr * dr;
+    if (d >= bestDist) continue;
+    const int db = eb - b;
+    d += db * db;
     if (d < bestDist) {
       bestDist = d;
       best = i;
@@ -25,6 +37,23 @@ int NearestOf(const Entry* entries, int count, uint8_t r, uint8_t g, uint8_t b, 
   }
   return best;
 }
+
+template <class Entry, class Get>
+int NearestOf(const Entry* entries, int count, uint8_t r, uint8_t g, uint8_t b, Get get) {
+  return NearestOf(entries, count, r, g, b, get, [](int k) { return k; });
+}
+
+void GetPaletteEntry(const PALETTEENTRY& e, int& er, int& eg, int& eb) {
+  er = e.peRed;
+  eg = e.peGreen;
+  eb = e.peBlue;
+}
+
+// Cells of 16 levels per channel: 16 x 16 x 16 of them.
+constexpr int kCellShift = 4;
+constexpr int kCellsPerSide = 256 >> kCellShift;
+// Below this many entries a plain scan is as quick as the cells.
+constexpr int kCellMinEntries = 17;
 
 // Maps colours to the pixel values of one destination; remembers recent answers
 // since nearest-entry searches dominate blits into indexed bitmaps.
@@ -340,12 +369,54 @@ std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int c
   return std::make_unique<LogicalPalette>(std::vector<PALETTEENTRY>(entries, entries + count));
 }
 
+int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+  const int count = Count();
+  if (count == 0) return 0;
+  if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
+  if (m_cellFirst.empty()) m_cellFirst.assign(size_t(kCellsPerSide) * kCellsPerSide * kCellsPerSide, -1);
+  const int cr = r >> kCellShift, cg = g >> kCellShift, cb = b >> kCellShift;
+  int32_t& first = m_cellFirst[size_t((cr * kCellsPerSide + cg) * kCellsPerSide + cb)];
+  if (first < 0) {
+    // Whatever colour of the cell is asked, its nearest entry lies no further
+    // than the smallest worst-case distance over the entries, so only entries
+    // whose closest approach to the cell is within that can answer, ties
+    // included. Kept in index order, the scan over them gives the same answer
+    // as a scan over all entries.
+    const int lo[3] = {cr << kCellShift, cg << kCellShift, cb << kCellShift};
+    const int hi[3] = {lo[0] + (1 << kCellShift) - 1, lo[1] + (1 << kCellShift) - 1, lo[2] + (1 << kCellShift) - 1};
+    auto reach = [&](const PALETTEENTRY& e, int& nearD, int& farD) {
+      const int v[3] = {e.peRed, e.peGreen, e.peBlue};
+      nearD = farD = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int n = v[c] < lo[c] ? lo[c] - v[c] : v[c] > hi[c] ? v[c] - hi[c] : 0;
+        const int f = std::max(std::abs(v[c] - lo[c]), std::abs(v[c] - hi[c]));
+        nearD += n * n;
+        farD += f * f;
+      }
+    };
+    int bound = 1 << 30;
+    for (const PALETTEENTRY& e : m_entries) {
+      int nearD, farD;
+      reach(e, nearD, farD);
+      bound = std::min(bound, farD);
+    }
+    first = int32_t(m_cellEntries.size());
+    m_cellEntries.push_back(0);
+    for (int i = 0; i < count; ++i) {
+      int nearD, farD;
+      reach(m_entries[size_t(i)], nearD, farD);
+      if (nearD <= bound) m_cellEntries.push_back(uint16_t(i));
+    }
+    m_cellEntries[size_t(first)] = uint16_t(m_cellEntries.size() - size_t(first) - 1);
+  }
+  const uint16_t* cell = &m_cellEntries[size_t(first)];
+  return NearestOf(m_entries.data(), int(cell[0]), r, g, b, GetPaletteEntry,
+                   [cell](int k) { return int(cell[k + 1]); });
+}
+
 unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
-  if (!pal || pal->Count() == 0) return 0;
-  return unsigned(NearestOf(&pal->Entry(0), pal->Count(), GetRValue(c), GetGValue(c), GetBValue(c),
-                            [](const PALETTEENTRY& e, int& er, int& eg, int& eb) {
-                              er = e.peRed; eg = e.peGreen; eb = e.peBlue;
-                            }));
+  if (!pal) return 0;
+  return unsigned(pal->Nearest(GetRValue(c), GetGValue(c), GetBValue(c)));
 }
 
 }  // namespace platform

@@ -214,9 +214,15 @@ class LogicalPalette {
   explicit LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {}
   int Count() const { return int(m_entries.size()); }
   const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
+  // The nearest entry by the system's one rule (NearestIndex); 0 without entries.
+  int Nearest(uint8_t r, uint8_t g, uint8_t b) const;
 
  private:
   std::vector<PALETTEENTRY> m_entries;
+  // Look-up acceleration, filled cell by cell of RGB space on first use: the
+  // entries that can be nearest to some colour of the cell, in index order.
+  mutable std::vector<int32_t> m_cellFirst;     // offset into m_cellEntries, -1 until built
+  mutable std::vector<uint16_t> m_cellEntries;  // per built cell: its count, then the indices
 };
 // Null when there are no entries.
 std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count);

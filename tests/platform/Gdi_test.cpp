@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -63,6 +65,65 @@ TEST(NearestIndex, EveryPathAgrees) {
     StretchDIBits(dc, 0, 0, 1, 1, 0, 0, 1, 1, src->Bits(), h, nullptr, SRCCOPY);
     EXPECT_EQ(int(dst->Value(0, 0)), want) << "stretch";
   }
+}
+
+// The logical palette answers from cells of RGB space; it must give exactly what
+// a plain scan of every entry gives, ties to the lowest index included.
+TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
+  auto plainScan = [](const std::vector<PALETTEENTRY>& e, int r, int g, int b) {
+    int best = 0, bestDist = 1 << 30;
+    for (size_t i = 0; i < e.size(); ++i) {
+      const int dr = e[i].peRed - r, dg = e[i].peGreen - g, db = e[i].peBlue - b;
+      const int d = dr * dr + dg * dg + db * db;
+      if (d < bestDist) { bestDist = d; best = int(i); }
+    }
+    return best;
+  };
+  struct Case { const char* name; int count; int step; };  // channel values are multiples of step
+  const Case cases[] = {
+      {"256 scattered entries", 256, 1},
+      {"256 entries on a coarse lattice: many ties and duplicates", 256, 32},
+      {"300 entries, some repeated", 300, 17},
+      {"17 entries, the fewest that use the cells", 17, 1},
+      {"16 entries", 16, 8},
+      {"40 greys", 40, 51},
+      {"one entry", 1, 1},
+  };
+  std::mt19937 rng(2024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 4; ++round) {
+      std::vector<PALETTEENTRY> e(size_t(c.count));
+      auto channel = [&] { return uint8_t(std::min(255, int(rng() % (255 / c.step + 1)) * c.step)); };
+      for (auto& p : e) {
+        p.peRed = channel();
+        p.peGreen = std::string(c.name).find("greys") != std::string::npos ? p.peRed : channel();
+        p.peBlue = std::string(c.name).find("greys") != std::string::npos ? p.peRed : channel();
+      }
+      auto pal = CreatePalette(e.data(), c.count);
+      ASSERT_TRUE(pal);
+      // Random colours, lattice points and their midpoints (where ties fall), and the corners.
+      std::vector<std::array<int, 3>> asks;
+      for (int i = 0; i < 3000; ++i) asks.push_back({int(rng() & 255), int(rng() & 255), int(rng() & 255)});
+      for (int i = 0; i < 1000; ++i) {
+        auto onGrid = [&] { return std::min(255, int(rng() % 17) * 16); };
+        asks.push_back({onGrid(), onGrid(), onGrid()});
+      }
+      for (int r : {0, 255})
+        for (int g : {0, 255})
+          for (int b : {0, 255}) asks.push_back({r, g, b});
+      std::vector<RGBQUAD> table;
+      for (const auto& p : e) table.push_back({p.peBlue, p.peGreen, p.peRed, 0});
+      for (const auto& a : asks) {
+        SCOPED_TRACE(std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]));
+        const uint8_t r = uint8_t(a[0]), g = uint8_t(a[1]), b = uint8_t(a[2]);
+        const int want = plainScan(e, r, g, b);
+        ASSERT_EQ(int(GetNearestPaletteIndex(pal.get(), RGB(r, g, b))), want) << "logical palette";
+        ASSERT_EQ(NearestIndex(table.data(), c.count, r, g, b), want) << "table";
+      }
+    }
+  }
+  EXPECT_EQ(GetNearestPaletteIndex(nullptr, RGB(1, 2, 3)), 0u);
 }
 
 TEST(BitBlt, DepthConversionsAndRasterOps) {
