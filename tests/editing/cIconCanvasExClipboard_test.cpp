@@ -510,3 +510,65 @@ TEST(cIconCanvasExClipboard, SmoothPasteInto32BitsIsOpaqueOnlyWhenAsked) {
     }
   }
 }
+
+TEST(cIconCanvasExClipboard, EnlargedPasteInto32BitsHasSoftAlphaEdgesOnlyWhenSmooth) {
+  // A 2 x 2 selection: the left column is clear (screen below 32 bits, alpha 0
+  // at 32), the right column opaque red. Pasted four times larger.
+  struct Case {
+    const char* name;
+    int srcBpp;
+    bool smooth;
+  } cases[] = {
+      {"8-bit, plain", 8, false},
+      {"8-bit, smooth", 8, true},
+      {"32-bit, plain", 32, false},
+      {"32-bit, smooth", 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cDIB sx, sa;
+    MakePair(sx, sa, 2, 2, c.srcBpp);
+    if (c.srcBpp == 32) {
+      Fill(sx, [](int i, int) { return i == 0 ? 0x00FF0000u : 0xFFFF0000u; });
+    } else {
+      const uint32_t red = sx.hDIB()->ValueForColor(255, 0, 0);
+      Fill(sx, [&](int i, int) { return i == 0 ? BlackOf(8) : red; });
+      Fill(sa, [](int i, int) { return uint32_t(i == 0); });
+    }
+    cIconCanvasEx ex;
+    ex.Antialias(c.smooth);
+    cDIB x, a;
+    MakePair(x, a, 16, 16, 32);
+    cRect r;
+    r.SetCoords(0, 0, 8, 8);
+    ex.PasteFromPrivateClipboard(x, a, sx, sa, r);
+    ASSERT_EQ(x.Width(), 8);
+    ASSERT_EQ(x.Height(), 8);
+    int soft = 0;
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) {
+        const uint32_t alpha = At(x, i, j) >> 24;
+        if (alpha > 0 && alpha < 255) ++soft;
+        if (!c.smooth) {
+          // Nearest samples: each source pixel becomes a 4 x 4 block with all four bytes.
+          ASSERT_EQ(alpha, i < 4 ? 0u : 255u) << i << "," << j;
+          if (i >= 4) {
+            ASSERT_EQ(At(x, i, j), 0xFFFF0000u) << i << "," << j;
+          } else if (c.srcBpp == 32) {
+            ASSERT_EQ(At(x, i, j), 0x00FF0000u) << i << "," << j;
+          }
+        }
+        EXPECT_EQ(At(a, i, j), 0u);
+      }
+    if (c.smooth) {
+      // The edge between the columns blends; the far sides keep their own alpha.
+      EXPECT_GT(soft, 0);
+      for (int j = 0; j < 8; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(At(x, 0, j) >> 24, 0u);
+        EXPECT_EQ(At(x, 7, j), 0xFFFF0000u);
+        for (int i = 1; i < 8; ++i) EXPECT_GE(At(x, i, j) >> 24, At(x, i - 1, j) >> 24) << i;
+      }
+    }
+  }
+}
