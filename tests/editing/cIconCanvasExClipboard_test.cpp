@@ -572,3 +572,61 @@ TEST(cIconCanvasExClipboard, EnlargedPasteInto32BitsHasSoftAlphaEdgesOnlyWhenSmo
     }
   }
 }
+
+TEST(cIconCanvasExClipboard, PasteReadsBmpLayoutsOfOtherPrograms) {
+  // Two pixels, 0x112233 then 0x445566, in bitmap files as other programs
+  // write them: rows top-down, or 32-bit pixels with channel masks.
+  struct Case {
+    const char* name;
+    int32_t height;
+    uint16_t bpp;
+    uint32_t compression;
+  } cases[] = {
+      {"top-down 24-bit", -1, 24, 0},
+      {"32-bit with channel masks", 1, 32, 3},
+      {"bottom-up 24-bit", 1, 24, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool masks = c.compression == 3;
+    std::vector<uint8_t> file = {'B', 'M'};
+    const uint32_t pixelsAt = 14 + 40 + (masks ? 12 : 0);
+    const uint32_t rowBytes = 8;  // 2 x 3 bytes padded to 8, or 2 x 4
+    Put32(file, pixelsAt + rowBytes);
+    Put32(file, 0);
+    Put32(file, pixelsAt);
+    Put32(file, 40);
+    Put32(file, 2);
+    Put32(file, uint32_t(c.height));
+    Put16(file, 1);
+    Put16(file, c.bpp);
+    Put32(file, c.compression);
+    Put32(file, rowBytes);
+    for (int i = 0; i < 4; ++i) Put32(file, 0);
+    if (masks) {
+      Put32(file, 0x00FF0000u);
+      Put32(file, 0x0000FF00u);
+      Put32(file, 0x000000FFu);
+    }
+    for (uint32_t px : {0x112233u, 0x445566u}) {
+      file.push_back(uint8_t(px));
+      file.push_back(uint8_t(px >> 8));
+      file.push_back(uint8_t(px >> 16));
+      if (c.bpp == 32) file.push_back(0);
+    }
+    while (file.size() < pixelsAt + rowBytes) file.push_back(0);
+    auto* mime = new QMimeData;
+    mime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    cIconCanvasEx ex;
+    cDIB x, a;
+    MakePair(x, a, 8, 8, 24);
+    cRect r;
+    ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+    ASSERT_EQ(x.Width(), 2);
+    ASSERT_EQ(x.Height(), 1);
+    EXPECT_EQ(At(x, 0, 0), 0x112233u);
+    EXPECT_EQ(At(x, 1, 0), 0x445566u);
+  }
+}
