@@ -503,6 +503,7 @@ TEST(cIconCanvasExClipboard, SmoothPasteInto32BitsIsOpaqueOnlyWhenAsked) {
     cRect r;
     r.SetCoords(0, 0, 2, 2);
     ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone again
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 2; ++i) EXPECT_EQ(At(x, i, j) >> 24, opaque ? 255u : 0u);
     if (opaque) {
