@@ -549,7 +549,11 @@ TEST(cIconCanvasExClipboard, EnlargedPasteInto32BitsHasSoftAlphaEdgesOnlyWhenSmo
     for (int j = 0; j < 8; ++j)
       for (int i = 0; i < 8; ++i) {
         const uint32_t alpha = At(x, i, j) >> 24;
-        if (alpha > 0 && alpha < 255) ++soft;
+        if (alpha > 0 && alpha < 255) {
+          ++soft;
+          // Clear pixels weigh by their alpha, so their black leaves no dark fringe.
+          EXPECT_EQ(At(x, i, j) & 0xFFFFFFu, 0xFF0000u) << i << "," << j;
+        }
         if (!c.smooth) {
           // Nearest samples: each source pixel becomes a 4 x 4 block with all four bytes.
           ASSERT_EQ(alpha, i < 4 ? 0u : 255u) << i << "," << j;
