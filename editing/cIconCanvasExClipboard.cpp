@@ -9,6 +9,7 @@
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
 #include "imaging/mGDIp.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clipboard.h"
 
 using namespace platform;
@@ -131,7 +132,10 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
   if (!NewPair(oDstXOR, w, h, xorNew, andNew)) return false;
   const int bpp = xorNew.BPP();
   if (bpp == 32 && Antialias()) {
-    if (Import32bppOpaque()) MakeOpaque(clip);
+    if (Import32bppOpaque()) {
+      const BusyCursor busy;  // the one slow step of a smooth opaque paste
+      MakeOpaque(clip);
+    }
     xorNew.Reset();
     mGDIp::ResampleDIB32(clip, xorNew, true);
   } else {

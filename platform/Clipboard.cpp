@@ -110,6 +110,8 @@ bool GetClipboardDib(std::vector<uint8_t>& block) {
   // Any other bitmap (PNG from another program, or a BMP our reader refuses) goes through Qt's decoders.
   QImage img;
   if (mime->hasFormat("image/png")) img.loadFromData(mime->data("image/png"), "PNG");
+  // Top-down rows, channel masks and the like.
+  if (img.isNull() && mime->hasFormat("image/bmp")) img.loadFromData(mime->data("image/bmp"), "BMP");
   if (img.isNull() && mime->hasImage()) img = qvariant_cast<QImage>(mime->imageData());
   if (img.isNull()) return false;
   block = BlockFromImage(img);

@@ -503,10 +503,135 @@ TEST(cIconCanvasExClipboard, SmoothPasteInto32BitsIsOpaqueOnlyWhenAsked) {
     cRect r;
     r.SetCoords(0, 0, 2, 2);
     ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone again
     for (int j = 0; j < 2; ++j)
       for (int i = 0; i < 2; ++i) EXPECT_EQ(At(x, i, j) >> 24, opaque ? 255u : 0u);
     if (opaque) {
       EXPECT_EQ(At(x, 1, 1), 0xFF336699u);
     }
+  }
+}
+
+TEST(cIconCanvasExClipboard, EnlargedPasteInto32BitsHasSoftAlphaEdgesOnlyWhenSmooth) {
+  // A 2 x 2 selection: the left column is clear (screen below 32 bits, alpha 0
+  // at 32), the right column opaque red. Pasted four times larger.
+  struct Case {
+    const char* name;
+    int srcBpp;
+    bool smooth;
+  } cases[] = {
+      {"8-bit, plain", 8, false},
+      {"8-bit, smooth", 8, true},
+      {"32-bit, plain", 32, false},
+      {"32-bit, smooth", 32, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cDIB sx, sa;
+    MakePair(sx, sa, 2, 2, c.srcBpp);
+    if (c.srcBpp == 32) {
+      Fill(sx, [](int i, int) { return i == 0 ? 0x00FF0000u : 0xFFFF0000u; });
+    } else {
+      const uint32_t red = sx.hDIB()->ValueForColor(255, 0, 0);
+      Fill(sx, [&](int i, int) { return i == 0 ? BlackOf(8) : red; });
+      Fill(sa, [](int i, int) { return uint32_t(i == 0); });
+    }
+    cIconCanvasEx ex;
+    ex.Antialias(c.smooth);
+    cDIB x, a;
+    MakePair(x, a, 16, 16, 32);
+    cRect r;
+    r.SetCoords(0, 0, 8, 8);
+    ex.PasteFromPrivateClipboard(x, a, sx, sa, r);
+    ASSERT_EQ(x.Width(), 8);
+    ASSERT_EQ(x.Height(), 8);
+    int soft = 0;
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) {
+        const uint32_t alpha = At(x, i, j) >> 24;
+        if (alpha > 0 && alpha < 255) {
+          ++soft;
+          // Clear pixels weigh by their alpha, so their black leaves no dark fringe.
+          EXPECT_EQ(At(x, i, j) & 0xFFFFFFu, 0xFF0000u) << i << "," << j;
+        }
+        if (!c.smooth) {
+          // Nearest samples: each source pixel becomes a 4 x 4 block with all four bytes.
+          ASSERT_EQ(alpha, i < 4 ? 0u : 255u) << i << "," << j;
+          if (i >= 4) {
+            ASSERT_EQ(At(x, i, j), 0xFFFF0000u) << i << "," << j;
+          } else if (c.srcBpp == 32) {
+            ASSERT_EQ(At(x, i, j), 0x00FF0000u) << i << "," << j;
+          }
+        }
+        EXPECT_EQ(At(a, i, j), 0u);
+      }
+    if (c.smooth) {
+      // The edge between the columns blends; the far sides keep their own alpha.
+      EXPECT_GT(soft, 0);
+      for (int j = 0; j < 8; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(At(x, 0, j) >> 24, 0u);
+        EXPECT_EQ(At(x, 7, j), 0xFFFF0000u);
+        for (int i = 1; i < 8; ++i) EXPECT_GE(At(x, i, j) >> 24, At(x, i - 1, j) >> 24) << i;
+      }
+    }
+  }
+}
+
+TEST(cIconCanvasExClipboard, PasteReadsBmpLayoutsOfOtherPrograms) {
+  // Two pixels, 0x112233 then 0x445566, in bitmap files as other programs
+  // write them: rows top-down, or 32-bit pixels with channel masks.
+  struct Case {
+    const char* name;
+    int32_t height;
+    uint16_t bpp;
+    uint32_t compression;
+  } cases[] = {
+      {"top-down 24-bit", -1, 24, 0},
+      {"32-bit with channel masks", 1, 32, 3},
+      {"bottom-up 24-bit", 1, 24, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool masks = c.compression == 3;
+    std::vector<uint8_t> file = {'B', 'M'};
+    const uint32_t pixelsAt = 14 + 40 + (masks ? 12 : 0);
+    const uint32_t rowBytes = 8;  // 2 x 3 bytes padded to 8, or 2 x 4
+    Put32(file, pixelsAt + rowBytes);
+    Put32(file, 0);
+    Put32(file, pixelsAt);
+    Put32(file, 40);
+    Put32(file, 2);
+    Put32(file, uint32_t(c.height));
+    Put16(file, 1);
+    Put16(file, c.bpp);
+    Put32(file, c.compression);
+    Put32(file, rowBytes);
+    for (int i = 0; i < 4; ++i) Put32(file, 0);
+    if (masks) {
+      Put32(file, 0x00FF0000u);
+      Put32(file, 0x0000FF00u);
+      Put32(file, 0x000000FFu);
+    }
+    for (uint32_t px : {0x112233u, 0x445566u}) {
+      file.push_back(uint8_t(px));
+      file.push_back(uint8_t(px >> 8));
+      file.push_back(uint8_t(px >> 16));
+      if (c.bpp == 32) file.push_back(0);
+    }
+    while (file.size() < pixelsAt + rowBytes) file.push_back(0);
+    auto* mime = new QMimeData;
+    mime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+
+    cIconCanvasEx ex;
+    cDIB x, a;
+    MakePair(x, a, 8, 8, 24);
+    cRect r;
+    ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+    ASSERT_EQ(x.Width(), 2);
+    ASSERT_EQ(x.Height(), 1);
+    EXPECT_EQ(At(x, 0, 0), 0x112233u);
+    EXPECT_EQ(At(x, 1, 0), 0x445566u);
   }
 }
