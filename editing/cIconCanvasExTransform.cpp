@@ -9,6 +9,7 @@
 #include "editing/cIconCanvasEx.h"
 #include "editing/cRect.h"
 #include "imaging/cDIB.h"
+#include "platform/Composite.h"
 
 using namespace platform;
 
@@ -107,8 +108,12 @@ void cIconCanvasEx::MergeRect(cRect& oDstRect, cRect& oSrcRect, cDIB& oDstXOR, c
     // The selection is blended over the format at the tool's opacity; the masks stay.
     int dw = 0, dh = 0, sw = 0, sh = 0;
     if (!RectSize(oDstRect, dw, dh) || !RectSize(oSrcRect, sw, sh)) return;
-    oSrcXOR.Stretch32(oDstXOR.hdc(), oDstRect.x1(), oDstRect.y1(), dw, dh, oSrcRect.x1(), oSrcRect.y1(), sw, sh,
-                      Alpha(), true, false);
+    // Bitmap onto bitmap with straight alpha: over transparent pixels the selection shows as it is.
+    const platform::ColorMatrix m = platform::ColorMatrix::AlphaScale(Alpha() / 255.0f);
+    const auto& src = static_cast<const platform::DibSection&>(*oSrcXOR.hDIB());
+    platform::CompositeArgb(platform::ArgbRowsOf(*oDstXOR.hDIB()), oDstRect.x1(), oDstRect.y1(), dw, dh,
+                            platform::ArgbRowsOf(src), oSrcRect.x1(), oSrcRect.y1(), sw, sh, &m,
+                            platform::Interpolation::NearestNeighbor);
     return;
   }
   const tByteView dc = pvMapDIBBytes(oDstXOR), dm = pvMapDIBBytes(oDstAND);

@@ -131,15 +131,18 @@ inline int pvCrimmins(int v, int a, int c) {
 }
 
 // Composites the shadow layer (alpha scaled by opacity) at (x, y), then the
-// original at (0, 0), onto the cleared image with plain source-over draws.
-// Kept apart so that the drawing can move to the imaging bridge as one piece.
+// original at (0, 0), onto the cleared image with plain straight-alpha
+// source-over draws, bitmap onto bitmap.
 void pvComposeShadow(cDIB& target, const cDIB& shadow, int x, int y, float opacity, const cDIB& original) {
-  platform::Dc* dc = target.hdc();
-  if (!dc || !shadow.hDIB() || !original.hDIB()) return;
+  if (!target.hDIB() || !shadow.hDIB() || !original.hDIB()) return;
   const int w = target.Width(), h = target.Height();
-  platform::DrawArgbImage(*dc, x, y, w, h, *shadow.hDIB(), 0, 0, w, h, opacity,
+  const platform::ArgbRows rows = platform::ArgbRowsOf(*target.hDIB());
+  const platform::ColorMatrix faded = platform::ColorMatrix::AlphaScale(std::clamp(opacity, 0.0f, 1.0f));
+  const auto& shadowBits = static_cast<const platform::DibSection&>(*shadow.hDIB());
+  const auto& originalBits = static_cast<const platform::DibSection&>(*original.hDIB());
+  platform::CompositeArgb(rows, x, y, w, h, platform::ArgbRowsOf(shadowBits), 0, 0, w, h, &faded,
                           platform::Interpolation::NearestNeighbor);
-  platform::DrawArgbImage(*dc, 0, 0, w, h, *original.hDIB(), 0, 0, w, h, 1.0f,
+  platform::CompositeArgb(rows, 0, 0, w, h, platform::ArgbRowsOf(originalBits), 0, 0, w, h, nullptr,
                           platform::Interpolation::NearestNeighbor);
 }
 

@@ -350,7 +350,17 @@ bool DrawArgbImage(Dc& dst, int x, int y, int w, int h, const ConstArgbRows& src
   DibSection* d = dst.Bitmap();
   if (!d) return false;
   if (d->BPP() == 32) {
-    CompositeArgb(ArgbRowsOf(*d), x, y, w, h, src, sx, sy, sw, sh, matrix, mode);
+    // A drawing context's pixels are opaque colour whatever their fourth byte
+    // holds (GDI fills leave it 0), so the drawn pixels come out opaque.
+    const ArgbRows rows = ArgbRowsOf(*d);
+    Draw(rows.width, rows.height, rows.first, rows.stride, x, y, w, h, src, sx, sy, sw, sh, matrix, mode,
+         [&](int j, int dx0, int dx1, const uint32_t* samples) {
+           uint32_t* row = rows.Row(j);
+           for (int i = dx0; i < dx1; ++i) {
+             const uint32_t s = samples[i - dx0];
+             if ((s >> 24) != 0) row[i] = SourceOver(row[i] | 0xFF000000u, s);
+           }
+         });
     return true;
   }
   Draw(d->Width(), d->Height(), nullptr, 0, x, y, w, h, src, sx, sy, sw, sh, matrix, mode,

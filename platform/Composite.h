@@ -72,9 +72,11 @@ ConstArgbRows ArgbRowsOf(const DibSection& bitmap);
 void CompositeArgb(const ArgbRows& dst, int x, int y, int w, int h, const ConstArgbRows& src, int sx, int sy,
                    int sw, int sh, const ColorMatrix* matrix, Interpolation mode);
 
-// The same onto the bitmap of a drawing context of any depth. Indexed and
-// 24-bit destinations count as opaque; their result maps back by the
-// nearest-colour rule. False when the context holds no bitmap.
+// The same onto the bitmap of a drawing context of any depth. A context's
+// pixels count as opaque colour at every depth (at 32 bits whatever the alpha
+// byte holds, since GDI fills leave it 0), so drawn pixels come out opaque;
+// indexed results map back by the nearest-colour rule. Bitmap-to-bitmap
+// drawing with straight alpha is CompositeArgb. False without a bitmap.
 bool DrawArgbImage(Dc& dst, int x, int y, int w, int h, const ConstArgbRows& src, int sx, int sy, int sw, int sh,
                    const ColorMatrix* matrix, Interpolation mode);
 

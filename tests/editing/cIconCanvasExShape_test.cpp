@@ -198,7 +198,9 @@ TEST(Text, EveryMaskButAllPixelsHatchesTheGlyphs) {
     EXPECT_GT(p.size(), 20u);
     bool both = false;
     for (const auto& [x, y] : p) {
-      if (c.parity >= 0) EXPECT_EQ((x + y) % 2, c.parity) << x << "," << y;
+      if (c.parity >= 0) {
+        EXPECT_EQ((x + y) % 2, c.parity) << x << "," << y;
+      }
       both |= p.count({x + 1, y}) > 0;
     }
     EXPECT_EQ(both, c.parity < 0);  // solid glyphs have horizontal neighbours, hatched ones none

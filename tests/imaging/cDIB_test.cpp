@@ -223,6 +223,25 @@ TEST(cDIB, Stretch32BlendsAndRefusesOtherDepths) {
   EXPECT_EQ(dst.lpBits()[0], 127);
 }
 
+// A filled 32-bit bitmap has alpha 0 everywhere, yet as a drawing surface it
+// is opaque colour: a half-transparent pixel blends with the fill.
+TEST(cDIB, Stretch32OntoAFilledBitmapBlendsWithTheFill) {
+  cDIB src, dst;
+  ASSERT_TRUE(src.Create(2, 1, 32));
+  ASSERT_TRUE(dst.Create(2, 1, 32));
+  const uint8_t px[8] = {0, 0, 255, 128, 9, 9, 9, 0};  // half red, then fully transparent
+  std::memcpy(src.lpBits(), px, 8);
+  dst.Cls(0xFFFFFF);
+  ASSERT_NE(src.Stretch32(dst.hdc(), 0, 0, 2, 1), 0);
+  const uint8_t* d = dst.lpBits();
+  EXPECT_EQ(d[2], 255);
+  EXPECT_EQ(d[1], 127);
+  EXPECT_EQ(d[0], 127);
+  EXPECT_EQ(d[3], 255) << "drawn pixels are opaque";
+  EXPECT_EQ(d[4], 255);
+  EXPECT_EQ(d[7], 0) << "untouched pixels keep the fill";
+}
+
 TEST(cDIB, ClipboardBlockAndRoundTrip) {
   struct Case {
     int w, h, bpp;
