@@ -293,7 +293,7 @@ void ucIconList::resizeEvent(QResizeEvent*) {
 void ucIconList::showEvent(QShowEvent*) { Refresh(); }
 
 void ucIconList::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) {
+  if (event->type() == QEvent::FontChange && ucBar) {
     m_textH = QFontMetrics(font()).height();
     pvResize();
   }
