@@ -214,6 +214,28 @@ TEST(ucIconList, ThumbnailsShowTheFaceOrTheScreenColourThroughTransparency) {
   EXPECT_EQ(At(again, o0.x() + 8, o0.y()), kScreen);
 }
 
+TEST(ucIconList, RefreshItemRedrawsOneChangedFormat) {
+  Doc doc;
+  auto list = MakeList(2, 2 * kRowH);
+  list->SetIconSource(&doc.icon);
+  list->Refresh();
+  const platform::RECT b = list->ThumbnailRect(0);
+  const QPoint o(b.left + (b.right - b.left - 16) / 2, b.top + (b.bottom - b.top - 16) / 2);
+  ASSERT_EQ(At(list->RenderedImage(), o.x(), o.y()), RGB(255, 0, 0));
+  cDIB& x8 = doc.icon.oXORDIB(0);
+  x8.hDIB()->SetValue(0, 0, x8.hDIB()->ValueForColor(0, 255, 0));
+  EXPECT_EQ(At(list->RenderedImage(), o.x(), o.y()), RGB(255, 0, 0));  // not until asked
+  list->RefreshItem(0);
+  EXPECT_EQ(At(list->RenderedImage(), o.x(), o.y()), RGB(0, 255, 0));
+  // Rows outside the items or out of view are skipped.
+  list->RefreshItem(2);
+  list->RefreshItem(-1);
+  list->hide();
+  x8.hDIB()->SetValue(0, 0, x8.hDIB()->ValueForColor(0, 0, 255));
+  list->RefreshItem(0);
+  EXPECT_EQ(At(list->RenderedImage(), o.x(), o.y()), RGB(0, 255, 0));
+}
+
 TEST(ucIconList, SelectedRowStandsOnAFramedScreenColourBox) {
   auto list = MakeList(2, 2 * kRowH);
   list->ListIndex(1);
