@@ -26,4 +26,17 @@ bool CopyArgbInto(const QImage& image, DibSection& bitmap) {
   return true;
 }
 
+QImage RgbImageOver(DibSection& bitmap) {
+  if (bitmap.BPP() != 24) return QImage();
+  return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888);
+}
+
+QImage RgbCopyOf(const DibSection& bitmap) {
+  if (bitmap.BPP() != 24) return QImage();
+  QImage img(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
+  if (img.isNull()) return img;
+  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(img.scanLine(y), bitmap.ImageRow(y), size_t(bitmap.Width()) * 3);
+  return img;
+}
+
 }  // namespace platform

@@ -21,4 +21,12 @@ QImage ArgbCopyOf(const DibSection& bitmap);
 // Copies a top-down image of the bitmap's size back into it; false on a size mismatch.
 bool CopyArgbInto(const QImage& image, DibSection& bitmap);
 
+// An image laid over a 24-bit bitmap's own memory (B, G, R bytes, bottom row
+// first), for glyphs and edges drawn through ImageToMemoryTransform. Null for
+// another depth.
+QImage RgbImageOver(DibSection& bitmap);
+// A top-down copy of a 24-bit bitmap, ready to be put on screen. Null for
+// another depth.
+QImage RgbCopyOf(const DibSection& bitmap);
+
 }  // namespace platform
