@@ -224,3 +224,26 @@ TEST(ucUpDownBox, EnabledReachesBothChildren) {
   EXPECT_FALSE(b.w.txtValue()->isEnabled());
   EXPECT_FALSE(b.w.ucBar()->isEnabled());
 }
+
+TEST(ucUpDownBox, GainingFocusSelectsTheWholeText) {
+  Box b;
+  b.w.SetValue(123 % 100);
+  b.Text()->deselect();
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(b.Text(), &in);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(b.Text()->selectedText(), "23");
+}
+
+TEST(ucUpDownBox, AlignmentReachesTheText) {
+  Box b;
+  struct Case {
+    int alignment;
+    Qt::Alignment expected;
+  } cases[] = {{0, Qt::AlignLeft}, {1, Qt::AlignRight}, {2, Qt::AlignHCenter}};
+  for (const Case& c : cases) {
+    b.w.SetAlignment(c.alignment);
+    EXPECT_EQ(b.w.Alignment(), c.alignment);
+    EXPECT_EQ(b.Text()->alignment() & Qt::AlignHorizontal_Mask, c.expected);
+  }
+}
