@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "imaging/Rounding.h"
-#include "platform/MouseCodes.h"
+#include "platform/KeyCodes.h"
 #include "platform/NumericText.h"
 #include "platform/Picture.h"
 #include "platform/QtBridge.h"
@@ -164,7 +164,7 @@ QPoint ucCanvas32::ImagePoint(int x, int y) const {
 }
 
 void ucCanvas32::mousePressEvent(QMouseEvent* e) {
-  int button = ButtonCode(e->button()), shift = ShiftCode(e->modifiers());
+  int button = MouseButtonCode(int(e->button())), shift = ShiftStateCode(int(e->modifiers()));
   m_dragging = button == 1;
   m_lastX = RoundEven(e->position().x());
   m_lastY = RoundEven(e->position().y());
@@ -190,7 +190,7 @@ void ucCanvas32::mouseMoveEvent(QMouseEvent* e) {
       emit Scroll();
     }
   }
-  int button = ButtonCode(e->buttons()), shift = ShiftCode(e->modifiers());
+  int button = MouseButtonCode(int(e->buttons())), shift = ShiftStateCode(int(e->modifiers()));
   const QPoint at = ImagePoint(x, y);
   int X = at.x(), Y = at.y();
   emit MouseMove(button, shift, X, Y);
@@ -198,18 +198,18 @@ void ucCanvas32::mouseMoveEvent(QMouseEvent* e) {
 
 void ucCanvas32::mouseReleaseEvent(QMouseEvent* e) {
   m_dragging = false;
-  int button = ButtonCode(e->button()), shift = ShiftCode(e->modifiers());
+  int button = MouseButtonCode(int(e->button())), shift = ShiftStateCode(int(e->modifiers()));
   const QPoint at = ImagePoint(RoundEven(e->position().x()), RoundEven(e->position().y()));
   int X = at.x(), Y = at.y();
   emit MouseUp(button, shift, X, Y);
 }
 
 void ucCanvas32::keyPressEvent(QKeyEvent* e) {
-  int key = e->key(), shift = ShiftCode(e->modifiers());
+  int key = VirtualKeyOf(*e), shift = ShiftStateCode(int(e->modifiers()));
   emit KeyDown(key, shift);
 }
 
 void ucCanvas32::keyReleaseEvent(QKeyEvent* e) {
-  int key = e->key(), shift = ShiftCode(e->modifiers());
+  int key = VirtualKeyOf(*e), shift = ShiftStateCode(int(e->modifiers()));
   emit KeyUp(key, shift);
 }

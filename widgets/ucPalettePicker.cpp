@@ -7,7 +7,7 @@
 #include "imaging/Rounding.h"
 #include "platform/CheckerBrush.h"
 #include "platform/Edge.h"
-#include "platform/MouseCodes.h"
+#include "platform/KeyCodes.h"
 #include "platform/Resources.h"
 #include "platform/SysColor.h"
 
@@ -142,7 +142,7 @@ void ucPalettePicker::enterEvent(QEnterEvent*) { m_outside = false; }
 
 void ucPalettePicker::mouseReleaseEvent(QMouseEvent* e) {
   const int x = RoundEven(e->position().x()), y = RoundEven(e->position().y());
-  const int button = ButtonCode(e->button());
+  const int button = MouseButtonCode(int(e->button()));
   const int index = pvIndexAt(x, y);
   if (pvRemember(index)) {
     if (button == 1) emit ColorASelected(m_lastR, m_lastG, m_lastB, uint8_t(index));
