@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -80,6 +81,27 @@ class ucIconCanvasPicture : public QWidget {
     img.reinterpretAsFormat(QImage::Format_RGB32);  // the surface's alpha bytes mean nothing
     QPainter p(this);
     p.drawImage(0, 0, img);
+  }
+  // Qt's button values are those of the canvas's events: 1 left, 2 right, 4 middle.
+  static int ButtonsOf(Qt::MouseButtons b) { return int(b & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)); }
+  static int ShiftOf(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    m_owner->picCanvas_MouseDown(ButtonsOf(e->button()), ShiftOf(e->modifiers()), float(e->position().x()),
+                                 float(e->position().y()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    m_owner->picCanvas_MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), float(e->position().x()),
+                                 float(e->position().y()));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    m_owner->picCanvas_MouseUp(ButtonsOf(e->button()), ShiftOf(e->modifiers()), float(e->position().x()),
+                               float(e->position().y()));
+  }
+  void leaveEvent(QEvent* e) override {
+    QWidget::leaveEvent(e);
+    m_owner->picCanvas_Leave();
   }
 
  private:
@@ -387,8 +409,4 @@ void ucIconCanvas::pvResetSelection() {
   m_oSourceRect.Init(0, 0, W, H);
   m_oSelectionRect.Init(0, 0, W, H);
   emit SelectionChange();
-}
-
-void ucIconCanvas::tmrSelection_Timer() {
-  // Filled in with the gestures.
 }
