@@ -128,6 +128,10 @@ class ucIconCanvas : public QWidget {
   void picCanvas_Leave();
 
   bool pvHasFormat() const;
+  // A floating selection (or pasted image) is held by the selection tool.
+  bool pvHasFloating() const { return m_Tool == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
+  void pvFlip(bool Horizontal);
+  void pvRotate(bool Left);
   cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
   cDIB& pvAND() const { return m_oIcon->oANDDIB(m_nImageIdx); }
   void pvLayout();
