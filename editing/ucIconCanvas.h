@@ -147,7 +147,7 @@ class ucIconCanvas : public QWidget {
   void pvSetCursor(const char* Name);
   bool pvHasCapture() const { return m_bCapture || m_nButtons != 0; }
   // Draws a stroke of the current tool from the current points onto a bitmap for one target.
-  void pvDrawStroke(cDIB& oDIB, PaintTarget Target, bool Eraser, const platform::Region* Region);
+  void pvDrawStroke(cDIB& oDIB, PaintTarget Target, const platform::Region* Region);
   // The same stroke with the targets of the format: colour bitmap, then the mask below 32 bits.
   void pvDrawStrokeOnFormat();
   bool pvStrokeUsedScreen() const;

@@ -28,8 +28,7 @@ bool ucIconCanvas::pvStrokeUsedScreen() const {
   return m_Tool == ToolEraser ? CanvasEx.pvIsSecondaryScreen() : CanvasEx.pvIsPrimaryScreen();
 }
 
-void ucIconCanvas::pvDrawStroke(cDIB& oDIB, PaintTarget Target, bool Eraser, const Region* Rgn) {
-  (void)Eraser;
+void ucIconCanvas::pvDrawStroke(cDIB& oDIB, PaintTarget Target, const Region* Rgn) {
   switch (m_Tool) {
     case ToolPencil: CanvasEx.DrawPencil(oDIB, m_aPoints, Target); break;
     case ToolStraightLine:
@@ -45,8 +44,8 @@ void ucIconCanvas::pvDrawStroke(cDIB& oDIB, PaintTarget Target, bool Eraser, con
 void ucIconCanvas::pvDrawStrokeOnFormat() {
   cDIB& x = pvXOR();
   const bool is32 = x.BPP() == 32;
-  pvDrawStroke(x, is32 ? PaintTargetARGB : PaintTargetColor, false, m_hEraserRgn.get());
-  if (!is32) pvDrawStroke(pvAND(), PaintTargetMask, false, m_hEraserRgn.get());
+  pvDrawStroke(x, is32 ? PaintTargetARGB : PaintTargetColor, m_hEraserRgn.get());
+  if (!is32) pvDrawStroke(pvAND(), PaintTargetMask, m_hEraserRgn.get());
 }
 
 void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y) {
@@ -198,7 +197,7 @@ void ucIconCanvas::picCanvas_MouseUp(int Button, int Shift, float X, float Y) {
           cDIB layer;
           if (layer.Create(pvXOR().Width(), pvXOR().Height(), 32)) {
             layer.Reset();
-            pvDrawStroke(layer, PaintTargetARGB, false, m_hEraserRgn.get());
+            pvDrawStroke(layer, PaintTargetARGB, m_hEraserRgn.get());
             CanvasEx.ApplyScreenLayer(pvXOR(), m_oFrameSelectionXOR, layer);
           }
         }

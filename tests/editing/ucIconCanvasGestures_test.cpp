@@ -113,6 +113,48 @@ TEST_F(Gestures, FloodFillChangesTheFormatAtThePress) {
   EXPECT_EQ(events, (Strings{"MouseUp"}));
 }
 
+TEST_F(Gestures, ReleaseOutsideTheBoxEndsTheStrokeThenReportsMouseOut) {
+  UseTool(ToolBrush);
+  Press(At(7, 7));
+  events.clear();
+  Release(QPointF(-3, 400));
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange", "MouseUp", "CanvasChange", "MouseOut"}));
+  EXPECT_EQ(Pixel(7, 7), 0xFF0000u);
+}
+
+TEST_F(Gestures, RubberBandInvertsEachPixelOfItsOutlineOnce) {
+  struct Case {
+    int x0, y0, x1, y1;
+    std::vector<std::pair<int, int>> inverted, kept;
+  } cases[] = {
+      {2, 1, 2, 4, {{2, 1}, {2, 2}, {2, 3}, {2, 4}}, {{1, 2}, {3, 2}, {2, 5}, {2, 0}}},
+      {3, 3, 3, 3, {{3, 3}}, {{2, 3}, {4, 3}, {3, 4}}},
+      {1, 1, 4, 3, {{1, 1}, {4, 1}, {1, 3}, {4, 3}, {2, 1}, {1, 2}, {4, 2}, {3, 3}}, {{2, 2}, {3, 2}, {5, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x0 * 1000 + c.y0 * 100 + c.x1 * 10 + c.y1);
+    UseTool(ToolSelectionFrame);
+    Press(At(c.x0, c.y0));
+    Move(At(c.x1, c.y1));
+    for (auto [x, y] : c.inverted) EXPECT_EQ(BufferAt(canvas, x, y), kScreen ^ 0xFFFFFFu) << x << "," << y;
+    for (auto [x, y] : c.kept) EXPECT_EQ(BufferAt(canvas, x, y), kScreen) << x << "," << y;
+    Release(At(c.x1, c.y1));
+  }
+}
+
+TEST_F(Gestures, FloatingThirtyTwoBitSelectionPreviewsTheMergeAtTheToolsAlpha) {
+  Load(4, 4, 32);
+  canvas.CanvasEx.ColorScreen(0x000000);
+  XOR().hDIB()->SetValue(0, 0, 0xFFFFFFFF);
+  canvas.CanvasEx.Alpha(128);
+  UseTool(ToolSelectionFrame);
+  Drag(0, 0, 0, 0);
+  Drag(0, 0, 2, 2);
+  const uint32_t v = BufferAt(canvas, 2, 2);
+  EXPECT_NEAR(int(v & 0xFF), 128, 1);  // half white over the black screen
+  EXPECT_EQ(BufferAt(canvas, 0, 0), 0u);  // the hole
+}
+
 TEST_F(Gestures, PressOnTheBorderStartsNothing) {
   UseTool(ToolPencil);
   Press(QPointF(1, 1));
