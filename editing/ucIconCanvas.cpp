@@ -234,10 +234,11 @@ void ucIconCanvas::pvRefreshCanvas(bool DrawToolPointer) {
       pvDrawFormat();
       pvDrawFloatingSelection();
     } else if (m_Tool == ToolText) {
-      pvRestoreImageFromBackup();
-      pvRenderText(false);
+      // The preview is written into the format only when the backup can take it out again.
+      const bool restorable = pvRestoreImageFromBackup();
+      if (restorable) pvRenderText(false);
       pvDrawFormat();
-      pvRestoreImageFromBackup();
+      if (restorable) pvRestoreImageFromBackup();
     } else {
       pvDrawFormat();
     }
@@ -388,8 +389,8 @@ void ucIconCanvas::pvBackupImage() {
   pvAND().CloneTo(m_oFrameSelectionAND);
 }
 
-void ucIconCanvas::pvRestoreImageFromBackup() {
-  if (!pvHasFormat()) return;
+bool ucIconCanvas::pvRestoreImageFromBackup() {
+  if (!pvHasFormat()) return false;
   cDIB& x = pvXOR();
   cDIB& a = pvAND();
   // Only a full copy of the format can be restored; a floating selection or a
@@ -398,9 +399,10 @@ void ucIconCanvas::pvRestoreImageFromBackup() {
     return p.hDIB() && q.hDIB() && p.Width() == q.Width() && p.Height() == q.Height() && p.BPP() == q.BPP() &&
            p.hDIB()->SizeBytes() == q.hDIB()->SizeBytes();
   };
-  if (!same(m_oFrameSelectionXOR, x) || !same(m_oFrameSelectionAND, a)) return;
+  if (!same(m_oFrameSelectionXOR, x) || !same(m_oFrameSelectionAND, a)) return false;
   std::memcpy(x.lpBits(), m_oFrameSelectionXOR.lpBits(), x.hDIB()->SizeBytes());
   std::memcpy(a.lpBits(), m_oFrameSelectionAND.lpBits(), a.hDIB()->SizeBytes());
+  return true;
 }
 
 void ucIconCanvas::pvResetSelection() {

@@ -142,7 +142,8 @@ class ucIconCanvas : public QWidget {
   void pvDrawToolPointer();
   void pvDrawGridAndFrame();
   void pvBackupImage();
-  void pvRestoreImageFromBackup();
+  // False, leaving the format alone, when the backup is not a full copy of it.
+  bool pvRestoreImageFromBackup();
   void pvResetSelection();
   void pvSetCursor(const char* Name);
   bool pvHasCapture() const { return m_bCapture || m_nButtons != 0; }

@@ -278,6 +278,16 @@ TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
   EXPECT_GT(opaque, 0);
 }
 
+TEST_F(Commands, TextPreviewNeverSticksWhenTheBackupHoldsASelection) {
+  Load(16, 16, 8);
+  canvas.CanvasEx.Text("W");
+  Select(0, 0, 1, 1);   // the backup is now a 2 x 2 floating selection
+  canvas.Tool(ToolText);  // without the Initialize a host would call
+  canvas.Refresh();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(Mask(x, y), 1u);
+}
+
 TEST_F(Commands, QueriesReportPixelsAndPositions) {
   Load(4, 4, 24);
   Paint(1, 2, 0x112233);
