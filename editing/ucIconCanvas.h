@@ -1,0 +1,184 @@
+// The editing canvas: one format of the document shown enlarged on a child
+// picture box and edited with the ten drawing tools. Every frame is composed
+// at 1:1 in a 32-bit render buffer and enlarged onto the picture box's
+// persistent surface, where the grid, the border and the selection frame are
+// added. All pixel work on the format is done by the engine CanvasEx.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCursor>
+#include <QTimer>
+#include <QWidget>
+
+#include "editing/cIconCanvasEx.h"
+#include "editing/cRect.h"
+#include "imaging/cDIB.h"
+#include "imaging/cIcon.h"
+
+class QPainter;
+
+enum DrawTool : int {
+  ToolSelectionFrame = 1,
+  ToolPencil = 2,
+  ToolStraightLine = 3,
+  ToolBrush = 4,
+  ToolEraser = 5,
+  ToolShape = 6,
+  ToolFloodFill = 7,
+  ToolText = 8,
+  ToolColorSelector = 9,
+  ToolSetHotSpot = 10,
+};
+
+class ucIconCanvasPicture;
+
+class ucIconCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Designed values of the stored properties: Enabled true, ShowGrid false.
+  explicit ucIconCanvas(QWidget* parent = nullptr, bool Enabled = true, bool ShowGrid = false);
+  ~ucIconCanvas() override;
+
+  // The drawing engine; the host sets the tool settings on it directly.
+  cIconCanvasEx CanvasEx;
+
+  void SetIconSource(cIcon& oIcon);
+  void SetIconImageIndex(int16_t nImageIdx);
+  void Initialize();
+  void Refresh(bool DrawToolPointer = false);
+  // Copies the last composed frame at 1:1 (SRCCOPY) onto a bitmap's context.
+  void PaintCanvas(platform::Dc* hdc, int X, int Y) const;
+  // The same onto a Qt painter, opaque.
+  void PaintCanvas(QPainter& painter, int X, int Y) const;
+
+  // ---- Edit commands ----
+  void FlipHorizontaly();
+  void FlipVerticaly();
+  void RotateLeft();
+  void RotateRight();
+  void SelectAll();
+  void ClearSelection();
+  void Cut();
+  void Copy();
+  void DestroyPrivateClipboard();
+  void Paste();
+  void MergeSelection();
+  void GetMouseInfo(int& xDwn, int& yDwn, int& xCur, int& yCur) const;
+  void GetPixelInfo(int X, int Y, int& BPP, uint8_t& r, uint8_t& g, uint8_t& B, uint8_t& A, uint8_t& Index,
+                    bool& IsScreen);
+  void GetSelectionInfo(int& X, int& Y, int& W, int& H) const;
+
+  // ---- Properties ----
+  int Tool() const { return m_Tool; }
+  void Tool(int New_Tool);
+  bool Enabled() const { return isEnabled(); }
+  void Enabled(bool New_Enabled) { setEnabled(New_Enabled); }
+  bool ShowGrid() const { return m_ShowGrid; }
+  void ShowGrid(bool New_ShowGrid) { m_ShowGrid = New_ShowGrid; }
+  // The floating selection while the selection tool holds one; otherwise null.
+  cDIB* oFrameSelectionXOR();
+  cDIB* oFrameSelectionAND();
+  bool IsPrivateClipboardAvailable() const { return m_oClipboardXOR.hDIB() != nullptr; }
+  bool IsPaletteBlackEntryAvailable(uint8_t Index);
+  QWidget* hwnd() { return this; }
+
+  // ---- The selection timer's tick (also driven by tests) ----
+  void tmrSelection_Timer();
+
+  // ---- Read-outs for the host's layout and for tests ----
+  int Zoom() const { return m_lZoom; }
+  QWidget* picCanvas() const;
+  QTimer& tmrSelection() { return m_tmrSelection; }
+  // The picture box's persistent surface (32 bits per pixel, alpha ignored) and the 1:1 frame.
+  const cDIB& CanvasSurface() const { return m_oSurface; }
+  const cDIB& RenderBuffer() const { return m_oCanvasDIB; }
+  const cRect& SelectionRect() const { return m_oSelectionRect; }
+  const cRect& SourceRect() const { return m_oSourceRect; }
+  // The resource name of the picture box's current cursor.
+  const std::string& CursorName() const { return m_sCursor; }
+  // The image coordinates a picture-box position maps to.
+  float pvCanvasToImage(float p) const { return (p - 2.0f) / float(m_lZoom); }
+
+ signals:
+  void MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
+  void MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
+  void MouseUp(int Button, int Shift, int X, int Y, bool InSelection);
+  void MouseOut();
+  void IconChange();
+  void CanvasChange();
+  void SelectionChange();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  friend class ucIconCanvasPicture;
+
+  // Mouse notifications of the picture box (picture-box pixels).
+  void picCanvas_MouseDown(int Button, int Shift, float X, float Y);
+  void picCanvas_MouseMove(int Button, int Shift, float X, float Y);
+  void picCanvas_MouseUp(int Button, int Shift, float X, float Y);
+  void picCanvas_Leave();
+
+  bool pvHasFormat() const;
+  // A floating selection (or pasted image) is held by the selection tool.
+  bool pvHasFloating() const { return m_Tool == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
+  void pvFlip(bool Horizontal);
+  void pvRotate(bool Left);
+  cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
+  cDIB& pvAND() const { return m_oIcon->oANDDIB(m_nImageIdx); }
+  void pvLayout();
+  void pvRefreshCanvas(bool DrawToolPointer);
+  void pvDrawFormat();
+  void pvDrawFloatingSelection();
+  void pvRenderText(bool ApplyScreen);
+  void pvDrawToolPointer();
+  void pvDrawGridAndFrame();
+  void pvBackupImage();
+  // False, leaving the format alone, when the backup is not a full copy of it.
+  bool pvRestoreImageFromBackup();
+  void pvResetSelection();
+  void pvSetCursor(const char* Name);
+  bool pvHasCapture() const { return m_bCapture || m_nButtons != 0; }
+  // Draws a stroke of the current tool from the current points onto a bitmap for one target.
+  void pvDrawStroke(cDIB& oDIB, PaintTarget Target, const platform::Region* Region);
+  // The same stroke with the targets of the format: colour bitmap, then the mask below 32 bits.
+  void pvDrawStrokeOnFormat();
+  bool pvStrokeUsedScreen() const;
+  void pvConfine(float& X, float& Y) const;
+
+  bool m_ShowGrid = false;
+  int m_Tool = ToolPencil;
+  cIcon* m_oIcon = nullptr;
+  int16_t m_nImageIdx = 0;
+  cDIB m_oCanvasDIB;
+  cDIB m_oFrameSelectionXOR, m_oFrameSelectionAND;
+  cDIB m_oClipboardXOR, m_oClipboardAND;
+  bool m_bSelfCopy = false;
+  std::unique_ptr<platform::Region> m_hEraserRgn;
+  cRect m_oSourceRect;
+  cRect m_oSelectionRect;
+  bool m_bInSelection = false;
+  PointF m_ptCurrent, m_ptPrevious, m_ptDown;
+  bool m_bPressInside = false;
+  std::vector<PointF> m_aPoints;
+  std::shared_ptr<platform::Brush> m_hGridBrush;
+  int m_lZoom = 1;
+  uint32_t m_lBlinkColor = 0;
+
+  ucIconCanvasPicture* m_picCanvas = nullptr;  // owned by this widget as its child
+  cDIB m_oSurface;                             // the picture box's persistent drawing surface
+  QTimer m_tmrSelection;
+  bool m_bCapture = false;   // the hover capture
+  int m_nButtons = 0;        // buttons held since a press on the picture box
+  bool m_bConfined = false;  // the pointer is held inside the picture box
+  std::string m_sCursor;
+  std::map<std::string, QCursor> m_cursors;
+};

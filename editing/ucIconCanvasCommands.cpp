@@ -1,0 +1,186 @@
+// The canvas's edit commands: flips and rotations of the format or of the
+// floating selection, the selection and clipboard commands with the private
+// clipboard, and the information queries. A command acts on the floating
+// selection while one exists and on the whole format otherwise; only the
+// commands that change the format raise IconChange.
+#include <cmath>
+
+#include "editing/ucIconCanvas.h"
+#include "platform/Clipboard.h"
+
+namespace {
+
+int Floor(float v) { return int(std::floor(v)); }
+
+}  // namespace
+
+void ucIconCanvas::pvFlip(bool Horizontal) {
+  if (!pvHasFormat()) return;
+  auto flip = [&](cDIB& d) { Horizontal ? CanvasEx.FlipDIBHorizontal(d) : CanvasEx.FlipDIBVertical(d); };
+  // At 32 bits per pixel transparency is alpha alone, so the masks stay as they are.
+  const bool is32 = pvXOR().BPP() == 32;
+  if (!pvHasFloating()) {
+    flip(pvXOR());
+    if (!is32) flip(pvAND());
+    pvBackupImage();
+    pvRefreshCanvas(false);
+    emit IconChange();
+    return;
+  }
+  flip(m_oFrameSelectionXOR);
+  if (!is32) flip(m_oFrameSelectionAND);
+  pvRefreshCanvas(false);
+}
+
+void ucIconCanvas::pvRotate(bool Left) {
+  if (!pvHasFormat()) return;
+  auto rotate = [&](cDIB& d) { Left ? CanvasEx.RotateDIBLeft(d) : CanvasEx.RotateDIBRight(d); };
+  const bool is32 = pvXOR().BPP() == 32;
+  if (!pvHasFloating()) {
+    rotate(pvXOR());
+    // A 32-bit format keeps its mask, unless the mask would no longer have
+    // the colour bitmap's size, which the icon file cannot hold.
+    if (!is32 || pvAND().Width() != pvXOR().Width() || pvAND().Height() != pvXOR().Height()) rotate(pvAND());
+    pvBackupImage();
+    const int W = pvXOR().Width(), H = pvXOR().Height();
+    m_oCanvasDIB.Create(W, H, 32);
+    m_oSelectionRect.Init(0, 0, W, H);
+    m_oSourceRect.Init(0, 0, W, H);
+    pvLayout();
+    emit IconChange();
+    return;
+  }
+  rotate(m_oFrameSelectionXOR);
+  if (!is32) rotate(m_oFrameSelectionAND);
+  const int x1 = m_oSelectionRect.x1(), y1 = m_oSelectionRect.y1();
+  const int w = m_oSelectionRect.x2() - x1, h = m_oSelectionRect.y2() - y1;
+  m_oSelectionRect.SetCoords(x1, y1, x1 + h, y1 + w);
+  // At least one column and one row stay on the format.
+  if (m_oSelectionRect.x2() <= 0) m_oSelectionRect.Offset(1 - m_oSelectionRect.x2(), 0);
+  if (m_oSelectionRect.y2() <= 0) m_oSelectionRect.Offset(0, 1 - m_oSelectionRect.y2());
+  pvRefreshCanvas(false);
+}
+
+void ucIconCanvas::FlipHorizontaly() { pvFlip(true); }
+void ucIconCanvas::FlipVerticaly() { pvFlip(false); }
+void ucIconCanvas::RotateLeft() { pvRotate(true); }
+void ucIconCanvas::RotateRight() { pvRotate(false); }
+
+void ucIconCanvas::SelectAll() {
+  if (!pvHasFormat()) return;
+  m_Tool = ToolSelectionFrame;
+  pvSetCursor("CURSOR_MOVE");
+  const int W = pvXOR().Width(), H = pvXOR().Height();
+  m_oSelectionRect.Init(0, 0, W, H);
+  m_oSelectionRect.SetCoords(0, 0, W, H);
+  m_oSelectionRect.CloneTo(m_oSourceRect);
+  pvBackupImage();
+  pvRefreshCanvas(false);
+  emit SelectionChange();
+}
+
+void ucIconCanvas::ClearSelection() {
+  if (!pvHasFormat() || !pvHasFloating()) return;
+  // The pixels under the frame where it is now; the floating pixels are discarded.
+  CanvasEx.ClearRect(m_oSelectionRect, pvXOR(), pvAND());
+  Initialize();
+  pvSetCursor("CURSOR_FRAMESELECTION");
+  pvRefreshCanvas(false);
+  emit IconChange();
+  emit SelectionChange();
+}
+
+void ucIconCanvas::Cut() {
+  if (!pvHasFormat() || !pvHasFloating()) return;
+  Copy();
+  CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
+  Initialize();
+  pvSetCursor("CURSOR_FRAMESELECTION");
+  pvRefreshCanvas(false);
+  emit IconChange();
+  emit SelectionChange();
+}
+
+void ucIconCanvas::Copy() {
+  if (!pvHasFormat() || !m_oFrameSelectionXOR.hDIB()) return;
+  // Without a floating selection the backup is the whole format, and that is what goes.
+  m_oFrameSelectionXOR.CloneTo(m_oClipboardXOR);
+  m_oFrameSelectionAND.CloneTo(m_oClipboardAND);
+  m_bSelfCopy = true;
+  CanvasEx.CopySelectionToClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND);
+}
+
+void ucIconCanvas::DestroyPrivateClipboard() {
+  if (m_bSelfCopy) {
+    // The notification of our own Copy: the exact copy stays.
+    m_bSelfCopy = false;
+    return;
+  }
+  m_oClipboardXOR.Destroy();
+  m_oClipboardAND.Destroy();
+}
+
+void ucIconCanvas::Paste() {
+  if (!pvHasFormat()) return;
+  if (m_oClipboardXOR.hDIB()) {
+    CanvasEx.PasteFromPrivateClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oClipboardXOR, m_oClipboardAND,
+                                       m_oSelectionRect);
+  } else if (!platform::IsClipboardDibAvailable() ||
+             !CanvasEx.PasteFromClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oSelectionRect)) {
+    return;
+  }
+  m_Tool = ToolSelectionFrame;
+  pvSetCursor("CURSOR_MOVE");
+  // Pasted over a lifted selection that was not moved: the pasted pixels
+  // replace the lifted ones in place, so no hole is erased at the merge.
+  if (m_oSourceRect.x1() == m_oSelectionRect.x1() && m_oSourceRect.y1() == m_oSelectionRect.y1() &&
+      m_oSourceRect.x2() == m_oSelectionRect.x2() && m_oSourceRect.y2() == m_oSelectionRect.y2())
+    m_oSourceRect.Clear();
+  pvRefreshCanvas(false);
+  emit SelectionChange();
+}
+
+void ucIconCanvas::MergeSelection() {
+  if (!pvHasFormat()) return;
+  if (m_Tool == ToolSelectionFrame) {
+    // Nothing floats: the format is left alone and no change is reported.
+    if (m_oSelectionRect.IsEmpty() || !m_oFrameSelectionXOR.hDIB()) return;
+    cRect whole;
+    whole.SetCoords(0, 0, m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height());
+    CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
+    CanvasEx.MergeRect(m_oSelectionRect, whole, pvXOR(), pvAND(), m_oFrameSelectionXOR, m_oFrameSelectionAND);
+    // The selection keeps floating with its pixels and can be merged again elsewhere.
+    m_oSourceRect.Clear();
+  } else if (m_Tool == ToolText) {
+    pvRenderText(CanvasEx.IsAScreen());
+    pvBackupImage();
+  } else {
+    return;
+  }
+  pvRefreshCanvas(false);
+  emit IconChange();
+}
+
+void ucIconCanvas::GetMouseInfo(int& xDwn, int& yDwn, int& xCur, int& yCur) const {
+  xDwn = Floor(m_ptDown.x);
+  yDwn = Floor(m_ptDown.y);
+  xCur = Floor(m_ptCurrent.x);
+  yCur = Floor(m_ptCurrent.y);
+}
+
+void ucIconCanvas::GetPixelInfo(int X, int Y, int& BPP, uint8_t& r, uint8_t& g, uint8_t& B, uint8_t& A,
+                                uint8_t& Index, bool& IsScreen) {
+  if (!pvHasFormat()) return;
+  CanvasEx.ReadPixelInfo(X, Y, pvXOR(), pvAND(), BPP, r, g, B, A, Index, IsScreen);
+}
+
+void ucIconCanvas::GetSelectionInfo(int& X, int& Y, int& W, int& H) const {
+  if (m_oSelectionRect.IsEmpty()) {
+    X = Y = W = H = 0;
+    return;
+  }
+  X = m_oSelectionRect.x1();
+  Y = m_oSelectionRect.y1();
+  W = m_oSelectionRect.x2() - X;
+  H = m_oSelectionRect.y2() - Y;
+}

@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include "editing/ucIconCanvas.h"
+#include "platform/Clipboard.h"
+#include "tests/editing/CanvasFixtures.h"
+
+namespace {
+
+using namespace canvasfx;
+using Strings = std::vector<std::string>;
+using Ints = std::vector<int>;
+
+struct Commands : Canvas {
+  uint32_t Pixel(int x, int y) { return XOR().hDIB()->Value(x, y); }
+  uint32_t Mask(int x, int y) { return AND().hDIB()->Value(x, y); }
+  void Paint(int x, int y, uint32_t v) {
+    XOR().hDIB()->SetValue(x, y, v);
+    AND().hDIB()->SetValue(x, y, 0);
+  }
+  void Select(int x0, int y0, int x1, int y1) {
+    canvas.Tool(ToolSelectionFrame);
+    canvas.Initialize();
+    Drag(x0, y0, x1, y1);
+    events.clear();
+  }
+  Ints Selection() {
+    int x, y, w, h;
+    canvas.GetSelectionInfo(x, y, w, h);
+    return {x, y, w, h};
+  }
+};
+
+TEST_F(Commands, FlipOfTheWholeThirtyTwoBitFormatLeavesTheMask) {
+  Load(4, 2, 32);
+  XOR().hDIB()->SetValue(0, 1, 0xFF123456);
+  AND().hDIB()->SetValue(0, 1, 0);
+  canvas.FlipHorizontaly();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange"}));
+  EXPECT_EQ(Pixel(3, 1), 0xFF123456u);
+  EXPECT_EQ(Pixel(0, 1), 0u);
+  EXPECT_EQ(Mask(0, 1), 0u);  // untouched
+  EXPECT_EQ(Mask(3, 1), 1u);
+  // The backup follows, so the next stroke starts from the flipped format.
+  canvas.Tool(ToolPencil);
+  Drag(1, 0, 1, 0);
+  EXPECT_EQ(Pixel(3, 1), 0xFF123456u);
+}
+
+TEST_F(Commands, FlipOfAFloatingSelectionChangesOnlyTheFloatingPixels) {
+  Load(4, 4, 8);
+  Paint(0, 0, 40);
+  canvas.SelectAll();
+  EXPECT_EQ(canvas.Tool(), ToolSelectionFrame);
+  EXPECT_EQ(canvas.CursorName(), "CURSOR_MOVE");
+  events.clear();
+  canvas.FlipVerticaly();
+  EXPECT_EQ(events, (Strings{"CanvasChange"}));
+  EXPECT_EQ(canvas.oFrameSelectionXOR()->hDIB()->Value(0, 3), 40u);
+  EXPECT_EQ(canvas.oFrameSelectionAND()->hDIB()->Value(0, 3), 0u);
+  EXPECT_EQ(Pixel(0, 0), 40u);
+  EXPECT_EQ(BufferAt(canvas, 0, 3), Rgb(XOR().hDIB()->Table()[40].rgbRed | (XOR().hDIB()->Table()[40].rgbGreen << 8) |
+                                        (XOR().hDIB()->Table()[40].rgbBlue << 16)));
+}
+
+TEST_F(Commands, RotatingTheWholeFormatSwapsItsSizeAndLaysTheCanvasOut) {
+  Load(16, 32, 8, 100, 203);
+  ASSERT_EQ(canvas.Zoom(), 5);
+  Paint(0, 0, 40);
+  canvas.RotateRight();
+  EXPECT_EQ(Count("IconChange"), 1);
+  EXPECT_EQ(XOR().Width(), 32);
+  EXPECT_EQ(XOR().Height(), 16);
+  EXPECT_EQ(AND().Width(), 32);
+  EXPECT_EQ(Pixel(31, 0), 40u);
+  EXPECT_EQ(canvas.Zoom(), 2);
+  EXPECT_EQ(canvas.picCanvas()->size(), QSize(69, 37));
+  EXPECT_EQ(canvas.RenderBuffer().Width(), 32);
+  // A selection can now reach the last column.
+  Select(30, 14, 31, 15);
+  EXPECT_EQ(Selection(), (Ints{30, 14, 2, 2}));
+}
+
+TEST_F(Commands, RotatingANonSquareThirtyTwoBitFormatKeepsBothBitmapsOneSize) {
+  Load(4, 2, 32);
+  canvas.RotateLeft();
+  EXPECT_EQ(XOR().Width(), 2);
+  EXPECT_EQ(AND().Width(), 2);
+  EXPECT_EQ(AND().Height(), 4);
+}
+
+TEST_F(Commands, RotatingAFloatingSelectionKeepsItsCornerAndStaysOnTheFormat) {
+  Load(8, 8, 8);
+  Select(2, 3, 6, 4);
+  ASSERT_EQ(Selection(), (Ints{2, 3, 5, 2}));
+  canvas.RotateLeft();
+  EXPECT_EQ(Selection(), (Ints{2, 3, 2, 5}));
+  EXPECT_EQ(canvas.oFrameSelectionXOR()->Width(), 2);
+  EXPECT_EQ(Count("IconChange"), 0);
+
+  // Dragged left until only one column stays on the format: (-4, 0, 1, 2).
+  Select(0, 0, 4, 1);
+  Drag(4, 0, -3, 0);
+  ASSERT_EQ(Selection(), (Ints{-4, 0, 5, 2}));
+  canvas.RotateRight();  // (-4, 0, -2, 5) is moved right onto the format
+  EXPECT_EQ(Selection(), (Ints{-1, 0, 2, 5}));
+}
+
+TEST_F(Commands, SelectAllThenMergeBlendsTheCopyBackAtTheToolsAlpha) {
+  Load(2, 2, 32);
+  XOR().hDIB()->SetValue(0, 0, 0xFF102030);
+  canvas.CanvasEx.Alpha(128);
+  canvas.SelectAll();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "SelectionChange"}));
+  EXPECT_EQ(Selection(), (Ints{0, 0, 2, 2}));
+  events.clear();
+  canvas.MergeSelection();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange"}));
+  EXPECT_EQ(Pixel(0, 0) & 0xFFFFFF, 0x102030u);
+  EXPECT_NEAR(int(Pixel(0, 0) >> 24), 128, 1);
+  EXPECT_EQ(Selection(), (Ints{0, 0, 2, 2}));  // still floating
+  EXPECT_TRUE(canvas.SourceRect().IsEmpty());
+}
+
+TEST_F(Commands, MergingAMovedSelectionTwiceStampsItTwiceAndErasesTheSourceOnce) {
+  Load(8, 8, 8);
+  Paint(1, 1, 40);
+  Select(1, 1, 1, 1);
+  Drag(1, 1, 4, 1);
+  canvas.MergeSelection();
+  EXPECT_EQ(Pixel(4, 1), 40u);
+  EXPECT_EQ(Mask(1, 1), 1u);  // the hole it was lifted from
+  Drag(4, 1, 6, 3);
+  events.clear();
+  canvas.MergeSelection();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange"}));
+  EXPECT_EQ(Pixel(4, 1), 40u);
+  EXPECT_EQ(Pixel(6, 3), 40u);
+  EXPECT_EQ(Mask(6, 3), 0u);
+}
+
+TEST_F(Commands, MergeDoesNothingWithoutAFloatingSelectionOrWithAnotherTool) {
+  Load(4, 4, 8);
+  canvas.Tool(ToolPencil);
+  canvas.MergeSelection();
+  canvas.Tool(ToolSelectionFrame);
+  canvas.MergeSelection();
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Commands, ClearSelectionErasesUnderTheFrameNotAtTheSource) {
+  Load(8, 8, 8);
+  Paint(1, 1, 40);
+  Paint(5, 1, 41);
+  Select(1, 1, 1, 1);
+  Drag(1, 1, 5, 1);
+  canvas.ClearSelection();
+  EXPECT_EQ(Count("IconChange"), 1);
+  EXPECT_EQ(Mask(5, 1), 1u);
+  EXPECT_EQ(Pixel(1, 1), 40u);  // the source shows its own pixels again
+  EXPECT_EQ(Mask(1, 1), 0u);
+  EXPECT_EQ(Selection(), (Ints{0, 0, 0, 0}));
+  EXPECT_EQ(canvas.CursorName(), "CURSOR_FRAMESELECTION");
+  EXPECT_NE(BufferAt(canvas, 1, 1), BufferAt(canvas, 5, 1));
+}
+
+TEST_F(Commands, CutThenPasteGivesTheCutPixelsBackCentredWithTheirMask) {
+  Load(8, 8, 8);
+  Paint(1, 1, 40);
+  Paint(2, 1, 41);
+  Select(1, 1, 2, 2);
+  canvas.Cut();
+  EXPECT_EQ(Count("IconChange"), 1);
+  EXPECT_EQ(Mask(1, 1), 1u);
+  EXPECT_EQ(Mask(2, 1), 1u);
+  EXPECT_TRUE(canvas.IsPrivateClipboardAvailable());
+  events.clear();
+  canvas.Paste();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "SelectionChange"}));
+  EXPECT_EQ(Selection(), (Ints{3, 3, 2, 2}));
+  cDIB* fx = canvas.oFrameSelectionXOR();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->BPP(), 8);
+  EXPECT_EQ(fx->hDIB()->Value(0, 0), 40u);
+  EXPECT_EQ(fx->hDIB()->Value(1, 0), 41u);
+  EXPECT_EQ(canvas.oFrameSelectionAND()->hDIB()->Value(0, 1), 1u);
+  EXPECT_EQ(Mask(3, 3), 1u);  // the format is unchanged until the merge
+  canvas.MergeSelection();
+  EXPECT_EQ(Pixel(3, 3), 40u);
+  EXPECT_EQ(Mask(3, 4), 1u);
+}
+
+TEST_F(Commands, PasteOverAnUnmovedLiftKeepsNoHoleButAMovedOneDoes) {
+  Load(8, 8, 8);
+  Paint(0, 0, 40);
+  Paint(1, 1, 41);
+  Select(0, 0, 0, 0);
+  canvas.Copy();
+  Select(1, 1, 1, 1);
+  canvas.Paste();  // replaces the lifted pixel in place
+  EXPECT_TRUE(canvas.SourceRect().IsEmpty());
+  canvas.MergeSelection();
+  EXPECT_EQ(Pixel(1, 1), 40u);
+
+  Select(1, 1, 1, 1);
+  Drag(1, 1, 3, 1);
+  canvas.Paste();
+  EXPECT_FALSE(canvas.SourceRect().IsEmpty());
+  canvas.MergeSelection();
+  EXPECT_EQ(Mask(1, 1), 1u);  // the merge still erases where it was lifted
+  EXPECT_EQ(Pixel(3, 1), 40u);
+}
+
+TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
+  Load(4, 4, 8);
+  Paint(0, 0, 40);
+  canvas.Copy();
+  canvas.DestroyPrivateClipboard();
+  Paint(0, 0, 41);
+  canvas.Initialize();
+  canvas.Copy();
+  canvas.DestroyPrivateClipboard();
+  ASSERT_TRUE(canvas.IsPrivateClipboardAvailable());
+  canvas.Paste();
+  EXPECT_EQ(canvas.oFrameSelectionXOR()->hDIB()->Value(0, 0), 41u);  // the second copy
+  // Another program's bitmap: the private copy goes and Paste reads the system clipboard.
+  canvas.DestroyPrivateClipboard();
+  EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
+  if (!platform::IsClipboardDibAvailable()) GTEST_SKIP() << "no system clipboard";
+  canvas.Tool(ToolPencil);
+  canvas.Initialize();
+  events.clear();
+  canvas.Paste();
+  EXPECT_EQ(canvas.Tool(), ToolSelectionFrame);
+  EXPECT_EQ(Selection(), (Ints{0, 0, 4, 4}));
+  EXPECT_EQ(Count("IconChange"), 0);
+}
+
+TEST_F(Commands, PasteWithNothingToPasteChangesNothing) {
+  Load(4, 4, 8);
+  canvas.Tool(ToolPencil);
+  platform::OpenClipboard();
+  platform::EmptyClipboard();
+  platform::CloseClipboard();
+  canvas.Paste();
+  EXPECT_EQ(canvas.Tool(), ToolPencil);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Commands, SelectionFrameSitsOnTheEnlargedEdges) {
+  Load(32, 32, 8);
+  ASSERT_EQ(canvas.Zoom(), 7);
+  canvas.SelectAll();
+  for (int x : {2, 226}) {
+    const uint32_t v = SurfaceAt(canvas, x, 100);
+    EXPECT_TRUE(v == 0 || v == 0xFFFFFF) << x;
+  }
+  EXPECT_EQ(SurfaceAt(canvas, 3, 100), SurfaceAt(canvas, 10, 100));  // inside: the image
+}
+
+TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
+  Load(16, 16, 8);
+  canvas.CanvasEx.Text("W");
+  canvas.CanvasEx.ColorLngA(0x0000FF);
+  canvas.CanvasEx.ColorIdxA(9);
+  canvas.Tool(ToolText);
+  canvas.Initialize();
+  canvas.Refresh();
+  Ints box = Selection();
+  if (box[2] <= 0) GTEST_SKIP() << "no font to measure text with";
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(Mask(x, y), 1u);
+  events.clear();
+  canvas.MergeSelection();
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange"}));
+  int opaque = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) opaque += Mask(x, y) == 0;
+  EXPECT_GT(opaque, 0);
+}
+
+TEST_F(Commands, TextPreviewNeverSticksWhenTheBackupHoldsASelection) {
+  Load(16, 16, 8);
+  canvas.CanvasEx.Text("W");
+  Select(0, 0, 1, 1);   // the backup is now a 2 x 2 floating selection
+  canvas.Tool(ToolText);  // without the Initialize a host would call
+  canvas.Refresh();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(Mask(x, y), 1u);
+}
+
+TEST_F(Commands, QueriesReportPixelsAndPositions) {
+  Load(4, 4, 24);
+  Paint(1, 2, 0x112233);
+  int bpp = 0;
+  uint8_t r = 0, g = 0, b = 0, a = 0, index = 0;
+  bool screen = true;
+  canvas.GetPixelInfo(1, 2, bpp, r, g, b, a, index, screen);
+  EXPECT_EQ(bpp, 24);
+  EXPECT_EQ(Ints({r, g, b}), Ints({0x11, 0x22, 0x33}));
+  EXPECT_FALSE(screen);
+  bpp = -5;
+  canvas.GetPixelInfo(9, 9, bpp, r, g, b, a, index, screen);
+  EXPECT_EQ(bpp, -5);  // outside the format nothing is written
+  EXPECT_EQ(Selection(), (Ints{0, 0, 0, 0}));
+  canvas.Tool(ToolColorSelector);
+  Press(At(3, 1));
+  int xd, yd, xc, yc;
+  canvas.GetMouseInfo(xd, yd, xc, yc);
+  EXPECT_EQ(Ints({xd, yd, xc, yc}), Ints({3, 1, 3, 1}));
+}
+
+TEST(CanvasCommandsWithoutDocument, DoNothing) {
+  ucIconCanvas canvas;
+  int n = 0;
+  for (auto sig : {&ucIconCanvas::IconChange, &ucIconCanvas::CanvasChange, &ucIconCanvas::SelectionChange})
+    QObject::connect(&canvas, sig, [&] { ++n; });
+  canvas.FlipHorizontaly();
+  canvas.RotateRight();
+  canvas.SelectAll();
+  canvas.Copy();
+  canvas.Paste();
+  canvas.MergeSelection();
+  canvas.Cut();
+  canvas.ClearSelection();
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
+}
+
+}  // namespace
