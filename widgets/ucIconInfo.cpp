@@ -53,6 +53,8 @@ void ucIconInfo::pvLayout() {
 }
 
 void ucIconInfo::Refresh() {
+  // A hidden bar gets its resize events only when shown; draw with the size it has now.
+  pvLayout();
   if (m_buffer.size() != size() || m_buffer.isNull())
     m_buffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   {
@@ -100,6 +102,7 @@ bool ucIconInfo::pvOnGrip(QPointF pos) const {
 }
 
 void ucIconInfo::mouseMoveEvent(QMouseEvent* e) {
+  pvLayout();
   if (m_dragging) {
     if (QWidget* host = window(); host && host != this) {
       const QPoint d = e->globalPosition().toPoint() - m_dragStart;
@@ -112,6 +115,7 @@ void ucIconInfo::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ucIconInfo::mousePressEvent(QMouseEvent* e) {
+  pvLayout();
   if (e->button() != Qt::LeftButton || !pvOnGrip(e->position())) return;
   QWidget* host = window();
   if (!host || host == this) return;
