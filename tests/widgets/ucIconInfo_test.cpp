@@ -166,3 +166,20 @@ TEST(ucIconInfo, MaximizedWindowsHaveNoGripToUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ucIconInfo, ABarTooNarrowForItsPanelsDrawsNoFileName) {
+  QWidget host;
+  ucIconInfo bar(&host);
+  bar.resize(120, 18);
+  bar.TextFile("/home/someone/icon.ico");
+  bar.TextInfo1("info");
+  bar.Refresh();
+  EXPECT_LT(bar.pvTextFileWidth(), 0);
+  EXPECT_EQ(bar.DrawnTextFile(), "");
+  EXPECT_EQ(bar.TextFile(), "/home/someone/icon.ico");
+  EXPECT_EQ(Pixels(bar).width(), 120);
+}
+
+}  // namespace
