@@ -4,14 +4,17 @@
 
 namespace platform {
 
-QBrush CheckerBrush(const QColor& foreground, const QColor& background) {
-  QImage cell(8, 8, QImage::Format_RGB32);
-  const QRgb fg = foreground.rgb(), bg = background.rgb();
+QBrush CreateCheckerBrush(COLORREF foreground, COLORREF background) {
+  auto argb = [](COLORREF c) {
+    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  };
+  QImage tile(8, 8, QImage::Format_RGB32);
   for (int y = 0; y < 8; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(cell.scanLine(y));
-    for (int x = 0; x < 8; ++x) row[x] = ((x + y) & 1) ? fg : bg;
+    auto* row = reinterpret_cast<uint32_t*>(tile.scanLine(y));
+    const uint8_t bits = CheckerRow(y);
+    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? argb(background) : argb(foreground);
   }
-  return QBrush(cell);
+  return QBrush(tile);
 }
 
 }  // namespace platform

@@ -1,15 +1,20 @@
-// The classic one-pixel checkerboard brush (8 x 8 rows 0xAA / 0x55 coloured
-// by a foreground and a background colour), aligned to the painted image's
-// origin.
+// The one-pixel checkerboard brush of checked buttons and grid cursors: an
+// 8 x 8 monochrome pattern whose rows alternate the bits 0xAA and 0x55.
 #pragma once
 
 #include <QBrush>
-#include <QColor>
+
+#include "platform/Gdi.h"
 
 namespace platform {
 
-// Pixels with x + y even take the background colour, the others the
-// foreground colour. Paint with the painter's brush origin at (0, 0).
-QBrush CheckerBrush(const QColor& foreground, const QColor& background);
+// Row y of the pattern; bit 7 is the leftmost pixel.
+constexpr uint8_t CheckerRow(int y) { return (y & 1) ? 0x55 : 0xAA; }
+
+// The pattern as a brush: set bits (pixels with x + y even) take the
+// background colour, clear bits the foreground colour, as a monochrome pattern
+// brush paints with a context's text and background colours. Its (0, 0) lies
+// at the painter's origin, so fills line up across the whole image.
+QBrush CreateCheckerBrush(COLORREF foreground, COLORREF background);
 
 }  // namespace platform

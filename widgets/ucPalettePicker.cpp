@@ -64,7 +64,7 @@ void ucPalettePicker::Refresh() {
   const int entries = std::min(Entries(), 256);
   QPainter p(&m_image);
   p.setBrushOrigin(0, 0);
-  const QBrush checker = CheckerBrush(SysQColor(COLOR_BTNSHADOW), SysQColor(COLOR_BTNFACE));
+  const QBrush checker = CreateCheckerBrush(GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE));
   for (int i = 0; i < 256; ++i) {
     const RECT rc = CellRect(i);
     const QRect cell(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
