@@ -1,11 +1,10 @@
-#include <charconv>
-#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "imaging/Rounding.h"
 #include "imaging/cPalette.h"
 #include "platform/FileIO.h"
+#include "platform/NumericText.h"
 
 // JASC palette files: "JASC-PAL", "0100", the colour count, then one
 // "red green blue" line per colour, lines separated by CR LF.
@@ -21,40 +20,11 @@ constexpr int kMaxColours = 256;
 // Far beyond any real palette; keeps a hostile file from being read into memory whole.
 constexpr int64_t kMaxFileBytes = int64_t(16) << 20;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A number in the usual text form: blanks around it, an optional sign, digits
-// with an optional fraction and exponent. Fractions round halves to even, and
-// the result must lie within lo..hi.
+// A number in the usual text form (the one rule for numbers in text), rounded
+// halves to even; the result must lie within lo..hi.
 bool ParseNumber(std::string_view s, int lo, int hi, int& out) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  // Check the shape first: from_chars alone would also take "inf", "nan" and hex forms.
-  size_t i = 0, digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const size_t first = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == first) return false;
-  }
-  if (i != s.size()) return false;
   double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return false;
-  if (negative) value = -value;
+  if (!platform::ParseNumber(s, value)) return false;
   if (value < lo - 1.0 || value > hi + 1.0) return false;
   const int n = RoundEven(value);
   if (n < lo || n > hi) return false;
