@@ -62,37 +62,8 @@ struct tByteView {
   uint8_t* ImageRow(int y) const { return Row(Height - 1 - y); }
 
   // Pixel value at image coordinates: index, 0x00RRGGBB at 24 bits, 0xAARRGGBB at 32.
-  uint32_t Get(int x, int y) const {
-    const uint8_t* p = ImageRow(y);
-    switch (BPP) {
-      case 1: return (p[x >> 3] >> (7 - (x & 7))) & 1u;
-      case 4: return (x & 1) ? (p[x >> 1] & 15u) : (p[x >> 1] >> 4);
-      case 8: return p[x];
-      case 24: p += 3 * x; return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-      case 32: p += 4 * x; return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-      default: return 0;
-    }
-  }
-  void Set(int x, int y, uint32_t v) const {
-    uint8_t* p = ImageRow(y);
-    switch (BPP) {
-      case 1: {
-        const uint8_t bit = uint8_t(0x80u >> (x & 7));
-        if (v & 1u) p[x >> 3] |= bit; else p[x >> 3] &= uint8_t(~bit);
-        break;
-      }
-      case 4: {
-        uint8_t& b = p[x >> 1];
-        const uint8_t n = uint8_t(v & 15u);  // an index never spills into its neighbour
-        b = (x & 1) ? uint8_t((b & 0xF0) | n) : uint8_t((b & 0x0F) | (n << 4));
-        break;
-      }
-      case 8: p[x] = uint8_t(v); break;
-      case 24: p += 3 * x; p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); break;
-      case 32: p += 4 * x; p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24); break;
-      default: break;
-    }
-  }
+  uint32_t Get(int x, int y) const { return platform::ReadRowValue(ImageRow(y), x, BPP); }
+  void Set(int x, int y, uint32_t v) const { platform::WriteRowValue(ImageRow(y), x, BPP, v); }
 };
 
 // The colour (0x00RRGGBB) each pixel value of a bitmap shows, as reading the

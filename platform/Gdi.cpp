@@ -95,34 +95,6 @@ uint32_t ApplyRop(uint32_t d, uint32_t s, uint32_t rop) {
 
 uint32_t ValueMask(int bpp) { return bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1u); }
 
-// Reads the raw value of pixel x in a row of the given depth.
-inline uint32_t RowValue(const uint8_t* row, int x, int bpp) {
-  switch (bpp) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
-    case 8: return row[x];
-    case 24: { const uint8_t* p = row + x * 3; return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16); }
-    default: { uint32_t v; std::memcpy(&v, row + x * 4, 4); return v; }
-  }
-}
-
-inline void SetRowValue(uint8_t* row, int x, int bpp, uint32_t v) {
-  switch (bpp) {
-    case 1: {
-      const uint8_t bit = uint8_t(0x80 >> (x & 7));
-      if (v & 1) row[x >> 3] |= bit; else row[x >> 3] &= uint8_t(~bit);
-      break;
-    }
-    case 4:
-      if (x & 1) row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (v & 0x0F));
-      else row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
-      break;
-    case 8: row[x] = uint8_t(v); break;
-    case 24: { uint8_t* p = row + x * 3; p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); break; }
-    default: std::memcpy(row + x * 4, &v, 4); break;
-  }
-}
-
 // Colour (0xAARRGGBB) of a raw value of a row described by depth and table.
 inline uint32_t ColorOf(uint32_t v, int bpp, const RGBQUAD* table, int tableSize) {
   if (bpp <= 8) {
@@ -160,9 +132,9 @@ std::unique_ptr<DibSection> DibSection::Create(int width, int height, int bpp) {
   return d;
 }
 
-uint32_t DibSection::Value(int x, int y) const { return RowValue(ImageRow(y), x, m_bpp); }
+uint32_t DibSection::Value(int x, int y) const { return ReadRowValue(ImageRow(y), x, m_bpp); }
 
-void DibSection::SetValue(int x, int y, uint32_t v) { SetRowValue(ImageRow(y), x, m_bpp, v); }
+void DibSection::SetValue(int x, int y, uint32_t v) { WriteRowValue(ImageRow(y), x, m_bpp, v); }
 
 uint32_t DibSection::ValueForColor(uint8_t r, uint8_t g, uint8_t b) const {
   if (m_bpp <= 8) return uint32_t(NearestIndex(m_table.data(), TableSize(), r, g, b));
@@ -221,7 +193,7 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
     for (int y = y0; y < y1; ++y) {
       uint8_t* row = bmp->ImageRow(y);
       if (bpp == 8) std::memset(row + x0, int(v), size_t(x1 - x0));
-      else for (int x = x0; x < x1; ++x) SetRowValue(row, x, bpp, v);
+      else for (int x = x0; x < x1; ++x) WriteRowValue(row, x, bpp, v);
     }
     return true;
   }
@@ -233,7 +205,7 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
       uint8_t* row = bmp->ImageRow(y);
       const int hy = mod(y - dc.BrushOrgY(), 8);
       for (int x = x0; x < x1; ++x)
-        SetRowValue(row, x, bpp, HatchPixel(brush.hatch, mod(x - dc.BrushOrgX(), 8), hy) ? line : back);
+        WriteRowValue(row, x, bpp, HatchPixel(brush.hatch, mod(x - dc.BrushOrgX(), 8), hy) ? line : back);
     }
     return true;
   }
@@ -247,11 +219,11 @@ bool FillRect(Dc& dc, const RECT& rc, const Brush& brush) {
     uint8_t* row = bmp->ImageRow(y);
     const uint8_t* prow = pat->ImageRow(mod(y - dc.BrushOrgY(), ph));
     for (int x = x0; x < x1; ++x) {
-      const uint32_t pv = RowValue(prow, mod(x - dc.BrushOrgX(), pw), pat->BPP());
+      const uint32_t pv = ReadRowValue(prow, mod(x - dc.BrushOrgX(), pw), pat->BPP());
       uint32_t v;
       if (pat->BPP() == 1) v = pv ? back : fore;
       else v = encode(ColorOf(pv, pat->BPP(), pat->Table(), pat->TableSize()));
-      SetRowValue(row, x, bpp, v);
+      WriteRowValue(row, x, bpp, v);
     }
   }
   return true;
@@ -291,13 +263,13 @@ int BitBlt(Dc& dst, int x, int y, int w, int h, const Dc& src, int sx, int sy, u
     const int j = upward ? h - 1 - n : n;
     const uint8_t* srow = s->ImageRow(sy + j);
     for (int i = 0; i < w; ++i) {
-      const uint32_t sv = RowValue(srow, sx + i, s->BPP());
+      const uint32_t sv = ReadRowValue(srow, sx + i, s->BPP());
       stage[size_t(i)] = raw32 ? sv : encode(ColorOf(sv, s->BPP(), s->Table(), s->TableSize()) & 0xFFFFFF);
     }
     uint8_t* drow = d->ImageRow(y + j);
     for (int i = 0; i < w; ++i) {
-      const uint32_t dv = rop == SRCCOPY ? 0 : RowValue(drow, x + i, d->BPP());
-      SetRowValue(drow, x + i, d->BPP(), ApplyRop(dv, stage[size_t(i)], rop) & mask);
+      const uint32_t dv = rop == SRCCOPY ? 0 : ReadRowValue(drow, x + i, d->BPP());
+      WriteRowValue(drow, x + i, d->BPP(), ApplyRop(dv, stage[size_t(i)], rop) & mask);
     }
   }
   return 1;
@@ -341,10 +313,10 @@ int StretchDIBits(Dc& dst, int x, int y, int w, int h, int sx, int sy, int sw, i
     for (int dxp = dx0; dxp < dx1; ++dxp) {
       const int si = colMap[size_t(dxp - dx0)];
       if (si < 0 || si >= srcW) continue;
-      const uint32_t sv = RowValue(srow, si, bpp);
+      const uint32_t sv = ReadRowValue(srow, si, bpp);
       const uint32_t v = raw32 ? sv : encode(ColorOf(sv, bpp, table, tableSize) & 0xFFFFFF);
-      const uint32_t dv = rop == SRCCOPY ? 0 : RowValue(drow, dxp, d->BPP());
-      SetRowValue(drow, dxp, d->BPP(), ApplyRop(dv, v, rop) & mask);
+      const uint32_t dv = rop == SRCCOPY ? 0 : ReadRowValue(drow, dxp, d->BPP());
+      WriteRowValue(drow, dxp, d->BPP(), ApplyRop(dv, v, rop) & mask);
     }
   }
   return h;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,35 @@ constexpr bool IsSupportedDepth(int bpp) {
 // the lowest index wins a tie. Fills, copies, stretches and palette look-ups
 // all go through it so that they always agree.
 int NearestIndex(const RGBQUAD* table, int count, uint8_t r, uint8_t g, uint8_t b);
+
+// The raw value of pixel x in a row of the given depth (1, 4, 8, 24 or 32):
+// index, 0x00RRGGBB or 0xAARRGGBB. Writing masks an index to the depth.
+inline uint32_t ReadRowValue(const uint8_t* row, int x, int bpp) {
+  switch (bpp) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? (row[x >> 1] & 0x0Fu) : (row[x >> 1] >> 4);
+    case 8: return row[x];
+    case 24: { const uint8_t* p = row + x * 3; return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16); }
+    default: { uint32_t v; std::memcpy(&v, row + x * 4, 4); return v; }
+  }
+}
+
+inline void WriteRowValue(uint8_t* row, int x, int bpp, uint32_t v) {
+  switch (bpp) {
+    case 1: {
+      const uint8_t bit = uint8_t(0x80 >> (x & 7));
+      if (v & 1) row[x >> 3] |= bit; else row[x >> 3] &= uint8_t(~bit);
+      break;
+    }
+    case 4:
+      if (x & 1) row[x >> 1] = uint8_t((row[x >> 1] & 0xF0) | (v & 0x0F));
+      else row[x >> 1] = uint8_t((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+      break;
+    case 8: row[x] = uint8_t(v); break;
+    case 24: { uint8_t* p = row + x * 3; p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); break; }
+    default: std::memcpy(row + x * 4, &v, 4); break;
+  }
+}
 
 // A memory bitmap: header, colour table (2^bpp entries below 16 bits) and
 // zero-filled pixel rows, bottom row first.
