@@ -4,11 +4,6 @@
 
 namespace platform {
 
-QColor SysQColor(int index) {
-  const COLORREF c = GetSysColor(index);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
 namespace {
 
 // One ring: top and left in one colour, bottom and right in the other.

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "platform/Gdi.h"
+#include "platform/SysColor.h"
 
 namespace platform {
 
@@ -16,15 +17,9 @@ constexpr unsigned EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
 constexpr unsigned EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
 constexpr unsigned BF_RECT = 0xF;
 
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-
 // Only whole rectangles (BF_RECT) are drawn. The rectangle's right and bottom
 // edges are exclusive; it is not adjusted.
 // The outer border takes the outermost ring, the inner one the ring inside it.
 void DrawEdge(QPainter& p, const RECT& rc, unsigned edge, unsigned flags = BF_RECT);
-
-// A system colour as a Qt colour.
-QColor SysQColor(int index);
 
 }  // namespace platform
