@@ -162,7 +162,7 @@ void ucIconCanvas::PaintCanvas(QPainter& painter, int X, int Y) const {
   painter.drawImage(X, Y, img);
 }
 
-void ucIconCanvas::Tool(int New_Tool) {
+void ucIconCanvas::SetTool(int New_Tool) {
   m_Tool = New_Tool;
   switch (New_Tool) {
     case ToolSelectionFrame: pvSetCursor("CURSOR_FRAMESELECTION"); break;

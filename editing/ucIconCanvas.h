@@ -76,11 +76,11 @@ class ucIconCanvas : public QWidget {
 
   // ---- Properties ----
   int Tool() const { return m_Tool; }
-  void Tool(int New_Tool);
+  void SetTool(int New_Tool);
   bool Enabled() const { return isEnabled(); }
-  void Enabled(bool New_Enabled) { setEnabled(New_Enabled); }
+  void SetEnabled(bool New_Enabled) { setEnabled(New_Enabled); }
   bool ShowGrid() const { return m_ShowGrid; }
-  void ShowGrid(bool New_ShowGrid) { m_ShowGrid = New_ShowGrid; }
+  void SetShowGrid(bool New_ShowGrid) { m_ShowGrid = New_ShowGrid; }
   // The floating selection while the selection tool holds one; otherwise null.
   cDIB* oFrameSelectionXOR();
   cDIB* oFrameSelectionAND();

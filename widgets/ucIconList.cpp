@@ -47,9 +47,9 @@ ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScree
   ucBar->hide();
   connect(ucBar, &QScrollBar::valueChanged, this, &ucIconList::pvBarChanged);
 
-  this->Enabled(Enabled);
-  this->ColorScreen(ColorScreen);
-  this->ThumbnailHeight(ThumbnailHeight);
+  this->SetEnabled(Enabled);
+  this->SetColorScreen(ColorScreen);
+  this->SetThumbnailHeight(ThumbnailHeight);
 }
 
 ucIconList::~ucIconList() {
@@ -59,7 +59,7 @@ ucIconList::~ucIconList() {
 
 // ---- items -------------------------------------------------------------
 
-void ucIconList::AddItem(const QString& Text, int32_t ItemData) {
+void ucIconList::AddItem(const std::string& Text, int32_t ItemData) {
   m_items.back() = Item{Text, ItemData};
   m_items.emplace_back();
   pvUpdateScrollBar();
@@ -77,11 +77,11 @@ void ucIconList::Clear() {
   m_listIndex = -1;
 }
 
-QString ucIconList::ItemText(int nIndex) const {
-  return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].text : QString();
+std::string ucIconList::ItemText(int nIndex) const {
+  return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].text : std::string();
 }
 
-void ucIconList::ItemText(int nIndex, const QString& New_ItemText) {
+void ucIconList::SetItemText(int nIndex, const std::string& New_ItemText) {
   if (nIndex >= 0 && nIndex < ListCount()) m_items[size_t(nIndex)].text = New_ItemText;
 }
 
@@ -89,18 +89,18 @@ int32_t ucIconList::ItemData(int nIndex) const {
   return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].data : 0;
 }
 
-void ucIconList::ItemData(int nIndex, int32_t New_ItemData) {
+void ucIconList::SetItemData(int nIndex, int32_t New_ItemData) {
   if (nIndex >= 0 && nIndex < ListCount()) m_items[size_t(nIndex)].data = New_ItemData;
 }
 
 // ---- properties --------------------------------------------------------
 
-void ucIconList::Enabled(bool New_Enabled) {
+void ucIconList::SetEnabled(bool New_Enabled) {
   setEnabled(New_Enabled);
   ucBar->setEnabled(New_Enabled);
 }
 
-void ucIconList::ListIndex(int New_ListIndex) {
+void ucIconList::SetListIndex(int New_ListIndex) {
   m_listIndex = (ListCount() == 0 || New_ListIndex < 0) ? -1 : New_ListIndex;
   const int top = ucBar->value();
   const int F = pvFullRows();
@@ -116,21 +116,21 @@ void ucIconList::ListIndex(int New_ListIndex) {
 
 int ucIconList::TopIndex() const { return ucBar->value(); }
 
-void ucIconList::TopIndex(int New_TopIndex) {
+void ucIconList::SetTopIndex(int New_TopIndex) {
   const int v = std::max(std::min(New_TopIndex, ucBar->maximum()), 0);
   m_lastTop = v;
   ucBar->setValue(v);
   Refresh();
 }
 
-void ucIconList::ThumbnailHeight(int New_ThumbnailHeight) {
+void ucIconList::SetThumbnailHeight(int New_ThumbnailHeight) {
   // A row must keep some height: rows are counted by dividing by it.
   m_thumbnailHeight = std::clamp(New_ThumbnailHeight, 0, 32767 - 20);
   pvFill(m_client, m_faceColor, m_faceColor);
   pvResize();
 }
 
-void ucIconList::ColorScreen(uint32_t New_ColorScreen) {
+void ucIconList::SetColorScreen(uint32_t New_ColorScreen) {
   m_colorScreen = platform::OleTranslateColor(New_ColorScreen);
   Refresh();
 }
@@ -244,7 +244,7 @@ void ucIconList::pvDrawRow(int k) {
     p.setClipRect(box);
     p.setFont(font());
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, m_items[size_t(k)].text);
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(m_items[size_t(k)].text));
   }
 
   const RECT& b = rr.thumbnail;
@@ -313,12 +313,12 @@ void ucIconList::keyPressEvent(QKeyEvent* event) {
   // An empty list has nothing to select, so no key selects "none" either.
   if (count > 0) {
     switch (key) {
-      case platform::VK_UP: if (i > 0) ListIndex(i - 1); break;
-      case platform::VK_DOWN: if (i < count - 1) ListIndex(i + 1); break;
-      case platform::VK_HOME: ListIndex(0); break;
-      case platform::VK_END: ListIndex(count - 1); break;
-      case platform::VK_PRIOR: ListIndex(i > m_visibleRows ? i - F : 0); break;
-      case platform::VK_NEXT: ListIndex(i < count - m_visibleRows - 1 ? i + F : count - 1); break;
+      case platform::VK_UP: if (i > 0) SetListIndex(i - 1); break;
+      case platform::VK_DOWN: if (i < count - 1) SetListIndex(i + 1); break;
+      case platform::VK_HOME: SetListIndex(0); break;
+      case platform::VK_END: SetListIndex(count - 1); break;
+      case platform::VK_PRIOR: SetListIndex(i > m_visibleRows ? i - F : 0); break;
+      case platform::VK_NEXT: SetListIndex(i < count - m_visibleRows - 1 ? i + F : count - 1); break;
       default: handled = false;
     }
   } else {
@@ -333,7 +333,7 @@ void ucIconList::mousePressEvent(QMouseEvent* event) {
   const int x = int(std::nearbyint(event->position().x())), y = int(std::nearbyint(event->position().y()));
   m_clickInProgress = !PtInRect(m_pad, x, y);
   const int index = ucBar->value() + y / RowHeight();
-  if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) ListIndex(index);
+  if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) SetListIndex(index);
   emit MouseDown(platform::MouseButtonCode(event->button()), index);
 }
 
@@ -359,8 +359,8 @@ void ucIconList::wheelEvent(QWheelEvent* event) {
   const bool towardUser = m_wheelDelta < 0;
   m_wheelDelta = 0;
   if (towardUser) {
-    if (m_listIndex < count - 1) ListIndex(m_listIndex + 1);
+    if (m_listIndex < count - 1) SetListIndex(m_listIndex + 1);
   } else if (m_listIndex > 0) {
-    ListIndex(m_listIndex - 1);
+    SetListIndex(m_listIndex - 1);
   }
 }

@@ -156,13 +156,13 @@ void ucToolbar::CheckButton(int Index, bool Check) {
   pvRaise(&ucToolbar::ButtonCheck, Index);
 }
 
-void ucToolbar::Enabled(bool New_Enabled) {
+void ucToolbar::SetEnabled(bool New_Enabled) {
   QWidget::setEnabled(New_Enabled);
   for (ToolbarButton& b : m_buttons) b.Enabled = New_Enabled;
   pvRedrawAll();
 }
 
-void ucToolbar::BarEdge(bool New_BarEdge) {
+void ucToolbar::SetBarEdge(bool New_BarEdge) {
   m_barEdge = New_BarEdge;
   pvRedrawAll();
 }

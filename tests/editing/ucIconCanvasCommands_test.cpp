@@ -18,7 +18,7 @@ struct Commands : Canvas {
     AND().hDIB()->SetValue(x, y, 0);
   }
   void Select(int x0, int y0, int x1, int y1) {
-    canvas.Tool(ToolSelectionFrame);
+    canvas.SetTool(ToolSelectionFrame);
     canvas.Initialize();
     Drag(x0, y0, x1, y1);
     events.clear();
@@ -41,7 +41,7 @@ TEST_F(Commands, FlipOfTheWholeThirtyTwoBitFormatLeavesTheMask) {
   EXPECT_EQ(Mask(0, 1), 0u);  // untouched
   EXPECT_EQ(Mask(3, 1), 1u);
   // The backup follows, so the next stroke starts from the flipped format.
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   Drag(1, 0, 1, 0);
   EXPECT_EQ(Pixel(3, 1), 0xFF123456u);
 }
@@ -140,9 +140,9 @@ TEST_F(Commands, MergingAMovedSelectionTwiceStampsItTwiceAndErasesTheSourceOnce)
 
 TEST_F(Commands, MergeDoesNothingWithoutAFloatingSelectionOrWithAnotherTool) {
   Load(4, 4, 8);
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   canvas.MergeSelection();
-  canvas.Tool(ToolSelectionFrame);
+  canvas.SetTool(ToolSelectionFrame);
   canvas.MergeSelection();
   EXPECT_TRUE(events.empty());
 }
@@ -226,7 +226,7 @@ TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
   canvas.DestroyPrivateClipboard();
   EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
   if (!platform::IsClipboardDibAvailable()) GTEST_SKIP() << "no system clipboard";
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   canvas.Initialize();
   events.clear();
   canvas.Paste();
@@ -237,7 +237,7 @@ TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
 
 TEST_F(Commands, PasteWithNothingToPasteChangesNothing) {
   Load(4, 4, 8);
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   platform::OpenClipboard();
   platform::EmptyClipboard();
   platform::CloseClipboard();
@@ -262,7 +262,7 @@ TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
   canvas.CanvasEx.Text("W");
   canvas.CanvasEx.ColorLngA(0x0000FF);
   canvas.CanvasEx.ColorIdxA(9);
-  canvas.Tool(ToolText);
+  canvas.SetTool(ToolText);
   canvas.Initialize();
   canvas.Refresh();
   Ints box = Selection();
@@ -282,7 +282,7 @@ TEST_F(Commands, TextPreviewNeverSticksWhenTheBackupHoldsASelection) {
   Load(16, 16, 8);
   canvas.CanvasEx.Text("W");
   Select(0, 0, 1, 1);   // the backup is now a 2 x 2 floating selection
-  canvas.Tool(ToolText);  // without the Initialize a host would call
+  canvas.SetTool(ToolText);  // without the Initialize a host would call
   canvas.Refresh();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(Mask(x, y), 1u);
@@ -302,7 +302,7 @@ TEST_F(Commands, QueriesReportPixelsAndPositions) {
   canvas.GetPixelInfo(9, 9, bpp, r, g, b, a, index, screen);
   EXPECT_EQ(bpp, -5);  // outside the format nothing is written
   EXPECT_EQ(Selection(), (Ints{0, 0, 0, 0}));
-  canvas.Tool(ToolColorSelector);
+  canvas.SetTool(ToolColorSelector);
   Press(At(3, 1));
   int xd, yd, xc, yc;
   canvas.GetMouseInfo(xd, yd, xc, yc);

@@ -27,7 +27,7 @@ struct Gestures : Canvas {
     AND().hDIB()->SetValue(x, y, 0);
   }
   void UseTool(int tool) {
-    canvas.Tool(tool);
+    canvas.SetTool(tool);
     canvas.Initialize();
     events.clear();
   }

@@ -109,9 +109,9 @@ TEST(ucSlider, DisabledShowsFlatTrackAndIgnoresMouse) {
   EXPECT_EQ(img.pixel(0, 7), platform::SysQColor(platform::COLOR_BTNSHADOW).rgb());
 
   bool asked = false;
-  s.w.SetInputBox([&](QWidget*, const QString&, const QString&) {
+  s.w.SetInputBox([&](QWidget*, const std::string&, const std::string&) {
     asked = true;
-    return QString("200");
+    return std::string("200");
   });
   Press(&s.w, {60, 7});
   Move(&s.w, {70, 7});
@@ -180,14 +180,14 @@ TEST(ucSlider, InputBoxAnswers) {
     s.w.SetMax(c.max);
     s.w.SetValue(33);
     s.changes.clear();
-    QString prompt, defaultText;
-    s.w.SetInputBox([&](QWidget*, const QString& p, const QString& d) {
+    std::string prompt, defaultText;
+    s.w.SetInputBox([&](QWidget*, const std::string& p, const std::string& d) {
       prompt = p;
       defaultText = d;
-      return QString(c.answer);
+      return std::string(c.answer);
     });
     Press(&s.w, {60, 7}, Qt::RightButton);
-    EXPECT_EQ(prompt, QString("Enter new value [0-%1]").arg(c.max));
+    EXPECT_EQ(prompt, "Enter new value [0-" + std::to_string(c.max) + "]");
     EXPECT_EQ(defaultText, "33");
     if (c.expected < 0) {
       EXPECT_EQ(s.w.Value(), 33);

@@ -319,7 +319,7 @@ TEST(ucToolbarDraw, BarEdgeIsDrawnRoundTheWholeBar) {
   Bar bar("BB", 2);
   QImage img = Pixels(bar.tb);
   EXPECT_EQ(img.pixel(0, 0), Face());
-  bar.tb.BarEdge(true);
+  bar.tb.SetBarEdge(true);
   img = bar.tb.grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(img.pixel(10, 0), Sys(platform::COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(img.pixel(0, 10), Sys(platform::COLOR_BTNHIGHLIGHT));
@@ -479,9 +479,9 @@ TEST(ucToolbarMouse, DisabledButtonsNeitherHoverNorClick) {
   EXPECT_FALSE(bar.tb.IsButtonEnabled(2));
 
   for (int bad : {0, 4}) bar.tb.EnableButton(bad, false);  // ignored
-  bar.tb.Enabled(true);
+  bar.tb.SetEnabled(true);
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(bar.tb.IsButtonEnabled(i)) << i;
-  bar.tb.Enabled(false);
+  bar.tb.SetEnabled(false);
   EXPECT_FALSE(bar.tb.Enabled());
   EXPECT_FALSE(bar.tb.IsButtonEnabled(2));
   EXPECT_TRUE(bar.tb.IsButtonChecked(2));
