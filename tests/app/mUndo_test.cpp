@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -17,26 +16,11 @@
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/TempFolder.h"
+#include "tests/app/TestEnv.h"
 
 namespace {
 
-// Sets or clears an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name)) m_old = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (m_old) setenv(m_name, m_old->c_str(), 1);
-    else unsetenv(m_name);
-  }
-
- private:
-  const char* m_name;
-  std::optional<std::string> m_old;
-};
+using test_env::ScopedEnv;
 
 // A palette record as the main window sets one up: the colour table at 8
 // bits or fewer, else 256 entries of a recognisable pattern.
