@@ -78,6 +78,7 @@ fNewFormat::fNewFormat() {
   m_ucHeight = new ucUpDownBox(m_fraSize);
   m_ucHeight->setGeometry(186, 43, 47, 21);
   for (ucUpDownBox* box : {m_ucWidth, m_ucHeight}) {
+    box->SetFont(font());
     box->SetMin(1);
     box->SetMax(64);
     box->SetValue(64);
