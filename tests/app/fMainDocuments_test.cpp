@@ -256,7 +256,7 @@ TEST_F(MainWindow, SaveWritesANamedDocumentWithoutADialog) {
 TEST_F(MainWindow, AFailedSaveKeepsTheDocumentAndItsNewName) {
   Load();
   Stroke(0, 0, 5, 5);
-  const std::string bad = Path("missing folder/x.ico");
+  const std::string bad = UnwritablePath();
   AnswerFile(bad);
   w->mnuFile_Click(4);
   ASSERT_EQ(boxes.size(), 1u);

@@ -67,6 +67,12 @@ class MainWindow : public ::testing::Test {
   }
 
   void SetUp() override {
+    boxes.clear();
+    answers.clear();
+    dialogs.clear();
+    dialogActions.clear();
+    requests.clear();
+    fileAnswers.clear();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication::clipboard()->clear();
     QFile::remove(QString::fromStdString(GetAppFolder() + "Vexa.ini"));
@@ -114,6 +120,9 @@ class MainWindow : public ::testing::Test {
   }
 
   std::string Path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
+
+  // A name the dialog accepts but no file can be written under.
+  static std::string UnwritablePath() { return "/proc/vexa-unwritable.ico"; }
 
   // The file dialog's next answer: a name typed (or a full path), or cancel.
   void AnswerFile(const std::string& name, int filterIndex = 0) {

@@ -148,7 +148,7 @@ TEST_F(MainWindow, AsksToSaveAChangedDocumentBeforeClosing) {
   struct Case {
     const char* name;
     int answer;
-    int fileAnswer;  // 0 none asked, 1 a good name, 2 cancel, 3 a folder that does not exist
+    int fileAnswer;  // 0 none asked, 1 a good name, 2 cancel, 3 a name that cannot be written
     bool closes;
     bool written;
   } cases[] = {
@@ -171,7 +171,7 @@ TEST_F(MainWindow, AsksToSaveAChangedDocumentBeforeClosing) {
     QFile::remove(QString::fromStdString(target));
     if (c.fileAnswer == 1) AnswerFile(target);
     if (c.fileAnswer == 2) CancelFile();
-    if (c.fileAnswer == 3) AnswerFile(Path("no such folder/saved.ico"));
+    if (c.fileAnswer == 3) AnswerFile(UnwritablePath());
 
     EXPECT_EQ(Close(), c.closes);
     ASSERT_FALSE(boxes.empty());
