@@ -3,6 +3,7 @@
 // command states that follow the document.
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 
@@ -115,7 +116,16 @@ bool fMain::pvSaveAs() {
   const char* filter = g_oIcon.ResourceType() == rtIcon ? "Icon|*.ico" : "Cursor|*.cur";
   std::string path = ShowFileDialog(this, g_sOpenSavePath, filter, filterIndex, "Save", false, kFileViewList);
   if (path.empty()) return false;
+  const std::string chosen = path;
   pvEnsureExtension(path);
+  // The dialog asked about replacing the name it returned, not about the one
+  // the extension made of it.
+  const QFileInfo target(QString::fromStdString(path));
+  if (path != chosen && target.exists() &&
+      platform::MsgBox(this, target.fileName().toStdString() + " already exists.\nDo you want to replace it?",
+                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
+          platform::IDYES)
+    return false;
   g_sOpenSavePath = path;
   ucIconInfo->SetTextFile(path);
   ucIconInfo->Refresh();

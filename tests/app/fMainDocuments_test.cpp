@@ -218,6 +218,30 @@ TEST_F(MainWindow, SaveAsAddsTheTypesExtension) {
   }
 }
 
+// The dialog asked about the name it returned; a file the added extension
+// would replace is asked about once more.
+TEST_F(MainWindow, SaveAsAsksBeforeReplacingTheFileTheExtensionNames) {
+  Load();
+  const std::string existing = Path("flag.png.ico");
+  ASSERT_TRUE(WriteDocument(existing, {{16, 16, 1}}));
+  Stroke(0, 0, 5, 5);
+  AnswerFile(Path("flag.png"));
+  answers = {platform::IDNO};
+  EXPECT_FALSE(w->pvSaveAs());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "flag.png.ico already exists.\nDo you want to replace it?");
+  EXPECT_EQ(boxes[0].style, 4 + 48 + 256);
+  EXPECT_EQ(FileRows(existing), std::vector<std::string>{"16x16 Monochrome"});
+  EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
+  EXPECT_FALSE(IsSaved());
+
+  AnswerFile(Path("flag.png"));
+  answers = {platform::IDYES};
+  EXPECT_TRUE(w->pvSaveAs());
+  EXPECT_EQ(FileRows(existing), std::vector<std::string>{"32x32 256 colors"});
+  EXPECT_TRUE(IsSaved());
+}
+
 // An untitled document's dialog starts in the folder of the remembered path.
 TEST_F(MainWindow, SaveAsStartsAnUntitledDocumentInTheRememberedFolder) {
   struct Case {
