@@ -164,8 +164,8 @@ void InitApplication(fMain& Main) {
     EnumFontFamilies(*Main.cbFont);
     Main.cbFont->setCurrentIndex(-1);
   }
-  // Only the exact face: the platform's default font stands in for the
-  // window, but the text tool draws with what the user sees selected.
+  // Only the exact face: without it the list shows no choice and the text
+  // tool keeps the platform's default face, which nothing claims is Tahoma.
   for (int i = 0; i < Main.cbFont->count(); ++i) {
     if (Main.cbFont->itemText(i) == QLatin1String("Tahoma")) {
       Main.cbFont->setCurrentIndex(i);
