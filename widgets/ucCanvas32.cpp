@@ -46,6 +46,8 @@ ucCanvas32::ucCanvas32(QWidget* parent, uint32_t BackColor, bool Enabled) : QFra
   const Picture pattern = LoadResourcePicture("PATTERN_8X8");
   if (GetObjectType(&pattern) == OBJ_BITMAP) m_checker.CreatePatternFromStdPicture(&pattern);
   setEnabled(Enabled);
+  // A border the host gives is drawn in the editor's scheme.
+  setPalette(SchemePalette());
   setFocusPolicy(Qt::StrongFocus);
   // The host follows the pointer without a button too (the colour selector hovers).
   setMouseTracking(true);

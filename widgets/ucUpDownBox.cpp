@@ -62,11 +62,12 @@ void ucUpDownBox::SetAlignment(int New_Alignment) {
 }
 
 void ucUpDownBox::pvApplyColors() {
-  QPalette own = palette();
+  // From the editor's scheme, not the desktop's theme.
+  QPalette own = SchemePalette();
   own.setColor(QPalette::Window, ColorOf(m_backColor));
   setPalette(own);
   setAutoFillBackground(true);
-  QPalette text = m_txtValue->palette();
+  QPalette text = SchemePalette();
   text.setColor(QPalette::Base, ColorOf(m_backColor));
   text.setColor(QPalette::Text, ColorOf(m_foreColor));
   m_txtValue->setPalette(text);
