@@ -26,6 +26,12 @@ struct Commands : Canvas {
     Drag(x0, y0, x1, y1);
     events.clear();
   }
+  // A 16 x 32 format, edited, beside a second one of w x h, both at 8 bits.
+  void LoadTwo(int w, int h) {
+    Load(16, 32, 8);
+    icon.AddFormat(int16_t(w), int16_t(h), 8);
+    ASSERT_EQ(icon.GetFormatIndex(16, 32, 8), 0);
+  }
   Ints Selection() {
     int x, y, w, h;
     canvas.GetSelectionInfo(x, y, w, h);
@@ -330,13 +336,7 @@ TEST(CanvasCommandsWithoutDocument, DoNothing) {
 }
 
 TEST_F(Commands, RotatingANonSquareFormatKeepsTheDocumentsKeysEntriesAndOrder) {
-  icon.Destroy();
-  icon.AddFormat(16, 32, 8);
-  icon.AddFormat(24, 24, 8);
-  canvas.resize(250, 250);
-  canvas.SetIconSource(icon);
-  canvas.SetIconImageIndex(0);
-  canvas.Initialize();
+  LoadTwo(24, 24);
   icon.oXORDIB(0).hDIB()->SetValue(0, 0, 40);
   canvas.RotateRight();
   // 32 x 16 now sorts after 24 x 24, and the canvas follows its format there.
@@ -358,14 +358,7 @@ TEST_F(Commands, RotatingANonSquareFormatKeepsTheDocumentsKeysEntriesAndOrder) {
 }
 
 TEST_F(Commands, RotationOntoTheKeyOfAnotherFormatIsRefused) {
-  icon.Destroy();
-  icon.AddFormat(16, 32, 8);
-  icon.AddFormat(32, 16, 8);
-  canvas.resize(250, 250);
-  canvas.SetIconSource(icon);
-  canvas.SetIconImageIndex(0);
-  canvas.Initialize();
-  events.clear();
+  LoadTwo(32, 16);
   canvas.RotateLeft();
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(icon.oXORDIB(0).Width(), 16);
