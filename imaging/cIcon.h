@@ -77,6 +77,11 @@ class cIcon {
   const IconDirEntry& DirEntry(int nIcon) const { return m_formats[size_t(nIcon)].dir; }
   const std::string& FormatKey(int nIcon) const { return m_formats[size_t(nIcon)].key; }
 
+  // The mask of a 32-bit format rebuilt from its alpha: alpha 0 is transparent
+  // and loses its colour, faint black (alpha below 128) is transparent, every
+  // other pixel opaque. Other depths are left alone.
+  static void RebuildMaskFromAlpha(cDIB& oXORDIB, cDIB& oANDDIB);
+
   static std::string MakeFormatKey(int Width, int Height, int BPP);
   // The bytes the writer produces for one format: header, table, colour rows, mask rows.
   static int64_t FormatByteCount(int Width, int Height, int BPP);

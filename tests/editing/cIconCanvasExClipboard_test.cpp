@@ -635,3 +635,101 @@ TEST(cIconCanvasExClipboard, PasteReadsBmpLayoutsOfOtherPrograms) {
     EXPECT_EQ(At(x, 1, 0), 0x445566u);
   }
 }
+
+TEST(cIconCanvasExClipboard, HostileClipboardBitmapsPasteNothing) {
+  // A bitmap file whose 32-bit rows of 0x7FFFFFFF pixels, 0x7FFFFFFF times over, pass 64 bits.
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  Put32(bmp, 74);
+  Put32(bmp, 0);
+  Put32(bmp, 54);
+  Put32(bmp, 40);
+  Put32(bmp, 0x7FFFFFFF);
+  Put32(bmp, 0x7FFFFFFF);
+  Put16(bmp, 1);
+  Put16(bmp, 32);
+  for (int i = 0; i < 6; ++i) Put32(bmp, 0);
+  bmp.resize(74, 0x42);
+  // A few kilobytes of PNG declaring 5792 x 5792 pixels.
+  QImage huge(5792, 5792, QImage::Format_Mono);
+  huge.fill(0);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(huge.save(&buf, "PNG"));
+  ASSERT_LT(png.size(), 8 * 1024);
+
+  const struct {
+    const char* name;
+    const char* type;
+    QByteArray bytes;
+  } cases[] = {
+      {"BMP whose size passes 64 bits", "image/bmp",
+       QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size()))},
+      {"PNG declaring 5792 x 5792", "image/png", png},
+  };
+  cIconCanvasEx ex;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* mime = new QMimeData;
+    mime->setData(c.type, c.bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    cDIB x, a;
+    MakePair(x, a, 5, 4, 8);
+    Fill(x, [](int i, int j) { return uint32_t(i + j); });
+    cRect r;
+    bool pasted = true;
+    EXPECT_NO_THROW(pasted = ex.PasteFromClipboard(x, a, r));
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(x.Width(), 5);
+    EXPECT_EQ(At(x, 4, 3), 7u);
+    EXPECT_TRUE(r.IsEmpty());
+  }
+}
+
+TEST(cIconCanvasExClipboard, ClipboardBitmapsOfEveryDepthPasteWithoutTheirAlpha) {
+  // The clipboard's own pixels at 1:1; a clipboard bitmap carries no alpha, so
+  // a 32-bit format gets alpha 0, or 255 when asked for opaque, on every path.
+  struct Source {
+    int bpp;
+    uint32_t value;  // pixel (1, 0); the rest stay 0
+  } sources[] = {{1, 1}, {8, 200}, {24, 0x00C08040}, {32, 0x80C08040}};
+  for (const Source& s : sources) {
+    cDIB src, srcMask;
+    MakePair(src, srcMask, 3, 2, s.bpp);
+    src.hDIB()->SetValue(1, 0, s.value);
+    cIconCanvasEx copier;
+    copier.CopySelectionToClipboard(src, srcMask);
+    for (bool smooth : {false, true})
+      for (bool opaque : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << s.bpp << " bits" << (smooth ? ", smooth" : "") << (opaque ? ", opaque" : ""));
+        cIconCanvasEx ex;
+        ex.Antialias(smooth);
+        ex.Import32bppOpaque(opaque);
+        for (int dstBpp : {8, 32}) {
+          cDIB x, a;
+          MakePair(x, a, 8, 8, dstBpp);
+          cRect r;
+          r.SetCoords(1, 1, 4, 3);
+          ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+          ASSERT_EQ(x.Width(), 3);
+          ASSERT_EQ(x.Height(), 2);
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+              const uint32_t colour = src.hDIB()->ColorOfValue(src.hDIB()->Value(i, j)) & 0xFFFFFF;
+              const uint32_t got = At(x, i, j);
+              if (dstBpp == 8) {
+                EXPECT_EQ(x.hDIB()->ColorOfValue(got) & 0xFFFFFF,
+                          x.hDIB()->ColorOfValue(x.hDIB()->ValueForColor(uint8_t(colour >> 16), uint8_t(colour >> 8),
+                                                                          uint8_t(colour))) & 0xFFFFFF)
+                    << i << "," << j;
+                EXPECT_EQ(At(a, i, j), 0u);
+              } else if (opaque || !smooth) {
+                EXPECT_EQ(got, colour | (opaque ? 0xFF000000u : 0u)) << i << "," << j;
+              } else {
+                EXPECT_EQ(got >> 24, 0u) << i << "," << j;
+              }
+            }
+        }
+      }
+  }
+}
