@@ -59,11 +59,9 @@ void cIcon::pvLayOffsets() {
 }
 
 void cIcon::pvSortFormats() {
-  const size_t n = m_formats.size();
-  // Exchange sort: equal keys are never exchanged, so their order stays.
-  for (size_t a = 0; a + 1 < n; ++a)
-    for (size_t b = a; b < n; ++b)
-      if (m_formats[b].key < m_formats[a].key) std::swap(m_formats[a], m_formats[b]);
+  // Ascending keys in n log n for any count a file can hold. Equal keys (only
+  // a malformed file has them) keep the order they had, directory order after a load.
+  std::stable_sort(m_formats.begin(), m_formats.end(), [](const Format& a, const Format& b) { return a.key < b.key; });
   pvLayOffsets();
 }
 

@@ -50,6 +50,8 @@ class cIcon {
   bool DrawIconFit(int16_t nIcon, platform::Dc* hdc, int X = 0, int Y = 0, bool Fit = false, int WidthFit = 0,
                    int HeightFit = 0) const;
   bool DrawIconStretch(int16_t nIcon, platform::Dc* hdc, int X, int Y, float& ScaleFactor) const;
+  // Ascending format keys; formats with equal keys (only a malformed file
+  // holds them) keep their order, which after a load is the directory's.
   void SortByFormat() { pvSortFormats(); }
   int16_t GetFormatIndex(int16_t Width, int16_t Height, int BPP) const;
 
