@@ -136,48 +136,64 @@ TEST(cIconCanvasExClipboard, MaskExportPaintsScreenPixelsInColourBOnTheCopyOnly)
 }
 
 TEST(cIconCanvasExClipboard, RoundTripThroughTheSystemClipboard) {
-  // A 24-bit copy pasted back into each depth at its own size.
-  cIconCanvasEx ex;
-  cDIB src, srcMask;
-  MakePair(src, srcMask, 3, 2, 24);
+  // Copies of every depth pasted back into each depth at their own size,
+  // plain and smooth. A bitmap from the clipboard carries no alpha, so a
+  // 32-bit format gets alpha 0 (or 255 when asked for opaque), even from a
+  // 32-bit copy with alpha of its own.
   const uint32_t colours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x808080};
-  Fill(src, [&](int i, int j) { return colours[j * 3 + i]; });
-  ex.CopySelectionToClipboard(src, srcMask);
-
-  for (int bpp : {1, 4, 8, 24, 32}) {
-    for (bool opaque : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << bpp << (opaque ? " opaque" : ""));
-      ex.Import32bppOpaque(opaque);
-      cDIB x, a;
-      MakePair(x, a, 8, 8, bpp);
-      cRect r;
-      r.SetCoords(2, 3, 5, 5);
-      ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
-      ASSERT_EQ(x.Width(), 3);
-      ASSERT_EQ(x.Height(), 2);
-      ASSERT_EQ(a.Width(), 3);
-      EXPECT_EQ(r.x1(), 2);  // a rectangle that has a size keeps it
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 3; ++i) {
-          const uint32_t c = colours[j * 3 + i];
-          EXPECT_EQ(At(a, i, j), 0u);
-          const uint32_t got = At(x, i, j);
-          if (bpp == 32) {
-            // A bitmap from the clipboard carries no alpha.
-            EXPECT_EQ(got, c | (opaque ? 0xFF000000u : 0u));
-          } else if (bpp == 24) {
-            EXPECT_EQ(got, c);
-          } else {
-            const platform::RGBQUAD want =
-                x.hDIB()->Table()[platform::NearestIndex(x.hDIB()->Table(), 1 << bpp, uint8_t(c >> 16),
-                                                         uint8_t(c >> 8), uint8_t(c))];
-            const platform::RGBQUAD q = x.hDIB()->Table()[got];
-            EXPECT_EQ(q.rgbRed, want.rgbRed);
-            EXPECT_EQ(q.rgbGreen, want.rgbGreen);
-            EXPECT_EQ(q.rgbBlue, want.rgbBlue);
-          }
+  const struct {
+    int bpp;
+    std::function<uint32_t(int, int)> value;
+  } sources[] = {
+      {24, [&](int i, int j) { return colours[j * 3 + i]; }},
+      {32, [&](int i, int j) { return 0x80000000u | colours[j * 3 + i]; }},
+      {8, [](int i, int j) { return uint32_t(100 + i + 3 * j); }},
+      {1, [](int i, int j) { return uint32_t((i + j) & 1); }},
+  };
+  for (const auto& source : sources) {
+    cIconCanvasEx ex;
+    cDIB src, srcMask;
+    MakePair(src, srcMask, 3, 2, source.bpp);
+    Fill(src, source.value);
+    ex.CopySelectionToClipboard(src, srcMask);
+    for (int bpp : {1, 4, 8, 24, 32})
+      for (bool smooth : {false, true})
+        for (bool opaque : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << source.bpp << " into " << bpp << (smooth ? " smooth" : "")
+                                            << (opaque ? " opaque" : ""));
+          ex.Antialias(smooth);
+          ex.Import32bppOpaque(opaque);
+          cDIB x, a;
+          MakePair(x, a, 8, 8, bpp);
+          cRect r;
+          r.SetCoords(2, 3, 5, 5);
+          ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+          ASSERT_EQ(x.Width(), 3);
+          ASSERT_EQ(x.Height(), 2);
+          ASSERT_EQ(a.Width(), 3);
+          EXPECT_EQ(r.x1(), 2);  // a rectangle that has a size keeps it
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+              const uint32_t c = src.hDIB()->ColorOfValue(src.hDIB()->Value(i, j)) & 0xFFFFFF;
+              EXPECT_EQ(At(a, i, j), 0u);
+              const uint32_t got = At(x, i, j);
+              if (bpp == 32 && smooth && !opaque) {
+                EXPECT_EQ(got >> 24, 0u);  // the colour of clear pixels is the resampler's
+              } else if (bpp == 32) {
+                EXPECT_EQ(got, c | (opaque ? 0xFF000000u : 0u));
+              } else if (bpp == 24) {
+                EXPECT_EQ(got, c);
+              } else {
+                const platform::RGBQUAD want =
+                    x.hDIB()->Table()[platform::NearestIndex(x.hDIB()->Table(), 1 << bpp, uint8_t(c >> 16),
+                                                             uint8_t(c >> 8), uint8_t(c))];
+                const platform::RGBQUAD q = x.hDIB()->Table()[got];
+                EXPECT_EQ(q.rgbRed, want.rgbRed);
+                EXPECT_EQ(q.rgbGreen, want.rgbGreen);
+                EXPECT_EQ(q.rgbBlue, want.rgbBlue);
+              }
+            }
         }
-    }
   }
 }
 
@@ -683,53 +699,5 @@ TEST(cIconCanvasExClipboard, HostileClipboardBitmapsPasteNothing) {
     EXPECT_EQ(x.Width(), 5);
     EXPECT_EQ(At(x, 4, 3), 7u);
     EXPECT_TRUE(r.IsEmpty());
-  }
-}
-
-TEST(cIconCanvasExClipboard, ClipboardBitmapsOfEveryDepthPasteWithoutTheirAlpha) {
-  // The clipboard's own pixels at 1:1; a clipboard bitmap carries no alpha, so
-  // a 32-bit format gets alpha 0, or 255 when asked for opaque, on every path.
-  struct Source {
-    int bpp;
-    uint32_t value;  // pixel (1, 0); the rest stay 0
-  } sources[] = {{1, 1}, {8, 200}, {24, 0x00C08040}, {32, 0x80C08040}};
-  for (const Source& s : sources) {
-    cDIB src, srcMask;
-    MakePair(src, srcMask, 3, 2, s.bpp);
-    src.hDIB()->SetValue(1, 0, s.value);
-    cIconCanvasEx copier;
-    copier.CopySelectionToClipboard(src, srcMask);
-    for (bool smooth : {false, true})
-      for (bool opaque : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << s.bpp << " bits" << (smooth ? ", smooth" : "") << (opaque ? ", opaque" : ""));
-        cIconCanvasEx ex;
-        ex.Antialias(smooth);
-        ex.Import32bppOpaque(opaque);
-        for (int dstBpp : {8, 32}) {
-          cDIB x, a;
-          MakePair(x, a, 8, 8, dstBpp);
-          cRect r;
-          r.SetCoords(1, 1, 4, 3);
-          ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
-          ASSERT_EQ(x.Width(), 3);
-          ASSERT_EQ(x.Height(), 2);
-          for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 3; ++i) {
-              const uint32_t colour = src.hDIB()->ColorOfValue(src.hDIB()->Value(i, j)) & 0xFFFFFF;
-              const uint32_t got = At(x, i, j);
-              if (dstBpp == 8) {
-                EXPECT_EQ(x.hDIB()->ColorOfValue(got) & 0xFFFFFF,
-                          x.hDIB()->ColorOfValue(x.hDIB()->ValueForColor(uint8_t(colour >> 16), uint8_t(colour >> 8),
-                                                                          uint8_t(colour))) & 0xFFFFFF)
-                    << i << "," << j;
-                EXPECT_EQ(At(a, i, j), 0u);
-              } else if (opaque || !smooth) {
-                EXPECT_EQ(got, colour | (opaque ? 0xFF000000u : 0u)) << i << "," << j;
-              } else {
-                EXPECT_EQ(got >> 24, 0u) << i << "," << j;
-              }
-            }
-        }
-      }
   }
 }

@@ -4,24 +4,14 @@
 
 #include <cstring>
 
+#include "DibBlockFixtures.h"
+
 namespace {
 
 using namespace platform;
 
-std::vector<uint8_t> ValidBlock(int w, int h, int bpp) {
-  BITMAPINFOHEADER hd;
-  hd.biWidth = w;
-  hd.biHeight = h;
-  hd.biBitCount = uint16_t(bpp);
-  const size_t bits = size_t(ScanlineBytes(w, bpp) * h);
-  hd.biSizeImage = uint32_t(bits);
-  const int entries = bpp <= 8 ? 1 << bpp : 0;
-  std::vector<RGBQUAD> table(size_t(entries), RGBQUAD{1, 2, 3, 0});
-  std::vector<uint8_t> px(bits, 0x42);
-  return PackDibBlock(hd, table.data(), entries, px.data(), px.size());
-}
-
-void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+using fixtures::Patch32;
+using fixtures::ValidBlock;
 
 TEST(DibBlock, ParsesValidBlocks) {
   for (int bpp : {1, 4, 8, 24, 32}) {
