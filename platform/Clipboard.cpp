@@ -144,6 +144,7 @@ std::unique_ptr<DibSection> GetClipboardBitmap() {
       if (bmp) return bmp;
     }
   } catch (const std::exception&) {
+    // Bytes that cannot even be fetched are no readable bitmap either.
   }
   return nullptr;
 }

@@ -37,6 +37,19 @@ bool WriteIcon(const std::string& dir, const char* name, int type, std::initiali
   return doc.SaveToMemory(bytes) && Write(dir + "/" + name, bytes.data(), bytes.size());
 }
 
+// A 32-bit icon whose image ends with its colour rows, as some writers leave the mask out.
+bool WriteMasklessIcon(const std::string& dir) {
+  cIcon doc;
+  if (doc.AddFormat(6, 5, 32) < 0) return false;
+  for (int i = 0; i < doc.oXORDIB(0).Size(); ++i) doc.oXORDIB(0).lpBits()[i] = uint8_t(i * 29);
+  std::vector<uint8_t> bytes;
+  if (!doc.SaveToMemory(bytes)) return false;
+  const uint32_t colourOnly = 40 + 6 * 5 * 4;
+  for (int i = 0; i < 4; ++i) bytes[6 + 8 + size_t(i)] = uint8_t(colourOnly >> (8 * i));
+  bytes.resize(22 + colourOnly);
+  return Write(dir + "/nomask.ico", bytes.data(), bytes.size());
+}
+
 bool WritePalette(const std::string& dir, const char* name, cPalette& pal) {
   std::string text;
   return pal.SaveToJASCText(text) && Write(dir + "/" + name, text.data(), text.size());
@@ -111,7 +124,7 @@ int main(int argc, char** argv) {
   bool ok = WriteIcon(icons, "1bit.ico", rtIcon, {1}, 8) && WriteIcon(icons, "4bit.ico", rtIcon, {4}, 8) &&
             WriteIcon(icons, "8bit.ico", rtIcon, {8}, 4) && WriteIcon(icons, "24bit.ico", rtIcon, {24}, 5) &&
             WriteIcon(icons, "32bit.ico", rtIcon, {32}, 6) && WriteIcon(icons, "mixed.ico", rtIcon, {1, 4, 24, 32}, 3) &&
-            WriteIcon(icons, "hotspot.cur", rtCursor, {4, 32}, 7);
+            WriteIcon(icons, "hotspot.cur", rtCursor, {4, 32}, 7) && WriteMasklessIcon(icons);
   cPalette grey, ega, xp;
   grey.CreateGreyScale(0);
   ega.CreateEGA();
