@@ -3,13 +3,13 @@
 // next Get() loads it afresh in its design state.
 #pragma once
 
-#include <QDialog>
+#include "app/mMisc.h"
 
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class fNew : public QDialog {
+class fNew : public cFixedDialog {
   Q_OBJECT
 
  public:
@@ -18,8 +18,7 @@ class fNew : public QDialog {
   // Unloads the dialog (at exit).
   static void Unload();
 
-  // True when the dialog was closed by Cancel, Esc or its close box.
-  bool Cancel() const { return m_bCancel; }
+  // Cancel(): true when the dialog was closed by Cancel, Esc or its close box.
   // 1 icon when "Icon" is selected, else 2 cursor.
   int ResourceType() const;
 
@@ -28,19 +27,12 @@ class fNew : public QDialog {
   QPushButton* cmdOk() const { return m_cmdOk; }
   QPushButton* cmdCancel() const { return m_cmdCancel; }
 
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
   fNew();
-  void pvOk();
+  static QPointer<fNew>& Slot();
 
   QGroupBox* m_fraType = nullptr;
   QRadioButton* m_optType[2] = {};
   QPushButton* m_cmdOk = nullptr;
   QPushButton* m_cmdCancel = nullptr;
-  bool m_bCancel = false;
-  bool m_bUnloaded = false;
 };
