@@ -3,23 +3,18 @@
 // next Get() loads it afresh in its design state.
 #pragma once
 
-#include <QDialog>
+#include "app/mMisc.h"
 
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class fNew : public QDialog {
+// fNew::Get() returns the loaded dialog and fNew::Unload() unloads it.
+class fNew : public cLoadedDialog<fNew> {
   Q_OBJECT
 
  public:
-  // The loaded dialog; loads it when it was never loaded or was unloaded.
-  static fNew& Get();
-  // Unloads the dialog (at exit).
-  static void Unload();
-
-  // True when the dialog was closed by Cancel, Esc or its close box.
-  bool Cancel() const { return m_bCancel; }
+  // Cancel(): true when the dialog was closed by Cancel, Esc or its close box.
   // 1 icon when "Icon" is selected, else 2 cursor.
   int ResourceType() const;
 
@@ -28,19 +23,12 @@ class fNew : public QDialog {
   QPushButton* cmdOk() const { return m_cmdOk; }
   QPushButton* cmdCancel() const { return m_cmdCancel; }
 
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
-
  private:
+  friend class cLoadedDialog<fNew>;
   fNew();
-  void pvOk();
 
   QGroupBox* m_fraType = nullptr;
   QRadioButton* m_optType[2] = {};
   QPushButton* m_cmdOk = nullptr;
   QPushButton* m_cmdCancel = nullptr;
-  bool m_bCancel = false;
-  bool m_bUnloaded = false;
 };

@@ -1,6 +1,5 @@
 #include "app/fNewFormat.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -11,11 +10,6 @@
 #include "widgets/ucUpDownBox.h"
 
 namespace {
-
-QPointer<fNewFormat>& Loaded() {
-  static QPointer<fNewFormat> dialog;
-  return dialog;
-}
 
 struct OptionPlace {
   const char* caption;
@@ -44,18 +38,7 @@ QRadioButton* MakeOption(const OptionPlace& p, QWidget* frame) {
 
 }  // namespace
 
-fNewFormat& fNewFormat::Get() {
-  QPointer<fNewFormat>& d = Loaded();
-  if (d && d->m_bUnloaded) delete d.data();
-  if (!d) d = new fNewFormat();
-  return *d;
-}
-
-void fNewFormat::Unload() { delete Loaded().data(); }
-
-fNewFormat::fNewFormat() {
-  SetFixedDialogFrame(*this, "新建图像格式", 263, 262);
-
+fNewFormat::fNewFormat() : cLoadedDialog("新建图像格式", 263, 262) {
   m_fraColorDepth = new QGroupBox("颜色深度", this);
   m_fraColorDepth->setGeometry(9, 10, 245, 91);
   for (int i = 0; i < 5; ++i) m_optBPP[i] = MakeOption(kDepths[i], m_fraColorDepth);
@@ -90,7 +73,7 @@ fNewFormat::fNewFormat() {
   m_cmdOk = MakeDialogButton(*this, "确定", 108, 225);
   m_cmdCancel = MakeDialogButton(*this, "取消", 184, 225);
   m_cmdOk->setDefault(true);
-  connect(m_cmdOk, &QPushButton::clicked, this, &fNewFormat::pvOk);
+  connect(m_cmdOk, &QPushButton::clicked, this, &fNewFormat::OkClick);
   connect(m_cmdCancel, &QPushButton::clicked, this, &fNewFormat::reject);
 }
 
@@ -136,21 +119,4 @@ int fNewFormat::NewBPP() const {
   for (int i = 0; i < 5; ++i)
     if (m_optBPP[i]->isChecked()) return kDepthBits[i];
   return 0;
-}
-
-void fNewFormat::pvOk() {
-  m_bCancel = false;
-  accept();
-}
-
-void fNewFormat::reject() {
-  m_bCancel = true;
-  QDialog::reject();
-}
-
-void fNewFormat::closeEvent(QCloseEvent* e) {
-  // The close box cancels like the button, then unloads rather than hides.
-  reject();
-  m_bUnloaded = true;
-  e->accept();
 }

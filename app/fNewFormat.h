@@ -2,7 +2,7 @@
 // OK and Cancel hide it and its close box unloads it.
 #pragma once
 
-#include <QDialog>
+#include "app/mMisc.h"
 
 class QGroupBox;
 class QLabel;
@@ -10,16 +10,13 @@ class QPushButton;
 class QRadioButton;
 class ucUpDownBox;
 
-class fNewFormat : public QDialog {
+// fNewFormat::Get() returns the loaded dialog and fNewFormat::Unload() unloads it.
+class fNewFormat : public cLoadedDialog<fNewFormat> {
   Q_OBJECT
 
  public:
-  static fNewFormat& Get();
-  static void Unload();
-
   // 1 icon: every size; 2 cursor: only 32 x 32, selected. Others: nothing.
   void SetDialogMode(int ResourceType);
-  bool Cancel() const { return m_bCancel; }
   // The selected size (the custom boxes for "自定义:"), 0 when none is selected.
   int NewWidth() const;
   int NewHeight() const;
@@ -37,14 +34,10 @@ class fNewFormat : public QDialog {
   QPushButton* cmdOk() const { return m_cmdOk; }
   QPushButton* cmdCancel() const { return m_cmdCancel; }
 
-  void reject() override;
-
- protected:
-  void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class cLoadedDialog<fNewFormat>;
   fNewFormat();
-  void pvOk();
   void pvSizeClick(int Index);
   int pvSelectedSize() const;
 
@@ -58,6 +51,4 @@ class fNewFormat : public QDialog {
   ucUpDownBox* m_ucHeight = nullptr;
   QPushButton* m_cmdOk = nullptr;
   QPushButton* m_cmdCancel = nullptr;
-  bool m_bCancel = false;
-  bool m_bUnloaded = false;
 };

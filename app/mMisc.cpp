@@ -1,6 +1,7 @@
 #include "app/mMisc.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -39,7 +40,7 @@ class BorderEdge : public QFrame {
 
 void ApplyFrameStyle(QFrame& frame, int style) {
   switch (style) {
-    case 0: frame.setFrameStyle(QFrame::NoFrame); break;
+    case 0: frame.setFrameStyle(QFrame::NoFrame | QFrame::Plain); break;
     case 1:
       frame.setFrameStyle(QFrame::Panel | QFrame::Sunken);
       frame.setLineWidth(1);
@@ -95,4 +96,24 @@ QPushButton* MakeDialogButton(QDialog& Dialog, const std::string& Caption, int L
   button->setGeometry(Left, Top, 70, 26);
   SetPushButtonStyle(*button);
   return button;
+}
+
+cFixedDialog::cFixedDialog(const std::string& Caption, int Width, int Height) {
+  SetFixedDialogFrame(*this, Caption, Width, Height);
+}
+
+void cFixedDialog::OkClick() {
+  m_bCancel = false;
+  accept();
+}
+
+void cFixedDialog::reject() {
+  m_bCancel = true;
+  QDialog::reject();
+}
+
+void cFixedDialog::closeEvent(QCloseEvent* e) {
+  reject();
+  m_bUnloaded = true;
+  e->accept();
 }

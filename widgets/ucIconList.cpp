@@ -27,8 +27,10 @@ bool PtInRect(const RECT& rc, int x, int y) { return x >= rc.left && x < rc.righ
 
 }  // namespace
 
-ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScreen, bool Enabled) : QWidget(parent) {
+ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScreen, bool Enabled) : QFrame(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Qt's scroll bar draws in the editor's scheme, whatever the desktop's theme.
+  setPalette(platform::SchemePalette());
   setFocusPolicy(Qt::StrongFocus);
   // The caption size is the list's own; the face follows the host's font.
   QFont f;
@@ -45,6 +47,8 @@ ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScree
   ucBar->setRange(0, 0);
   ucBar->setSingleStep(1);
   ucBar->hide();
+  // The wheel steps formats over the bar too, instead of scrolling it.
+  ucBar->installEventFilter(this);
   connect(ucBar, &QScrollBar::valueChanged, this, &ucIconList::pvBarChanged);
 
   this->SetEnabled(Enabled);
@@ -147,12 +151,14 @@ QImage ucIconList::RenderedImage() const {
 
 void ucIconList::pvResize() {
   const int rowH = RowHeight();
-  if (height() < rowH) {
+  // Rows are counted in the client area inside the host's border.
+  const int borderH = height() - contentsRect().height();
+  if (contentsRect().height() < rowH) {
     m_resizing = true;
-    resize(width(), rowH);
+    resize(width(), rowH + borderH);
     m_resizing = false;
   }
-  const int clientW = width(), clientH = std::max(height(), rowH);
+  const int clientW = std::max(contentsRect().width(), 0), clientH = std::max(contentsRect().height(), rowH);
   m_client = RECT{0, 0, clientW, clientH};
   const float rows = float(clientH) / float(rowH);
   if (rows == std::floor(rows)) {
@@ -169,7 +175,8 @@ void ucIconList::pvResize() {
   pvLayoutRows();
   ucBar->hide();
   m_barShown = false;
-  ucBar->setGeometry(clientW - m_barWidth, 0, m_barWidth, clientH);
+  const QPoint origin = contentsRect().topLeft();
+  ucBar->setGeometry(origin.x() + clientW - m_barWidth, origin.y(), m_barWidth, clientH);
   pvUpdateScrollBar();
   pvFill(m_client, m_faceColor, m_faceColor);
   Refresh();
@@ -243,7 +250,7 @@ void ucIconList::pvDrawRow(int k) {
     const QRect box(t.left, t.top, t.right - t.left, t.bottom - t.top);
     p.setClipRect(box);
     p.setFont(font());
-    p.setPen(palette().color(foregroundRole()));
+    p.setPen(platform::SysQColor(platform::COLOR_WINDOWTEXT));
     p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(m_items[size_t(k)].text));
   }
 
@@ -297,13 +304,30 @@ void ucIconList::changeEvent(QEvent* event) {
     m_textH = QFontMetrics(font()).height();
     pvResize();
   }
-  QWidget::changeEvent(event);
+  QFrame::changeEvent(event);
+}
+
+bool ucIconList::event(QEvent* event) {
+  // A border given or taken away changes the client area the rows fill.
+  const bool result = QFrame::event(event);
+  if (event->type() == QEvent::ContentsRectChange && ucBar && !m_resizing) pvResize();
+  return result;
+}
+
+bool ucIconList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ucBar && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ucIconList::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (m_buffer.hDIB()) p.drawImage(0, 0, platform::RgbCopyOf(*m_buffer.hDIB()));
+  const QPoint origin = contentsRect().topLeft();
+  if (m_buffer.hDIB()) p.drawImage(origin, platform::RgbCopyOf(*m_buffer.hDIB()));
   else p.fillRect(rect(), QColor(platform::GetRValue(m_faceColor), platform::GetGValue(m_faceColor), platform::GetBValue(m_faceColor)));
+  drawFrame(&p);
 }
 
 void ucIconList::keyPressEvent(QKeyEvent* event) {
@@ -330,7 +354,8 @@ void ucIconList::keyPressEvent(QKeyEvent* event) {
 
 void ucIconList::mousePressEvent(QMouseEvent* event) {
   if (ListCount() == 0) return;
-  const int x = int(std::nearbyint(event->position().x())), y = int(std::nearbyint(event->position().y()));
+  const QPointF at = event->position() - QPointF(contentsRect().topLeft());
+  const int x = int(std::nearbyint(at.x())), y = int(std::nearbyint(at.y()));
   m_clickInProgress = !PtInRect(m_pad, x, y);
   const int index = ucBar->value() + y / RowHeight();
   if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) SetListIndex(index);
@@ -353,14 +378,11 @@ void ucIconList::wheelEvent(QWheelEvent* event) {
   event->accept();
   const int count = ListCount();
   if (count == 0) return;
-  // One row per notch; a touchpad's small steps add up to a notch first.
+  // One row per notch: a touchpad's small steps add up to a notch first, and
+  // a fast turn of several notches steps as many rows.
   m_wheelDelta += event->angleDelta().y();
-  if (std::abs(m_wheelDelta) < kWheelNotch) return;
-  const bool towardUser = m_wheelDelta < 0;
-  m_wheelDelta = 0;
-  if (towardUser) {
-    if (m_listIndex < count - 1) SetListIndex(m_listIndex + 1);
-  } else if (m_listIndex > 0) {
-    SetListIndex(m_listIndex - 1);
-  }
+  const int notches = m_wheelDelta / kWheelNotch;
+  m_wheelDelta -= notches * kWheelNotch;
+  const int target = std::clamp(m_listIndex - notches, 0, count - 1);
+  if (target != m_listIndex) SetListIndex(target);
 }

@@ -5,7 +5,7 @@
 // demand from the document, row k showing format k.
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +16,7 @@
 class cIcon;
 class QScrollBar;
 
-class ucIconList : public QWidget {
+class ucIconList : public QFrame {
   Q_OBJECT
 
  public:
@@ -82,6 +82,8 @@ class ucIconList : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Item {

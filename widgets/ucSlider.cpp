@@ -114,8 +114,11 @@ void ucSlider::paintEvent(QPaintEvent*) {
 
 void ucSlider::pvDragTo(double x) {
   const int T = pvTravel();
+  // The thumb's left edge goes where the pointer less the grab offset is, so
+  // a grabbed thumb does not move until the pointer does and a track click
+  // leaves the pointer the offset right of the edge.
   const float p = float(x - m_grab);
-  const int left = (p < 0 || T <= 0) ? 1 : RoundEven(std::min(double(p), double(T)) + 1);
+  const int left = (p < 1 || T <= 0) ? 1 : RoundEven(std::min(double(p), double(T + 1)));
   m_thumb.left = left;
   m_thumb.right = left + 7;
   // The thumb keeps the dragged position; the value follows from it.

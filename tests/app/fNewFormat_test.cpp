@@ -24,15 +24,9 @@ void TypeInto(ucUpDownBox* box, const QString& digits) {
   test_input::Type(box->txtValue(), digits);
 }
 
-// Shows the dialog as the main window does, in the given mode, and lets the
-// script act as the user; true when the dialog was cancelled.
+// Shown in the mode of the document's resource type.
 bool ShowNewFormat(int mode, const std::function<void(fNewFormat&)>& user) {
-  platform::SetModalHandler([&](QDialog& d) { user(static_cast<fNewFormat&>(d)); });
-  fNewFormat& d = fNewFormat::Get();
-  d.SetDialogMode(mode);
-  platform::ExecModal(d, nullptr);
-  platform::SetModalHandler(nullptr);
-  return d.Cancel();
+  return test_input::ShowAsTheMainWindowDoes<fNewFormat>(user, [mode](fNewFormat& d) { d.SetDialogMode(mode); });
 }
 
 bool CustomBoxesEnabled(const fNewFormat& d) {

@@ -15,14 +15,7 @@ namespace {
 using test_input::ClickOn;
 using test_input::ClickOption;
 
-// Shows the dialog as the main window does and lets the script act as the user.
-bool ShowNew(const std::function<void(fNew&)>& user) {
-  platform::SetModalHandler([&](QDialog& d) { user(static_cast<fNew&>(d)); });
-  fNew& d = fNew::Get();
-  platform::ExecModal(d, nullptr);
-  platform::SetModalHandler(nullptr);
-  return d.Cancel();
-}
+bool ShowNew(const std::function<void(fNew&)>& user) { return test_input::ShowAsTheMainWindowDoes<fNew>(user); }
 
 class NewDialogTest : public ::testing::Test {
  protected:
@@ -34,6 +27,7 @@ class NewDialogTest : public ::testing::Test {
 
 TEST_F(NewDialogTest, LoadsWithItsCaptionsAndLayout) {
   fNew& d = fNew::Get();
+  EXPECT_STREQ(d.metaObject()->className(), "fNew");
   EXPECT_EQ(d.windowTitle(), "新建资源");
   EXPECT_EQ(d.size(), QSize(206, 88));
   EXPECT_EQ(d.font().family(), "Tahoma");

@@ -57,6 +57,21 @@ TEST_F(Canvas, PictureBoxPixelsMapToImagePixelsByZoom) {
   EXPECT_EQ(int(std::floor(canvas.pvCanvasToImage(9))), 1);
   EXPECT_FLOAT_EQ(canvas.pvCanvasToImage(1), -1.0f / 7);
   EXPECT_EQ(int(std::floor(canvas.pvCanvasToImage(1))), -1);
+  // Presses on the picture box: the image area runs from 2 to 32 * 7 + 1.
+  struct Case {
+    float x;
+    int column;  // -1: outside the image area, nothing is raised
+  } cases[] = {{1, -1}, {2, 0}, {8, 0}, {9, 1}, {224, 31}, {225, 31}, {226, -1}};
+  canvas.SetTool(ToolColorSelector);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    int reported = -2;
+    auto link = QObject::connect(&canvas, &ucIconCanvas::MouseDown, [&](int, int, int X, int, bool) { reported = X; });
+    Press(QPointF(c.x, 100));
+    Release(QPointF(c.x, 100));
+    QObject::disconnect(link);
+    EXPECT_EQ(reported, c.column == -1 ? -2 : c.column);
+  }
 }
 
 TEST_F(Canvas, FrameShowsTheFormatOverTheScreenColourWithBorderAndEdge) {

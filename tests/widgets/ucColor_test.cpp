@@ -130,8 +130,19 @@ TEST(ucColor, TinySwatchesShowOnlyTheirFrame) {
     sw.SetColor(RGB(0, 0, 255));
     const QImage img = sw.grab().toImage();
     ASSERT_EQ(img.size(), s);
+    // Every pixel but the middle of the 3 x 3 one belongs to the sunken frame.
+    const uint32_t shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW);
+    const uint32_t light = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        if (s == QSize(3, 3) && x == 1 && y == 1) continue;
+        const uint32_t px = At(img, x, y);
+        EXPECT_TRUE(px == shadow || px == light) << x << "," << y << " " << std::hex << px;
+      }
+    if (s.width() > 1 && s.height() > 1) EXPECT_EQ(At(img, 0, 0), shadow);
     if (s == QSize(3, 3)) {
       EXPECT_EQ(At(img, 1, 1), RGB(155 * 192 / 255, 155 * 192 / 255, 100 * 255 / 255 + 155 * 192 / 255));
+      EXPECT_EQ(At(img, 2, 2), light);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <memory>
 #include <string>
@@ -422,22 +423,64 @@ TEST(ucIconList, WheelStepsOneRowPerNotch) {
   Wheel(*list, -120);  // toward the user: next format
   EXPECT_EQ(list->ListIndex(), 1);
   EXPECT_EQ(log.clicks(), 1);
-  Wheel(*list, -360);  // a fast turn still steps once
+  Wheel(*list, -360);  // three notches at once stop at the last format
   EXPECT_EQ(list->ListIndex(), 2);
   Wheel(*list, -120);  // already the last
   EXPECT_EQ(list->ListIndex(), 2);
   EXPECT_EQ(log.clicks(), 2);
+  list->SetListIndex(2);
+  Wheel(*list, 240);  // two notches away from the user: two formats up
+  EXPECT_EQ(list->ListIndex(), 0);
+  list->SetListIndex(2);
+  log.events.clear();
+  EXPECT_EQ(log.clicks(), 0);
   // Touchpad steps add up to a notch.
   Wheel(*list, 40);
   Wheel(*list, 40);
   EXPECT_EQ(list->ListIndex(), 2);
   Wheel(*list, 40);
   EXPECT_EQ(list->ListIndex(), 1);
-  EXPECT_EQ(log.clicks(), 3);
+  EXPECT_EQ(log.clicks(), 1);
   list->SetListIndex(0);
   Wheel(*list, 120);
   EXPECT_EQ(list->ListIndex(), 0);
-  EXPECT_EQ(log.clicks(), 4);
+  EXPECT_EQ(log.clicks(), 2);
+}
+
+// The main window adds no wheel handling of its own: the list steps wherever the wheel turns over it.
+TEST(ucIconList, WheelOverTheScrollBarStepsFormatsToo) {
+  auto list = MakeList(10, 3 * kRowH);
+  ASSERT_TRUE(list->IsScrollBarShown());
+  QScrollBar* bar = list->ScrollBar();
+  Log log(*list);
+  Wheel(*bar, -120);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(list->TopIndex(), 0) << "the bar does not scroll by itself";
+  Wheel(*bar, -60);
+  Wheel(*list, -60);  // halves over the bar and over the rows make one notch
+  EXPECT_EQ(list->ListIndex(), 2);
+  Wheel(*bar, 120);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(log.clicks(), 3);
+}
+
+// The host gives the list a thin border; rows fill the client area inside it.
+TEST(ucIconList, RowsAreCountedInsideABorder) {
+  auto list = MakeList(2, 3 * kRowH);
+  list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  list->setLineWidth(1);
+  list->resize(120, 3 * kRowH + 2);
+  EXPECT_EQ(list->VisibleRows(), 3);
+  EXPECT_TRUE(list->PerfectRowPad());
+  list->Refresh();
+  const QImage shown = list->grab().toImage();
+  // The selected row's screen-colour rectangle starts just inside the border.
+  EXPECT_EQ(At(shown, 1 + 10, 1 + list->TextHeight() + 5), kScreen);
+  EXPECT_NE(At(shown, 0, 40), Face()) << "the border itself";
+  Log log(*list);
+  Mouse(*list, QEvent::MouseButtonPress, {20, 1 + kRowH + 3}, Qt::LeftButton);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"D1:1"}));
+  EXPECT_EQ(list->ListIndex(), 1);
 }
 
 TEST(ucIconList, ClearEmptiesWithoutClickAndTheNextSelectionRedraws) {
@@ -465,6 +508,11 @@ TEST(ucIconList, HiddenListDrawsNothingUntilShown) {
   list.AddItem("A");
   list.SetListIndex(0);
   list.Refresh();
+  // Still the face the layout filled in: no selection, no caption.
+  const QImage before = list.RenderedImage();
+  ASSERT_FALSE(before.isNull());
+  for (int y = 0; y < before.height(); y += 7)
+    for (int x = 0; x < before.width(); x += 7) ASSERT_EQ(At(before, x, y), Face()) << x << "," << y;
   list.show();
   EXPECT_EQ(At(list.RenderedImage(), 10, list.TextHeight() + 5), kScreen);
 }

@@ -177,6 +177,34 @@ TEST(ucToolbarBuild, ZeroOrNegativeImageSizesBecomeOnePixel) {
   EXPECT_EQ(tb.size(), QSize(2 * 10 + 2, 11));
 }
 
+// A mask colour that names no system colour keys nothing: black stays black and magenta shows.
+TEST(ucToolbarBuild, AnUntranslatableMaskColourKeysNothing) {
+  platform::Picture pic = MakeStrip(2, 8, 8);
+  pic.bitmap->SetValue(3, 3, 0x000000);
+  for (uint32_t mask : {0x80000099u, 0x800000FFu}) {
+    SCOPED_TRACE(mask);
+    ucToolbar tb;
+    ASSERT_TRUE(tb.BuildToolbar(pic, mask, 8, 8, "BB"));
+    tb.show();
+    tb.Refresh();
+    const QImage img = tb.grab().toImage();
+    const platform::RECT r = tb.ButtonRect(1);
+    EXPECT_EQ(img.pixel(r.left + 4, r.top + 4), qRgb(255, 0, 255)) << "the strip's border is drawn";
+    EXPECT_EQ(img.pixel(r.left + 4 + 3, r.top + 4 + 3), qRgb(0, 0, 0));
+  }
+}
+
+TEST(ucToolbarBuild, ResourcePicturesBuildTheToolbars) {
+  ucToolbar tb;
+  EXPECT_TRUE(tb.BuildToolbar(platform::LoadResourcePicture("TB_FORMAT"), kMagenta, 18, 18, "BB"));
+  EXPECT_EQ(tb.ButtonsCount(), 2);
+  const platform::Picture missing = platform::LoadResourcePicture("NO_SUCH_STRIP");
+  EXPECT_EQ(platform::GetObjectType(&missing), 0);
+  ucToolbar none;
+  EXPECT_FALSE(none.BuildToolbar(platform::LoadResourcePicture("NO_SUCH_STRIP"), kMagenta, 18, 18, "BB"));
+  EXPECT_EQ(none.ButtonsCount(), 0);
+}
+
 TEST(ucToolbarBuild, TheProgramsStripsHoldAnImagePerButton) {
   struct Case {
     const char* name;
@@ -193,7 +221,7 @@ TEST(ucToolbarBuild, TheProgramsStripsHoldAnImagePerButton) {
     const int n = int(std::string(c.format).size()) - int(std::count(c.format, c.format + strlen(c.format), '|'));
     EXPECT_EQ(bmp->Width(), n * c.w);
     EXPECT_EQ(bmp->Height(), c.h);
-    platform::Picture pic{platform::OBJ_BITMAP, std::shared_ptr<platform::DibSection>(std::move(bmp))};
+    const platform::Picture pic = platform::LoadResourcePicture(c.name);
     ucToolbar tb;
     ASSERT_TRUE(tb.BuildToolbar(pic, kMagenta, c.w, c.h, ""));
     EXPECT_EQ(tb.ButtonsCount(), n) << "the empty format counts the strip's images";
