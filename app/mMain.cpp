@@ -75,9 +75,7 @@ MainModule& Module() {
 // A toolbar strip of the program's resources, cut into its images.
 void BuildToolbarFromResource(ucToolbar& bar, const char* name, int w, int h, const char* format,
                               const char* tooltips) {
-  auto bmp = platform::LoadResourceBitmap(name);
-  platform::Picture picture{platform::OBJ_BITMAP, std::shared_ptr<platform::DibSection>(std::move(bmp))};
-  bar.BuildToolbar(picture, 0xFF00FF, w, h, format);
+  bar.BuildToolbar(platform::LoadResourcePicture(name), 0xFF00FF, w, h, format);
   bar.SetTooltips(tooltips);
 }
 
