@@ -325,6 +325,10 @@ void fMain::pvShellOpen(const std::string& Target) {
   if (!Target.empty()) platform::OpenWebPage(Target);
 }
 
+// The about box and the screen capture are not part of this build yet.
+void fMain::pvShowAbout() {}
+void fMain::pvScreenCapture() {}
+
 void fMain::pvConnectHandlers() {
   for (size_t i = 0; i < mnuFile.size(); ++i)
     connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(int(i)); });
@@ -354,6 +358,7 @@ void fMain::pvConnectHandlers() {
   connect(ucIconCanvas, &::ucIconCanvas::CanvasChange, this, [this] { picPreview_Paint(); });
   connect(picPreview, &PictureBox::Paint, this, [this] { picPreview_Paint(); });
 
+  connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
     const std::string key = link.key;
     connect(link.item, &QAction::triggered, this,

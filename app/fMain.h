@@ -227,9 +227,10 @@ class fMain : public QMainWindow {
   // ---- Clipboard watch ----
   void pvClipboardChanged();
 
-  // ---- Web pages, inert commands ----
+  // ---- Web pages, and the commands of dialogs not in this build yet ----
   void pvShellOpen(const std::string& Target);
-  void pvImportInert() {}
+  void pvShowAbout();
+  void pvScreenCapture();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -61,6 +61,7 @@ void fMain::ucToolbarMain_ButtonClick(int Index) {
     case 1: mnuFile_Click(0); break;
     case 2: mnuFile_Click(1); break;
     case 3: mnuFile_Click(4); break;
+    case 9: pvScreenCapture(); break;
     default: break;
   }
 }
@@ -132,9 +133,9 @@ bool fMain::pvSaveAs() {
   return pvSave();
 }
 
-// The import dialogs are not part of this build yet; their commands stay inert.
-void fMain::pvImportFromFile() { pvImportInert(); }
-void fMain::pvImportFromClipboard() { pvImportInert(); }
+// The import dialog is not part of this build yet; its commands do nothing.
+void fMain::pvImportFromFile() {}
+void fMain::pvImportFromClipboard() {}
 
 void fMain::pvEnsureExtension(std::string& Filename) const {
   const std::string pattern = GetSelectedFilterPattern();
