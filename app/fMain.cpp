@@ -27,8 +27,6 @@
 
 namespace {
 
-fMain* g_pMainWindow = nullptr;
-
 constexpr char kProductName[] = "Vexa";
 constexpr int kStripWidth = 315;
 constexpr int kStripHeight = 21;
@@ -40,8 +38,6 @@ QColor ColorOf(uint32_t colorref) {
 }
 
 }  // namespace
-
-fMain* MainWindow() { return g_pMainWindow; }
 
 // ---- PictureBox ----
 
@@ -77,7 +73,6 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 // ---- fMain ----
 
 fMain::fMain(QWidget* parent) : QMainWindow(parent) {
-  g_pMainWindow = this;
   setWindowTitle(kProductName);
   // The platform's interface font at the designed size; the Chinese captions
   // take their glyphs from whichever installed font has them.
@@ -90,9 +85,7 @@ fMain::fMain(QWidget* parent) : QMainWindow(parent) {
   pvConnectHandlers();
 }
 
-fMain::~fMain() {
-  if (g_pMainWindow == this) g_pMainWindow = nullptr;
-}
+fMain::~fMain() = default;
 
 std::string fMain::DrawToolsTag(int Index) const {
   if (Index < 1 || Index > kDrawToolStrips) return std::string();

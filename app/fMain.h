@@ -249,6 +249,3 @@ class fMain : public QMainWindow {
   bool m_bLoaded = false;
   bool m_bUnloaded = false;
 };
-
-// The one main window of the run (null before it exists and after it ends).
-fMain* MainWindow();

@@ -2,6 +2,7 @@
 // palette to pick from, with the entries chosen as colours A and B; and the
 // procedures that bring the swatches, the engine and the palette grid in
 // line with the current format's record.
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppState.h"

@@ -55,19 +55,27 @@ void fMain::cbShape_Click() {
   ucIconCanvas->Refresh(true);
 }
 
+namespace {
+
+// The size list holds whole numbers of points.
+void TakeFontSize(StdFont& font, const QComboBox& sizes) {
+  double size = 0;
+  if (platform::ParseNumber(sizes.currentText().toStdString(), size)) font.Size = float(size);
+}
+
+}  // namespace
+
 void fMain::cbFont_Click() {
   StdFont& font = *ucIconCanvas->CanvasEx.Font();
   font.Name = cbFont->currentText().toStdString();
-  cbFontSize_Click();
+  TakeFontSize(font, *cbFontSize);
   font.Bold = ucToolbarFont->IsButtonChecked(1);
   font.Italic = ucToolbarFont->IsButtonChecked(2);
   ucIconCanvas->Refresh(false);
 }
 
 void fMain::cbFontSize_Click() {
-  double size = 0;
-  if (platform::ParseNumber(cbFontSize->currentText().toStdString(), size))
-    ucIconCanvas->CanvasEx.Font()->Size = float(size);
+  TakeFontSize(*ucIconCanvas->CanvasEx.Font(), *cbFontSize);
   ucIconCanvas->Refresh(false);
 }
 
