@@ -16,8 +16,6 @@
 #include <QPainter>
 
 #include "app/AppState.h"
-#include "app/fNew.h"
-#include "app/fNewFormat.h"
 #include "app/mMain.h"
 #include "app/mSettings.h"
 #include "app/mUndo.h"
