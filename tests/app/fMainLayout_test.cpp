@@ -1,6 +1,7 @@
 // The main window's layout, its size limits and its font list.
 #include <QComboBox>
 #include <QFrame>
+#include <QWheelEvent>
 
 #include "platform/Browser.h"
 
@@ -134,4 +135,27 @@ TEST_F(MainWindow, WebPageItemsTakeTheirAddressesFromTheSettings) {
   }
   platform::SetWebPageHandler(nullptr);
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/products", "https://example.org/upgrade"}));
+}
+
+// The wheel over the format list steps one format per notch and shows it;
+// a touchpad's small turns add up to a notch first.
+TEST_F(MainWindow, TheWheelOverTheFormatListSelectsTheNextFormat) {
+  const std::string path = Path("three.ico");
+  ASSERT_TRUE(WriteDocument(path, {{16, 16, 4}, {24, 24, 8}, {32, 32, 32}}));
+  Load({QString::fromStdString(path)});
+  auto turn = [this](int delta) {
+    const QPointF at(20, 20);
+    QWheelEvent e(at, w->ucIconList->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w->ucIconList, &e);
+  };
+  turn(-120);
+  EXPECT_EQ(g_nImageIdx, 1);
+  for (int i = 0; i < 3; ++i) turn(-30);
+  EXPECT_EQ(g_nImageIdx, 1) << "three quarters of a notch";
+  turn(-30);
+  EXPECT_EQ(g_nImageIdx, 2);
+  EXPECT_TRUE(w->ucAlphaPicker->isEnabled()) << "the 32-bit format is shown";
+  turn(-120);
+  EXPECT_EQ(g_nImageIdx, 2) << "past the last format";
 }
