@@ -628,6 +628,9 @@ void kavobutton::changeEvent(QEvent* e) {
     m_lState = StateNormal;
     pvReleaseCapture();
     pvRedraw();
+  } else if (e->type() == QEvent::PaletteChange) {
+    // The container's colour came with it: the looks that show it take it over.
+    AmbientChanged("BackColor");
   }
   QWidget::changeEvent(e);
 }

@@ -284,6 +284,14 @@ TEST_F(ButtonTest, UnpaintedPixelsShowTheContainerColour) {
   }
 }
 
+TEST_F(ButtonTest, ANewContainerColourIsTakenOver) {
+  Look(StylePixelSkin, 100, 30);
+  QPalette pal = host.palette();
+  pal.setColor(host.backgroundRole(), QColor(0, 128, 0));
+  host.setPalette(pal);
+  EXPECT_EQ(Px(*b, 0, 0), 0x008000u);
+}
+
 TEST_F(ButtonTest, Style3SetsItsCaptionColourWithoutTheSetter) {
   Look(StyleTwoToneGradient, 75, 25);
   std::vector<std::string> names;
