@@ -11,7 +11,7 @@ struct PixelCase {
   uint32_t color;
 };
 
-void ExpectPixels(const kavobutton& b, std::initializer_list<PixelCase> pixels) {
+void ExpectPixels(const kavobutton& b, const std::vector<PixelCase>& pixels) {
   for (const auto& p : pixels) EXPECT_EQ(Px(b, p.x, p.y), p.color) << "at " << p.x << "," << p.y;
 }
 
@@ -88,36 +88,44 @@ TEST_F(ButtonTest, Style5FaceAndShadow) {
   EXPECT_EQ(Px(*b, 50, 10), kavobutton::pvLightenColor(0xAA6D00, 0.1f));
 }
 
-TEST_F(ButtonTest, Style9States) {
-  Look(StyleFlatHover, 100, 30);
-  ExpectPixels(*b, {{50, 0, 0xFFFFFF}, {50, 29, Sys(platform::COLOR_BTNFACE)}});
-  Hover();
-  ExpectPixels(*b, {{50, 15, 0xEED2C1}, {0, 15, 0xC56A31}});
-  Press(*b, Inside());
-  ExpectPixels(*b, {{50, 15, 0xE2B598}, {0, 15, 0x6F4B4B}});
-  Release(*b, Outside());
-  Send(*b, QEvent::Leave);
-  b->CheckBoxMode(true);
-  b->Value(true);
-  ExpectPixels(*b, {{50, 15, 0xE8E6E1}, {0, 15, 0x7C5858}});
-  Hover();
-  ExpectPixels(*b, {{50, 15, 0xE2B598}, {0, 15, 0xC56A31}});
-}
-
-TEST_F(ButtonTest, Style13States) {
-  Look(StyleNavyFrame, 100, 30);
-  EXPECT_EQ(Px(*b, 0, 0), 0xFFEED7u);  // no frame in the normal state
-  Hover();
-  ExpectPixels(*b, {{0, 0, 0x800000}, {50, 1, 0xCAF3FF}});
-  Press(*b, Inside());
-  ExpectPixels(*b, {{0, 0, 0x800000}, {50, 1, 0x5093FE}});
-  Release(*b, Outside());
-  Send(*b, QEvent::Leave);
-  b->CheckBoxMode(true);
-  b->Value(true);
-  ExpectPixels(*b, {{0, 15, 0x800000}, {50, 1, 0x8BD4FF}});
-  Hover();
-  EXPECT_EQ(Px(*b, 50, 1), 0x5093FEu);
+// Looks that go through every state and have a checked look of their own,
+// hot or not.
+TEST_F(ButtonTest, Styles9And13ThroughTheirStates) {
+  const struct {
+    int style;
+    std::vector<PixelCase> normal, hot, pressed, checked, checkedHot;
+  } cases[] = {
+      {StyleFlatHover,
+       {{50, 0, 0xFFFFFF}, {50, 29, Sys(platform::COLOR_BTNFACE)}},
+       {{50, 15, 0xEED2C1}, {0, 15, 0xC56A31}},
+       {{50, 15, 0xE2B598}, {0, 15, 0x6F4B4B}},
+       {{50, 15, 0xE8E6E1}, {0, 15, 0x7C5858}},
+       {{50, 15, 0xE2B598}, {0, 15, 0xC56A31}}},
+      {StyleNavyFrame,
+       {{0, 0, 0xFFEED7}},  // no frame in the normal state
+       {{0, 0, 0x800000}, {50, 1, 0xCAF3FF}},
+       {{0, 0, 0x800000}, {50, 1, 0x5093FE}},
+       {{0, 15, 0x800000}, {50, 1, 0x8BD4FF}},
+       {{0, 15, 0x800000}, {50, 1, 0x5093FE}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    Look(c.style, 100, 30);
+    ExpectPixels(*b, c.normal);
+    Hover();
+    ExpectPixels(*b, c.hot);
+    Press(*b, Inside());
+    ExpectPixels(*b, c.pressed);
+    Release(*b, Outside());
+    Send(*b, QEvent::Leave);
+    b->CheckBoxMode(true);
+    b->Value(true);
+    ExpectPixels(*b, c.checked);
+    Hover();
+    ExpectPixels(*b, c.checkedHot);
+    Send(*b, QEvent::Leave);
+    b->CheckBoxMode(false);
+  }
 }
 
 TEST_F(ButtonTest, Style12Checked) {
