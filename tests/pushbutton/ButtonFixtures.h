@@ -25,6 +25,14 @@ inline uint32_t Px(const kavobutton& b, int x, int y) {
 
 inline uint32_t Sys(int index) { return platform::GetSysColor(index); }
 
+// An image of one colour (transparent unless given), for pictures whose
+// pixels do not matter.
+inline QImage Filled(int w, int h, QColor color = Qt::transparent) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(color);
+  return img;
+}
+
 // Every event the button raises, in order: "Click", "Down 1", "KeyUp 32"...
 struct EventLog {
   std::vector<std::string> events;

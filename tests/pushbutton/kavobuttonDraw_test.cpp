@@ -67,7 +67,7 @@ class kavobuttonPlacement : public ButtonTest {
     th = fm.height();
   }
   void Place(bool picture, int pictureAlign, int captionAlign) {
-    b->Picture(picture ? MakeIconPicture(QImage(16, 16, QImage::Format_ARGB32)) : nullptr);
+    b->Picture(picture ? MakeIconPicture(Filled(16, 16)) : nullptr);
     b->PictureAlign(pictureAlign);
     b->CaptionAlign(captionAlign);
     b->Caption(b->Caption());  // redraw even without a picture
@@ -168,14 +168,13 @@ TEST_F(kavobuttonPictures, PictureSizeCropsABitmapAndScalesAnIcon) {
 }
 
 TEST_F(kavobuttonPictures, WidePictureShrinksToTheButton) {
-  b->Picture(MakeIconPicture(QImage(120, 10, QImage::Format_ARGB32)));
+  b->Picture(MakeIconPicture(Filled(120, 10)));
   EXPECT_EQ(b->PictureWidth(), 64 - 8);
   EXPECT_EQ(b->PicturePos().x(), 1);
 }
 
 TEST_F(kavobuttonPictures, MaskColourIsLeftOut) {
-  QImage img(16, 16, QImage::Format_RGB32);
-  img.fill(QColor(0xE0, 0xE0, 0xE0));
+  QImage img = Filled(16, 16, QColor(0xE0, 0xE0, 0xE0));
   img.setPixel(3, 3, qRgb(255, 0, 0));
   b->Picture(MakeBitmapPicture(img));
   EXPECT_EQ(Px(*b, 24, 16), 0xE0E0E0u);
@@ -185,10 +184,7 @@ TEST_F(kavobuttonPictures, MaskColourIsLeftOut) {
 }
 
 TEST_F(kavobuttonPictures, HoverPictureInHotStateAndWhenChecked) {
-  QImage green(16, 16, QImage::Format_ARGB32);
-  green.fill(QColor(0, 255, 0));
-  QImage red(16, 16, QImage::Format_ARGB32);
-  red.fill(QColor(255, 0, 0));
+  const QImage green = Filled(16, 16, QColor(0, 255, 0)), red = Filled(16, 16, QColor(255, 0, 0));
   b->Picture(MakeBitmapPicture(red));
   b->PictureHover(MakeBitmapPicture(green));
   EXPECT_EQ(Px(*b, 30, 20), kRed);
@@ -206,8 +202,7 @@ TEST_F(kavobuttonPictures, HoverPictureInHotStateAndWhenChecked) {
 }
 
 TEST_F(kavobuttonPictures, DisabledPictureTurnsGrey) {
-  QImage img(16, 16, QImage::Format_ARGB32);
-  img.fill(QColor(255, 0, 0));
+  QImage img = Filled(16, 16, QColor(255, 0, 0));
   for (int y = 0; y < 16; ++y)
     for (int x = 8; x < 16; ++x) img.setPixel(x, y, qRgba(0, 0, 255, 0));
   b->Enabled(false);

@@ -83,8 +83,9 @@ TEST_F(Skin, PiecesJoinTheBands) {
     }
     // The first column of the top-right piece is the top band beside it.
     for (int r = 0; r < kavo::kTopPieceRows; ++r) EXPECT_EQ(Px(*b, 83, r), Px(*b, 82, r)) << r;
-    if (skin >= 1)
+    if (skin >= 1) {
       for (int r = 0; r < kavo::kBottomPieceRows; ++r) EXPECT_EQ(Px(*b, 83, 20 + r), Px(*b, 82, 20 + r)) << r;
+    }
     Release(*b, Outside());
     Send(*b, QEvent::Leave);
   }

@@ -161,7 +161,7 @@ TEST_F(ButtonTest, Style15GradientAcross) {
 TEST_F(ButtonTest, EveryLookDrawsWithinTheControl) {
   const QSize sizes[] = {{15, 15}, {36, 22}, {75, 25}};
   b->Caption("&Go");
-  b->Picture(MakeIconPicture(QImage(16, 16, QImage::Format_ARGB32)));
+  b->Picture(MakeIconPicture(Filled(16, 16)));
   Activate();
   Focus(*b, true);
   for (QSize size : sizes)

@@ -140,7 +140,7 @@ TEST_F(kavobuttonEvents, SpaceAutoRepeatNeitherFlipsNorClicksAgain) {
       KeyRelease(*b, Qt::Key_Space, Qt::NoModifier, true);
       KeyPress(*b, Qt::Key_Space, Qt::NoModifier, true);
     }
-    if (checkBox) EXPECT_TRUE(b->Value());
+    EXPECT_EQ(b->Value(), checkBox);  // flipped once by the first press only
     KeyRelease(*b, Qt::Key_Space);
     EXPECT_EQ(log.Count("Click"), 1);
     EXPECT_EQ(log.Count("KeyUp 32"), 1);
@@ -404,7 +404,7 @@ TEST(kavobuttonProperties, SettersNotifyTheStoredProperty) {
   b.CheckBoxMode(true);
   b.Value(true);
   b.Picture(nullptr);  // none: no notification
-  b.PictureHover(MakeIconPicture(QImage(8, 8, QImage::Format_ARGB32)));
+  b.PictureHover(MakeIconPicture(Filled(8, 8)));
   b.ShowFocusRect(false);
   b.MouseIcon(MakeMetafilePicture());  // cannot be a pointer, yet the kind becomes custom
   EXPECT_EQ(names, (std::vector<std::string>{"Value", "CheckBoxMode", "Value", "Picture", "PictureHover",
@@ -426,7 +426,7 @@ TEST(kavobuttonProperties, StoredPropertiesRoundTrip) {
   a.Value(true);
   a.MousePointer(2);
   a.HandPointer(true);
-  a.Picture(MakeBitmapPicture(QImage(4, 4, QImage::Format_RGB32)));
+  a.Picture(MakeBitmapPicture(Filled(4, 4)));
   a.PictureAlign(PicTopEdge);
   a.PictureSize(PicSize24);
   a.UseMaskColor(true);
