@@ -205,6 +205,14 @@ class kavobutton : public QWidget {
   bool pvChecked() const { return m_CheckBoxMode && m_Value; }
 
   // The looks (kavobuttonStyles.cpp) and the skins of style 14 (kavobuttonSkin.cpp).
+  // What every look starts from: the size read again, the client rectangle
+  // and the resolved BackColor.
+  struct LookFrame {
+    int W, H;
+    platform::RECT C;
+    uint32_t B;
+  };
+  LookFrame pvBeginLook();
   void pvDrawStyleStandard(int State);
   void pvDrawStyle2(int State);
   void pvDrawStyle3(int State);

@@ -23,13 +23,16 @@ uint32_t Sys(uint32_t c) { return kavobutton::pvTranslateColor(c); }
 
 }  // namespace
 
+kavobutton::LookFrame kavobutton::pvBeginLook() {
+  pvRefreshSize();
+  return LookFrame{m_lWidth, m_lHeight, m_rcClient, Sys(m_BackColor)};
+}
+
 // ---- Styles 0, 1, 11 and 12 ----
 
 void kavobutton::pvDrawStyleStandard(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight, style = m_ButtonStyle;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
+  const int style = m_ButtonStyle;
   if (pvChecked()) {
     pvFillBox(Lt(B, 0.02f), C);
     if (style == StyleThinEdge) return;
@@ -79,10 +82,7 @@ void kavobutton::pvDrawStyleStandard(int State) {
 // ---- Style 2 ----
 
 void kavobutton::pvDrawStyle2(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
   if (!m_Enabled) {
     pvApplyRegion();
     pvFillBox(Lt(B, 0.03f), C);
@@ -143,11 +143,8 @@ void kavobutton::pvDrawStyle2(int State) {
 // ---- Style 3 ----
 
 void kavobutton::pvDrawStyle3(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
+  const auto [W, H, C, B] = pvBeginLook();
   const int half = RoundEven(H / 2.0);
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
   pvSetSurfaceBackColor(pvAmbientBackColor());
   if (pvChecked() && m_bLeftDown) State = StatePressed;
   if (pvChecked() && State != StatePressed) {
@@ -197,13 +194,10 @@ void kavobutton::pvDrawStyle3(int State) {
 // ---- Style 4 ----
 
 void kavobutton::pvDrawStyle4(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
+  const auto [W, H, C, B] = pvBeginLook();
   const int m = RoundEven(H / 2.0);
   const int a = RoundEven(H / 2.0 - 2), b = RoundEven(H - H / 2.0 - 1), c = RoundEven(H / 2.0 - 1);
-  const RECT C = m_rcClient;
   const RECT inner{1, 1, W - 1, H - 1};
-  const uint32_t B = Sys(m_BackColor);
   if (!m_Enabled) {
     pvApplyRegion();
     pvFillBox(Lt(B, 0.03f), C);
@@ -213,7 +207,7 @@ void kavobutton::pvDrawStyle4(int State) {
     return;
   }
   // The five-pixel side strips, darker at the outer edge than towards the middle.
-  auto strips = [&](uint32_t upperOuter, uint32_t upperInner, uint32_t lowerOuter, uint32_t lowerInner) {
+  auto strips = [&, W = W](uint32_t upperOuter, uint32_t upperInner, uint32_t lowerOuter, uint32_t lowerInner) {
     pvFillGradient(1, 3, 5, a, upperOuter, upperInner, kAcross);
     pvFillGradient(1, m, 5, b, lowerOuter, lowerInner, kAcross);
     pvFillGradient(W - 6, 3, 5, a, upperInner, upperOuter, kAcross);
@@ -284,11 +278,8 @@ void kavobutton::pvDrawStyle5(int State) {
 // ---- Style 6 ----
 
 void kavobutton::pvDrawStyle6(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
+  const auto [W, H, C, B] = pvBeginLook();
   const int half = RoundEven(H / 2.0);
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
   if (!m_Enabled) State = StateNormal;
   switch (State) {
     case StateNormal:
@@ -317,12 +308,9 @@ void kavobutton::pvDrawStyle6(int State) {
 // ---- Style 7 ----
 
 void kavobutton::pvDrawStyle7(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
+  const auto [W, H, C, B] = pvBeginLook();
   const int u = RoundEven(H / 2.7), v = RoundEven(H - H / 2.7);
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
-  auto bands = [&](uint32_t u1, uint32_t u2, uint32_t l1, uint32_t l2) {
+  auto bands = [&, W = W](uint32_t u1, uint32_t u2, uint32_t l1, uint32_t l2) {
     pvFillGradient(0, 0, W, u, u1, u2, kDown);
     pvFillGradient(0, u, W, v, l1, l2, kDown);
   };
@@ -343,10 +331,7 @@ void kavobutton::pvDrawStyle7(int State) {
 // ---- Style 8 ----
 
 void kavobutton::pvDrawStyle8(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
   if (!m_Enabled) {
     pvFillBox(B, C);
     pvPutCornerPixels(B);
@@ -374,10 +359,7 @@ void kavobutton::pvDrawStyle8(int State) {
 // ---- Style 9 ----
 
 void kavobutton::pvDrawStyle9(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
   if (pvChecked()) {
     pvFillBox(0xE8E6E1, C);
     pvFrame(C, Lt(0x6F4B4B, 0.05f));
@@ -404,12 +386,9 @@ void kavobutton::pvDrawStyle9(int State) {
 // ---- Style 10 ----
 
 void kavobutton::pvDrawStyle10(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
   // A fill, a highlight band in rows 0 to 4 and a gradient from row 6 down.
-  auto face = [&](uint32_t fill, uint32_t t1, uint32_t t2, uint32_t g1, uint32_t g2, uint32_t frame) {
+  auto face = [&, C = C, W = W, H = H](uint32_t fill, uint32_t t1, uint32_t t2, uint32_t g1, uint32_t g2, uint32_t frame) {
     pvFillBox(fill, C);
     pvFillGradient(0, 0, W, 5, t1, t2, kDown);
     pvFillGradient(0, 6, W, H - 1, g1, g2, kDown);
@@ -435,11 +414,8 @@ void kavobutton::pvDrawStyle10(int State) {
 // ---- Style 13 ----
 
 void kavobutton::pvDrawStyle13(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
+  const auto [W, H, C, B] = pvBeginLook();
   const int half = RoundEven(H / 2.0);
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
   constexpr uint32_t kNavy = 0x800000;
   if (pvChecked()) {
     if (m_bMouseInside) pvFillGradient(0, 0, W, H, 0x4E91FE, 0x8ED3FF, kDown);
@@ -481,10 +457,7 @@ void kavobutton::pvDrawStyle14(int State) {
 // ---- Style 15 ----
 
 void kavobutton::pvDrawStyle15(int State) {
-  pvRefreshSize();
-  const int W = m_lWidth, H = m_lHeight;
-  const RECT C = m_rcClient;
-  const uint32_t B = Sys(m_BackColor);
+  const auto [W, H, C, B] = pvBeginLook();
   if (pvChecked()) State = StatePressed;
   switch (State) {
     case StateNormal:
