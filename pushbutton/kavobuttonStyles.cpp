@@ -37,7 +37,8 @@ void kavobutton::pvDrawStyleStandard(int State) {
     pvFillBox(Lt(B, 0.02f), C);
     if (style == StyleThinEdge) return;
     pvDrawEdge(C, platform::EDGE_SUNKEN);
-    if (style == StyleStandard3D && m_ShowFocusRect && m_bHasFocus) pvFrame(RECT{4, 4, W - 3, H - 3}, Sys(kSysAppWorkspace));
+    if (style == StyleStandard3D && m_ShowFocusRect && m_bHasFocus)
+      pvFrame(RECT{4, 4, W - 3, H - 3}, Sys(kSysAppWorkspace));
     return;
   }
   switch (State) {
@@ -388,7 +389,8 @@ void kavobutton::pvDrawStyle9(int State) {
 void kavobutton::pvDrawStyle10(int State) {
   const auto [W, H, C, B] = pvBeginLook();
   // A fill, a highlight band in rows 0 to 4 and a gradient from row 6 down.
-  auto face = [&, C = C, W = W, H = H](uint32_t fill, uint32_t t1, uint32_t t2, uint32_t g1, uint32_t g2, uint32_t frame) {
+  auto face = [&, C = C, W = W, H = H](uint32_t fill, uint32_t t1, uint32_t t2, uint32_t g1, uint32_t g2,
+                                       uint32_t frame) {
     pvFillBox(fill, C);
     pvFillGradient(0, 0, W, 5, t1, t2, kDown);
     pvFillGradient(0, 6, W, H - 1, g1, g2, kDown);

@@ -152,7 +152,8 @@ TEST_F(kavobuttonPictures, PictureSizeCropsABitmapAndScalesAnIcon) {
   b->PictureSize(PicSize16);
   b->Picture(MakeBitmapPicture(Quadrants()));
   EXPECT_EQ(b->PicturePos(), QPoint(24, 16));
-  for (QPoint p : {QPoint(24, 16), QPoint(39, 16), QPoint(24, 31), QPoint(39, 31)}) EXPECT_EQ(Px(*b, p.x(), p.y()), kRed);
+  for (QPoint p : {QPoint(24, 16), QPoint(39, 16), QPoint(24, 31), QPoint(39, 31)})
+    EXPECT_EQ(Px(*b, p.x(), p.y()), kRed);
   EXPECT_EQ(Px(*b, 40, 20), Face());
 
   b->Picture(MakeIconPicture(Quadrants()));
