@@ -540,9 +540,10 @@ void kavobutton::keyPressEvent(QKeyEvent* e) {
       if (!pvRaiseClick()) return;
       break;
     case platform::VK_SPACE:
+      // Alt+Space belongs to the window.
+      if (!m_bLeftDown && shift == kAltShift) return;
+      e->accept();
       if (!m_bLeftDown) {
-        if (shift == kAltShift) return;
-        e->accept();
         // A held key repeats its press; only the first one flips or presses.
         if (!(e->isAutoRepeat() && m_bSpaceDown)) {
           m_bSpaceDown = true;
