@@ -16,10 +16,14 @@ MessageBoxHandler& Handler() {
 void SetMessageBoxHandler(MessageBoxHandler handler) { Handler() = std::move(handler); }
 
 int MsgBox(QWidget* owner, const std::string& text, int style) {
+  return MsgBox(owner, text, style, QApplication::applicationDisplayName().toStdString());
+}
+
+int MsgBox(QWidget* owner, const std::string& text, int style, const std::string& title) {
   if (Handler()) return Handler()(text, style);
 
   QMessageBox box(owner ? owner : QApplication::activeWindow());
-  box.setWindowTitle(QApplication::applicationDisplayName());
+  box.setWindowTitle(QString::fromStdString(title));
   box.setText(QString::fromStdString(text));
   switch (style & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

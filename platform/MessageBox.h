@@ -33,4 +33,7 @@ int MsgBox(QWidget* owner, const std::string& text, int style);
 using MessageBoxHandler = std::function<int(const std::string& text, int style)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// The same box with a title of the caller's own.
+int MsgBox(QWidget* owner, const std::string& text, int style, const std::string& title);
+
 }  // namespace platform
