@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include "app/AppState.h"
+#include "app/Form1.h"
 #include "app/mMain.h"
 #include "app/mSettings.h"
 #include "app/mUndo.h"
@@ -316,8 +317,14 @@ void fMain::pvShellOpen(const std::string& Target) {
   if (!Target.empty()) platform::OpenWebPage(Target);
 }
 
-// The about box and the screen capture are not part of this build yet.
-void fMain::pvShowAbout() {}
+// The about box is modeless and has no owner: it stays open after the main
+// window closes, and the program ends with the last of them.
+void fMain::pvShowAbout() {
+  Form1::SetLinkSource([](const std::string& key) { return ReadIniValue("Vexa.ini", "Links", key, ""); });
+  Form1::ShowAbout();
+}
+
+// The screen capture is not part of this build yet.
 void fMain::pvScreenCapture() {}
 
 void fMain::pvConnectHandlers() {

@@ -6,6 +6,9 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include "app/Form1.h"
+#include "platform/Browser.h"
+#include "pushbutton/kavobutton.h"
 #include "tests/app/fMainFixture.h"
 
 using namespace mainfx;
@@ -250,4 +253,32 @@ TEST_F(MainWindow, ExitRunsTheCloseRequest) {
   w->mnuFile[10]->trigger();
   EXPECT_TRUE(w->IsUnloaded());
   EXPECT_EQ(boxes.size(), 2u);
+}
+
+// The Help menu's about box takes its two addresses from the settings file and
+// stays open when the main window unloads.
+TEST_F(MainWindow, AboutBoxOpensFromHelpWithTheSettingsAddressesAndOutlivesTheWindow) {
+  WriteIniValue("Vexa.ini", "Links", "Feedback", "https://vexa.example/feedback");
+  Load();
+  std::vector<std::string> opened;
+  platform::SetWebPageHandler([&](const std::string& address) { opened.push_back(address); });
+  w->mnuHelp[0]->trigger();
+  Form1* about = Form1::Instance();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->parentWidget(), nullptr);
+  for (QWidget* b : {static_cast<QWidget*>(about->kavobutton2), static_cast<QWidget*>(about->kavobutton1)}) {
+    const QPointF at(b->width() / 2.0, b->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(b, &release);
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"https://vexa.example/feedback"}) << "the shop has no address";
+  w->Form_Unload();
+  EXPECT_EQ(Form1::Instance(), about);
+  EXPECT_TRUE(about->isVisible());
+  platform::SetWebPageHandler(nullptr);
+  delete about;
 }
