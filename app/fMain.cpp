@@ -356,6 +356,8 @@ void fMain::pvConnectHandlers() {
   connect(ucIconCanvas, &::ucIconCanvas::CanvasChange, this, [this] { picPreview_Paint(); });
   connect(picPreview, &PictureBox::Paint, this, [this] { picPreview_Paint(); });
 
+  pvConnectColorHandlers();
+
   connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
     const std::string key = link.key;
