@@ -35,7 +35,7 @@ void BM_CanvasRedraw(benchmark::State& state) {
   cIcon icon;
   ucIconCanvas canvas;
   Setup(icon, canvas, int(state.range(0)));
-  canvas.ShowGrid(true);
+  canvas.SetShowGrid(true);
   for (auto _ : state) canvas.Refresh(false);
 }
 BENCHMARK(BM_CanvasRedraw)->Arg(8)->Arg(32);
@@ -45,7 +45,7 @@ void BM_CanvasBrushMove(benchmark::State& state) {
   cIcon icon;
   ucIconCanvas canvas;
   Setup(icon, canvas, 32);
-  canvas.Tool(ToolBrush);
+  canvas.SetTool(ToolBrush);
   canvas.CanvasEx.BrushLineWidth(5);
   QWidget* pic = canvas.picCanvas();
   auto send = [pic](QEvent::Type t, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {

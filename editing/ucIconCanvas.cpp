@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -89,7 +90,7 @@ class ucIconCanvasPicture : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     m_owner->picCanvas_MouseDown(ButtonsOf(e->button()), ShiftOf(e->modifiers()), float(e->position().x()),
-                                 float(e->position().y()));
+                                 float(e->position().y()), ButtonsOf(e->buttons()));
   }
   void mouseMoveEvent(QMouseEvent* e) override {
     m_owner->picCanvas_MouseMove(ButtonsOf(e->buttons()), ShiftOf(e->modifiers()), float(e->position().x()),
@@ -101,7 +102,7 @@ class ucIconCanvasPicture : public QWidget {
   }
   void leaveEvent(QEvent* e) override {
     QWidget::leaveEvent(e);
-    m_owner->picCanvas_Leave();
+    m_owner->picCanvas_Leave(ButtonsOf(QGuiApplication::mouseButtons()));
   }
 
  private:
@@ -162,8 +163,17 @@ void ucIconCanvas::PaintCanvas(QPainter& painter, int X, int Y) const {
   painter.drawImage(X, Y, img);
 }
 
-void ucIconCanvas::Tool(int New_Tool) {
+void ucIconCanvas::SetTool(int New_Tool) {
+  // Leaving the selection or text tool drops the floating selection or text
+  // box and retakes the backup, as Initialize does: the other tools restore
+  // the format from that backup and need it to be a full copy.
+  const bool leavesFloating = (m_Tool == ToolSelectionFrame || m_Tool == ToolText) && New_Tool != m_Tool;
   m_Tool = New_Tool;
+  if (leavesFloating && pvHasFormat()) {
+    pvBackupImage();
+    // Only a selection or text box that exists is reported as dropped.
+    if (!m_oSelectionRect.IsEmpty()) pvResetSelection();
+  }
   switch (New_Tool) {
     case ToolSelectionFrame: pvSetCursor("CURSOR_FRAMESELECTION"); break;
     case ToolPencil: pvSetCursor("CURSOR_PENCIL"); break;
@@ -198,6 +208,12 @@ void ucIconCanvas::resizeEvent(QResizeEvent* event) {
   pvLayout();
 }
 
+void ucIconCanvas::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A window that loses the focus gets no release for a press it holds.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) pvEndLostGesture(0, -1.0f, -1.0f);
+}
+
 void ucIconCanvas::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!m_tmrSelection.isActive()) m_tmrSelection.start();
@@ -223,11 +239,12 @@ void ucIconCanvas::pvLayout() {
 }
 
 void ucIconCanvas::pvRefreshCanvas(bool DrawToolPointer) {
-  if (!m_oIcon) return;
+  // No format to show (no document, or an index outside it): no redraw to report.
+  if (!pvHasFormat()) return;
   // Drawn unless the control itself has been hidden; a control not yet on
   // screen still composes its frame so the host's preview stays in step.
   const bool shown = !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
-  if (shown && pvHasFormat() && m_oCanvasDIB.hDIB() && m_oSurface.hDIB()) {
+  if (shown && m_oCanvasDIB.hDIB() && m_oSurface.hDIB()) {
     const int W = m_oCanvasDIB.Width(), H = m_oCanvasDIB.Height();
     FillOpaque(m_oCanvasDIB, 0, 0, W, H, CanvasEx.ColorScreen());
     if (m_Tool == ToolSelectionFrame) {

@@ -50,6 +50,8 @@ class ucIconCanvas : public QWidget {
 
   void SetIconSource(cIcon& oIcon);
   void SetIconImageIndex(int16_t nImageIdx);
+  // The edited format's index; a rotation of a whole non-square format can move it in the sorted list.
+  int16_t IconImageIndex() const { return m_nImageIdx; }
   void Initialize();
   void Refresh(bool DrawToolPointer = false);
   // Copies the last composed frame at 1:1 (SRCCOPY) onto a bitmap's context.
@@ -76,11 +78,11 @@ class ucIconCanvas : public QWidget {
 
   // ---- Properties ----
   int Tool() const { return m_Tool; }
-  void Tool(int New_Tool);
+  void SetTool(int New_Tool);
   bool Enabled() const { return isEnabled(); }
-  void Enabled(bool New_Enabled) { setEnabled(New_Enabled); }
+  void SetEnabled(bool New_Enabled) { setEnabled(New_Enabled); }
   bool ShowGrid() const { return m_ShowGrid; }
-  void ShowGrid(bool New_ShowGrid) { m_ShowGrid = New_ShowGrid; }
+  void SetShowGrid(bool New_ShowGrid) { m_ShowGrid = New_ShowGrid; }
   // The floating selection while the selection tool holds one; otherwise null.
   cDIB* oFrameSelectionXOR();
   cDIB* oFrameSelectionAND();
@@ -117,15 +119,19 @@ class ucIconCanvas : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   friend class ucIconCanvasPicture;
 
   // Mouse notifications of the picture box (picture-box pixels).
-  void picCanvas_MouseDown(int Button, int Shift, float X, float Y);
+  // Held: every button down with this press, so that presses whose release never arrived can be ended.
+  void picCanvas_MouseDown(int Button, int Shift, float X, float Y, int Held);
   void picCanvas_MouseMove(int Button, int Shift, float X, float Y);
   void picCanvas_MouseUp(int Button, int Shift, float X, float Y);
-  void picCanvas_Leave();
+  void picCanvas_Leave(int Held);
+  // Ends the gesture of the buttons recorded as down but no longer held, as a release at (X, Y).
+  void pvEndLostGesture(int StillHeld, float X, float Y);
 
   bool pvHasFormat() const;
   // A floating selection (or pasted image) is held by the selection tool.
@@ -178,6 +184,7 @@ class ucIconCanvas : public QWidget {
   QTimer m_tmrSelection;
   bool m_bCapture = false;   // the hover capture
   int m_nButtons = 0;        // buttons held since a press on the picture box
+  float m_fLastX = 0, m_fLastY = 0;  // the pointer's last picture-box position
   bool m_bConfined = false;  // the pointer is held inside the picture box
   std::string m_sCursor;
   std::map<std::string, QCursor> m_cursors;

@@ -37,10 +37,16 @@ void ucIconCanvas::pvRotate(bool Left) {
   auto rotate = [&](cDIB& d) { Left ? CanvasEx.RotateDIBLeft(d) : CanvasEx.RotateDIBRight(d); };
   const bool is32 = pvXOR().BPP() == 32;
   if (!pvHasFloating()) {
+    // The rotated format must not take the key of another format of the document.
+    const int oldW = pvXOR().Width(), oldH = pvXOR().Height();
+    if (oldW != oldH && m_oIcon->GetFormatIndex(int16_t(oldH), int16_t(oldW), pvXOR().BPP()) >= 0) return;
     rotate(pvXOR());
     // A 32-bit format keeps its mask, unless the mask would no longer have
     // the colour bitmap's size, which the icon file cannot hold.
     if (!is32 || pvAND().Width() != pvXOR().Width() || pvAND().Height() != pvXOR().Height()) rotate(pvAND());
+    // Its key, directory entry and place in the sorted list follow the new size.
+    const int16_t moved = m_oIcon->UpdateFormatSize(m_nImageIdx);
+    if (moved >= 0) m_nImageIdx = moved;
     pvBackupImage();
     const int W = pvXOR().Width(), H = pvXOR().Height();
     m_oCanvasDIB.Create(W, H, 32);
@@ -106,8 +112,13 @@ void ucIconCanvas::Copy() {
   // Without a floating selection the backup is the whole format, and that is what goes.
   m_oFrameSelectionXOR.CloneTo(m_oClipboardXOR);
   m_oFrameSelectionAND.CloneTo(m_oClipboardAND);
+  // Set before the write, whose notification may arrive while it runs; a
+  // write that put nothing there brings no notification, so the flag would
+  // later take another program's copy for ours.
   m_bSelfCopy = true;
+  const uint64_t serial = platform::LastOwnClipboardSerial();
   CanvasEx.CopySelectionToClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND);
+  if (platform::LastOwnClipboardSerial() == serial) m_bSelfCopy = false;
 }
 
 void ucIconCanvas::DestroyPrivateClipboard() {
@@ -122,11 +133,16 @@ void ucIconCanvas::DestroyPrivateClipboard() {
 
 void ucIconCanvas::Paste() {
   if (!pvHasFormat()) return;
+  if (!m_oClipboardXOR.hDIB() && !platform::IsClipboardDibAvailable()) return;
+  // The text box is no selection: the paste comes at its own size, centred.
+  if (m_Tool == ToolText) {
+    m_oSelectionRect.Clear();
+    m_oSourceRect.Clear();
+  }
   if (m_oClipboardXOR.hDIB()) {
     CanvasEx.PasteFromPrivateClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oClipboardXOR, m_oClipboardAND,
                                        m_oSelectionRect);
-  } else if (!platform::IsClipboardDibAvailable() ||
-             !CanvasEx.PasteFromClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oSelectionRect)) {
+  } else if (!CanvasEx.PasteFromClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oSelectionRect)) {
     return;
   }
   m_Tool = ToolSelectionFrame;

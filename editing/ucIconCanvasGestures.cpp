@@ -48,8 +48,13 @@ void ucIconCanvas::pvDrawStrokeOnFormat() {
   if (!is32) pvDrawStroke(pvAND(), PaintTargetMask, m_hEraserRgn.get());
 }
 
-void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y) {
+void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y, int Held) {
+  // A press whose release never came (a popup menu opened from MouseDown
+  // took it) ends here, before the new gesture starts.
+  pvEndLostGesture(Held & ~Button, m_fLastX, m_fLastY);
   m_nButtons |= Button;
+  m_fLastX = X;
+  m_fLastY = Y;
   if (!pvHasFormat()) return;
   m_ptDown = PointF{pvCanvasToImage(X), pvCanvasToImage(Y)};
   // The press point itself, so that a press that arrives without a move
@@ -67,8 +72,9 @@ void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y) 
         m_oSourceRect.Clear();
         emit SelectionChange();
       }
-      m_bConfined = true;
       picCanvas_MouseMove(Button, Shift, X, Y);
+      // Held inside only after the press's own move: the pressed pixel is where the band starts.
+      m_bConfined = Button == 1;
       break;
     case ToolPencil:
     case ToolBrush:
@@ -94,7 +100,7 @@ void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y) 
     case ToolText:
       m_ptCurrent = m_ptDown;
       m_bInSelection = m_oSelectionRect.IsPointIn(Floor(m_ptDown.x), Floor(m_ptDown.y));
-      m_bConfined = true;
+      m_bConfined = Button == 1;
       break;
     default: m_ptCurrent = m_ptDown; break;
   }
@@ -103,6 +109,8 @@ void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y) 
 }
 
 void ucIconCanvas::picCanvas_MouseMove(int Button, int Shift, float X, float Y) {
+  m_fLastX = X;
+  m_fLastY = Y;
   if (!pvHasFormat()) return;
   if (m_bConfined) pvConfine(X, Y);
   m_ptCurrent = PointF{pvCanvasToImage(X), pvCanvasToImage(Y)};
@@ -160,15 +168,16 @@ void ucIconCanvas::picCanvas_MouseUp(int Button, int Shift, float X, float Y) {
   if (!pvHasFormat()) {
     m_nButtons &= ~Button;
     m_bCapture = false;
+    m_bPressInside = m_bConfined = false;
     return;
   }
   if (m_bConfined) pvConfine(X, Y);
+  m_bConfined = false;
   if (m_bPressInside) {
     m_bPressInside = false;
     const int cx = Floor(m_ptCurrent.x), cy = Floor(m_ptCurrent.y);
     switch (m_Tool) {
       case ToolSelectionFrame:
-        m_bConfined = false;
         if (Button == 1 && m_oSelectionRect.IsEmpty()) {
           const PointF d = m_ptDown, c = m_ptCurrent;
           // Both the pressed and the released pixel belong to the selection.
@@ -207,7 +216,6 @@ void ucIconCanvas::picCanvas_MouseUp(int Button, int Shift, float X, float Y) {
         emit MouseUp(Button, Shift, cx, cy, m_oSelectionRect.IsPointIn(cx, cy));
         break;
       case ToolText:
-        m_bConfined = false;
         emit MouseUp(Button, Shift, cx, cy, m_oSelectionRect.IsPointIn(cx, cy));
         break;
       default: emit MouseUp(Button, Shift, cx, cy, m_oSelectionRect.IsPointIn(cx, cy)); break;
@@ -222,9 +230,20 @@ void ucIconCanvas::picCanvas_MouseUp(int Button, int Shift, float X, float Y) {
   }
 }
 
-void ucIconCanvas::picCanvas_Leave() {
+void ucIconCanvas::picCanvas_Leave(int Held) {
+  // While a button is held the press's grab keeps the pointer, so a leave
+  // then means the release went elsewhere: the gesture ends outside.
+  pvEndLostGesture(Held, -1.0f, -1.0f);
   // The pointer left while hovering: the move outside that a held capture would have delivered.
   if (m_bCapture && m_nButtons == 0) picCanvas_MouseMove(0, 0, -1.0f, -1.0f);
+}
+
+void ucIconCanvas::pvEndLostGesture(int StillHeld, float X, float Y) {
+  const int lost = m_nButtons & ~StillHeld;
+  if (lost == 0) return;
+  // Released one button at a time, lowest first, as the platform would have.
+  for (int b = 1; b <= 4; b <<= 1)
+    if (lost & b) picCanvas_MouseUp(b, 0, X, Y);
 }
 
 void ucIconCanvas::tmrSelection_Timer() {

@@ -137,3 +137,18 @@ bool cIcon::DrawIconStretch(int16_t nIcon, Dc* hdc, int X, int Y, float& ScaleFa
   pvDrawFormat(nIcon, hdc, X, Y, RoundEven(double(ScaleFactor) * W), RoundEven(double(ScaleFactor) * H));
   return true;
 }
+
+int16_t cIcon::UpdateFormatSize(int16_t nIcon) {
+  if (nIcon < 0 || size_t(nIcon) >= m_formats.size()) return -1;
+  Format& f = m_formats[size_t(nIcon)];
+  const int W = f.xorDIB->Width(), H = f.xorDIB->Height(), bpp = f.xorDIB->BPP();
+  const std::string key = MakeFormatKey(W, H, bpp);
+  for (size_t i = 0; i < m_formats.size(); ++i)
+    if (i != size_t(nIcon) && m_formats[i].key == key) return -1;
+  f.key = key;
+  f.dir.bWidth = uint8_t(W);
+  f.dir.bHeight = uint8_t(H);
+  f.dir.dwBytesInRes = uint32_t(FormatByteCount(W, H, bpp));
+  pvSortFormats();
+  return GetFormatIndex(int16_t(W), int16_t(H), bpp);
+}

@@ -52,6 +52,11 @@ class cIcon {
   bool DrawIconStretch(int16_t nIcon, platform::Dc* hdc, int X, int Y, float& ScaleFactor) const;
   void SortByFormat() { pvSortFormats(); }
   int16_t GetFormatIndex(int16_t Width, int16_t Height, int BPP) const;
+  // After format nIcon's bitmaps were given a new size in place (a rotation):
+  // its key and directory entry follow them and the formats are sorted
+  // again. Returns the format's new index; -1, changing nothing, for an index
+  // outside the list or when another format already has the new key.
+  int16_t UpdateFormatSize(int16_t nIcon);
 
   cDIB& oXORDIB(int nIcon) const { return *m_formats[size_t(nIcon)].xorDIB; }
   cDIB& oANDDIB(int nIcon) const { return *m_formats[size_t(nIcon)].andDIB; }

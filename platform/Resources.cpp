@@ -104,6 +104,15 @@ std::unique_ptr<DibSection> LoadResourceBitmap(const std::string& name) {
   return bmp;
 }
 
+Picture LoadResourcePicture(const std::string& name) {
+  Picture pic;
+  if (std::unique_ptr<DibSection> bmp = LoadResourceBitmap(name)) {
+    pic.objectType = OBJ_BITMAP;
+    pic.bitmap = std::move(bmp);
+  }
+  return pic;
+}
+
 QCursor LoadResourceCursor(const std::string& name) {
   ResourceArt art;
   if (!LoadResourceArt(name, art)) return QCursor(Qt::ArrowCursor);

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "platform/Gdi.h"
+#include "platform/Picture.h"
 
 namespace platform {
 
@@ -22,6 +23,8 @@ struct ResourceArt {
 bool LoadResourceArt(const std::string& name, ResourceArt& out);
 // A bitmap resource as a 24-bit bitmap (null when missing).
 std::unique_ptr<DibSection> LoadResourceBitmap(const std::string& name);
+// A bitmap resource as a picture, as toolbars are built from (type 0 when missing).
+Picture LoadResourcePicture(const std::string& name);
 // A cursor resource with its hot spot (the arrow when missing).
 QCursor LoadResourceCursor(const std::string& name);
 // An icon resource with transparency (null when missing).

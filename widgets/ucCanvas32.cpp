@@ -13,6 +13,7 @@
 #include "platform/Picture.h"
 #include "platform/QtBridge.h"
 #include "platform/Resources.h"
+#include "platform/SysColor.h"
 
 using namespace platform;
 
@@ -41,14 +42,12 @@ int FloorToInt(double v) { return RoundToInt(std::floor(v)); }
 
 }  // namespace
 
-ucCanvas32::ucCanvas32(QWidget* parent, uint32_t BackColor, bool Enabled) : QWidget(parent), m_backColor(BackColor) {
-  if (std::shared_ptr<DibSection> bmp = LoadResourceBitmap("PATTERN_8X8")) {
-    Picture pattern;
-    pattern.objectType = OBJ_BITMAP;
-    pattern.bitmap = std::move(bmp);
-    m_checker.CreatePatternFromStdPicture(&pattern);
-  }
+ucCanvas32::ucCanvas32(QWidget* parent, uint32_t BackColor, bool Enabled) : QFrame(parent), m_backColor(BackColor) {
+  const Picture pattern = LoadResourcePicture("PATTERN_8X8");
+  if (GetObjectType(&pattern) == OBJ_BITMAP) m_checker.CreatePatternFromStdPicture(&pattern);
   setEnabled(Enabled);
+  // A border the host gives is drawn in the editor's scheme.
+  setPalette(SchemePalette());
   setFocusPolicy(Qt::StrongFocus);
   // The host follows the pointer without a button too (the colour selector hovers).
   setMouseTracking(true);
@@ -71,7 +70,7 @@ void ucCanvas32::SetWorkMode(int New_WorkMode) {
 
 void ucCanvas32::Resize() {
   LayoutValues& L = m_layout;
-  const int cw = width(), ch = height();
+  const int cw = CanvasWidth(), ch = CanvasHeight();
   if (pvHasPicture()) {
     const int W = DIB.Width(), H = DIB.Height();
     if (m_fitMode) {
@@ -137,11 +136,34 @@ void ucCanvas32::pvRender() {
 void ucCanvas32::Repaint() { repaint(); }
 
 void ucCanvas32::paintEvent(QPaintEvent*) {
-  if (!pvHasPicture() || !m_buffer.hDIB()) return;
-  pvRender();
   QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(0, 0, ArgbCopyOf(*m_buffer.hDIB()));
+  const QPoint origin = contentsRect().topLeft();
+  if (pvHasPicture() && m_buffer.hDIB()) {
+    pvRender();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(origin, ArgbCopyOf(*m_buffer.hDIB()));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  } else {
+    // Without a picture the control shows its own background, as any empty control does.
+    const COLORREF back = OleTranslateColor(m_backColor);
+    p.fillRect(contentsRect(), QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+  }
+  drawFrame(&p);
+}
+
+bool ucCanvas32::event(QEvent* e) {
+  // A border given or taken away changes the client area the picture is laid out in.
+  const bool result = QFrame::event(e);
+  if (e->type() == QEvent::ContentsRectChange) {
+    Resize();
+    update();
+  }
+  return result;
+}
+
+QPoint ucCanvas32::pvClientPoint(QPointF pos) const {
+  const QPointF at = pos - QPointF(contentsRect().topLeft());
+  return QPoint(RoundEven(at.x()), RoundEven(at.y()));
 }
 
 void ucCanvas32::resizeEvent(QResizeEvent*) {
@@ -166,16 +188,19 @@ QPoint ucCanvas32::ImagePoint(int x, int y) const {
 void ucCanvas32::mousePressEvent(QMouseEvent* e) {
   int button = MouseButtonCode(int(e->button())), shift = ShiftStateCode(int(e->modifiers()));
   m_dragging = button == 1;
-  m_lastX = RoundEven(e->position().x());
-  m_lastY = RoundEven(e->position().y());
+  const QPoint pt = pvClientPoint(e->position());
+  m_lastX = pt.x();
+  m_lastY = pt.y();
   const QPoint at = ImagePoint(m_lastX, m_lastY);
   int X = at.x(), Y = at.y();
   emit MouseDown(button, shift, X, Y);
 }
 
 void ucCanvas32::mouseMoveEvent(QMouseEvent* e) {
-  const int x = RoundEven(e->position().x()), y = RoundEven(e->position().y());
-  if (m_dragging && m_workMode == WorkModeScroll) {
+  const QPoint pt = pvClientPoint(e->position());
+  const int x = pt.x(), y = pt.y();
+  // A picture shrunk to fit has nothing to pan.
+  if (m_dragging && m_workMode == WorkModeScroll && !m_fitMode) {
     LayoutValues& L = m_layout;
     // The picture follows the pointer.
     L.sx = int(std::clamp<int64_t>(int64_t(m_lastX) - x + L.sx, 0, L.mx));
@@ -199,17 +224,24 @@ void ucCanvas32::mouseMoveEvent(QMouseEvent* e) {
 void ucCanvas32::mouseReleaseEvent(QMouseEvent* e) {
   m_dragging = false;
   int button = MouseButtonCode(int(e->button())), shift = ShiftStateCode(int(e->modifiers()));
-  const QPoint at = ImagePoint(RoundEven(e->position().x()), RoundEven(e->position().y()));
+  const QPoint pt = pvClientPoint(e->position());
+  const QPoint at = ImagePoint(pt.x(), pt.y());
   int X = at.x(), Y = at.y();
   emit MouseUp(button, shift, X, Y);
 }
 
+// The host sees every key; a key it leaves alone (KeyCode unchanged, not set
+// to 0) goes on to the dialog, so that Esc and Enter still reach its buttons.
 void ucCanvas32::keyPressEvent(QKeyEvent* e) {
   int key = VirtualKeyOf(*e), shift = ShiftStateCode(int(e->modifiers()));
+  const int before = key;
   emit KeyDown(key, shift);
+  if (key == before) e->ignore();
 }
 
 void ucCanvas32::keyReleaseEvent(QKeyEvent* e) {
   int key = VirtualKeyOf(*e), shift = ShiftStateCode(int(e->modifiers()));
+  const int before = key;
   emit KeyUp(key, shift);
+  if (key == before) e->ignore();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QCursor>
-#include <QWidget>
+#include <QFrame>
 #include <cstdint>
 #include <optional>
 
@@ -13,7 +13,7 @@
 
 enum Canvas32WorkMode { WorkModeScroll = 0, WorkModeColorSelector = 1 };
 
-class ucCanvas32 : public QWidget {
+class ucCanvas32 : public QFrame {
   Q_OBJECT
 
  public:
@@ -38,8 +38,9 @@ class ucCanvas32 : public QWidget {
   void SetWorkMode(int New_WorkMode);
   int Zoom() const { return m_zoom; }
   void SetZoom(int New_Zoom) { m_zoom = New_Zoom < 1 ? 1 : New_Zoom; }
-  int CanvasWidth() const { return width(); }
-  int CanvasHeight() const { return height(); }
+  // The client area, inside any border the host gives the control.
+  int CanvasWidth() const { return contentsRect().width(); }
+  int CanvasHeight() const { return contentsRect().height(); }
   QWidget* hwnd() { return this; }
 
   // The layout in force: shown size, centring offsets, scroll maxima and positions.
@@ -68,11 +69,14 @@ class ucCanvas32 : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   bool pvHasPicture() const { return DIB.hDIB() != nullptr; }
   void pvRender();
   void pvUpdateCursor();
+  // A widget position as a client pixel, rounded.
+  QPoint pvClientPoint(QPointF pos) const;
 
   cDIB m_buffer;
   cTile m_checker;

@@ -38,15 +38,15 @@ ucColor::ucColor(QWidget* parent, uint32_t Color, bool Enabled, bool PickColorCu
   iScreen->setToolTip("Color Screen");
   iScreen->hide();
 
-  this->Color(Color);
-  this->Enabled(Enabled);
-  this->PickColorCursor(PickColorCursor);
-  this->IsColorScreen(IsColorScreen);
+  this->SetColor(Color);
+  this->SetEnabled(Enabled);
+  this->SetPickColorCursor(PickColorCursor);
+  this->SetIsColorScreen(IsColorScreen);
 }
 
 ucColor::~ucColor() = default;
 
-void ucColor::Color(uint32_t New_BackColor) {
+void ucColor::SetColor(uint32_t New_BackColor) {
   if (New_BackColor & kSystemColourBit) return;
   m_color = New_BackColor;
   pvBuildPalette();
@@ -54,18 +54,18 @@ void ucColor::Color(uint32_t New_BackColor) {
   emit ColorChange();
 }
 
-void ucColor::Alpha(uint8_t New_Alpha) {
+void ucColor::SetAlpha(uint8_t New_Alpha) {
   m_alpha = New_Alpha;
   pvBuildPalette();
 }
 
-void ucColor::PickColorCursor(bool New_PickColorCursor) {
+void ucColor::SetPickColorCursor(bool New_PickColorCursor) {
   m_pickColorCursor = New_PickColorCursor;
   if (m_pickColorCursor) setCursor(m_pickCursor);
   else setCursor(Qt::ArrowCursor);
 }
 
-void ucColor::IsColorScreen(bool New_IsColorScreen) {
+void ucColor::SetIsColorScreen(bool New_IsColorScreen) {
   m_isColorScreen = New_IsColorScreen;
   iScreen->setVisible(m_isColorScreen);
 }

@@ -25,16 +25,16 @@ class ucColor : public QWidget {
 
   // COLORREF 0x00BBGGRR; a value with the high bit set (a system colour) is ignored.
   uint32_t Color() const { return m_color; }
-  void Color(uint32_t New_BackColor);
+  void SetColor(uint32_t New_BackColor);
   // Takes effect on the next Refresh.
   uint8_t Alpha() const { return m_alpha; }
-  void Alpha(uint8_t New_Alpha);
+  void SetAlpha(uint8_t New_Alpha);
   bool Enabled() const { return isEnabled(); }
-  void Enabled(bool New_Enabled) { setEnabled(New_Enabled); }
+  void SetEnabled(bool New_Enabled) { setEnabled(New_Enabled); }
   bool PickColorCursor() const { return m_pickColorCursor; }
-  void PickColorCursor(bool New_PickColorCursor);
+  void SetPickColorCursor(bool New_PickColorCursor);
   bool IsColorScreen() const { return m_isColorScreen; }
-  void IsColorScreen(bool New_IsColorScreen);
+  void SetIsColorScreen(bool New_IsColorScreen);
 
   // The swatch as drawn (client size), for hosts and tests.
   QImage RenderedImage() const;

@@ -65,7 +65,7 @@ void ucIconInfo::Refresh() {
 
     m_drawnFile = platform::PathCompactPath(m_textFile, pvTextFileWidth(), font());
     p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
+    p.setPen(platform::SysQColor(platform::COLOR_BTNTEXT));
     const std::string* texts[4] = {&m_drawnFile, &m_textInfo1, &m_textInfo2, &m_textInfo3};
     for (int k = 0; k < 4; ++k) {
       const QRect r = ToQRect(m_text[k]);

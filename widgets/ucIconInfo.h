@@ -22,13 +22,13 @@ class ucIconInfo : public QWidget {
   void Refresh();
 
   const std::string& TextFile() const { return m_textFile; }
-  void TextFile(const std::string& New_TextFile) { m_textFile = New_TextFile; }
+  void SetTextFile(const std::string& New_TextFile) { m_textFile = New_TextFile; }
   const std::string& TextInfo1() const { return m_textInfo1; }
-  void TextInfo1(const std::string& New_TextInfo1) { m_textInfo1 = New_TextInfo1; }
+  void SetTextInfo1(const std::string& New_TextInfo1) { m_textInfo1 = New_TextInfo1; }
   const std::string& TextInfo2() const { return m_textInfo2; }
-  void TextInfo2(const std::string& New_TextInfo2) { m_textInfo2 = New_TextInfo2; }
+  void SetTextInfo2(const std::string& New_TextInfo2) { m_textInfo2 = New_TextInfo2; }
   const std::string& TextInfo3() const { return m_textInfo3; }
-  void TextInfo3(const std::string& New_TextInfo3) { m_textInfo3 = New_TextInfo3; }
+  void SetTextInfo3(const std::string& New_TextInfo3) { m_textInfo3 = New_TextInfo3; }
 
   // The width the file name is compacted to: panel 1's text width.
   int pvTextFileWidth() const { return m_text[0].right - m_text[0].left; }

@@ -27,8 +27,10 @@ bool PtInRect(const RECT& rc, int x, int y) { return x >= rc.left && x < rc.righ
 
 }  // namespace
 
-ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScreen, bool Enabled) : QWidget(parent) {
+ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScreen, bool Enabled) : QFrame(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // Qt's scroll bar draws in the editor's scheme, whatever the desktop's theme.
+  setPalette(platform::SchemePalette());
   setFocusPolicy(Qt::StrongFocus);
   // The caption size is the list's own; the face follows the host's font.
   QFont f;
@@ -45,11 +47,13 @@ ucIconList::ucIconList(QWidget* parent, int ThumbnailHeight, uint32_t ColorScree
   ucBar->setRange(0, 0);
   ucBar->setSingleStep(1);
   ucBar->hide();
+  // The wheel steps formats over the bar too, instead of scrolling it.
+  ucBar->installEventFilter(this);
   connect(ucBar, &QScrollBar::valueChanged, this, &ucIconList::pvBarChanged);
 
-  this->Enabled(Enabled);
-  this->ColorScreen(ColorScreen);
-  this->ThumbnailHeight(ThumbnailHeight);
+  this->SetEnabled(Enabled);
+  this->SetColorScreen(ColorScreen);
+  this->SetThumbnailHeight(ThumbnailHeight);
 }
 
 ucIconList::~ucIconList() {
@@ -59,7 +63,7 @@ ucIconList::~ucIconList() {
 
 // ---- items -------------------------------------------------------------
 
-void ucIconList::AddItem(const QString& Text, int32_t ItemData) {
+void ucIconList::AddItem(const std::string& Text, int32_t ItemData) {
   m_items.back() = Item{Text, ItemData};
   m_items.emplace_back();
   pvUpdateScrollBar();
@@ -77,11 +81,11 @@ void ucIconList::Clear() {
   m_listIndex = -1;
 }
 
-QString ucIconList::ItemText(int nIndex) const {
-  return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].text : QString();
+std::string ucIconList::ItemText(int nIndex) const {
+  return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].text : std::string();
 }
 
-void ucIconList::ItemText(int nIndex, const QString& New_ItemText) {
+void ucIconList::SetItemText(int nIndex, const std::string& New_ItemText) {
   if (nIndex >= 0 && nIndex < ListCount()) m_items[size_t(nIndex)].text = New_ItemText;
 }
 
@@ -89,18 +93,18 @@ int32_t ucIconList::ItemData(int nIndex) const {
   return nIndex >= 0 && nIndex < ListCount() ? m_items[size_t(nIndex)].data : 0;
 }
 
-void ucIconList::ItemData(int nIndex, int32_t New_ItemData) {
+void ucIconList::SetItemData(int nIndex, int32_t New_ItemData) {
   if (nIndex >= 0 && nIndex < ListCount()) m_items[size_t(nIndex)].data = New_ItemData;
 }
 
 // ---- properties --------------------------------------------------------
 
-void ucIconList::Enabled(bool New_Enabled) {
+void ucIconList::SetEnabled(bool New_Enabled) {
   setEnabled(New_Enabled);
   ucBar->setEnabled(New_Enabled);
 }
 
-void ucIconList::ListIndex(int New_ListIndex) {
+void ucIconList::SetListIndex(int New_ListIndex) {
   m_listIndex = (ListCount() == 0 || New_ListIndex < 0) ? -1 : New_ListIndex;
   const int top = ucBar->value();
   const int F = pvFullRows();
@@ -116,21 +120,21 @@ void ucIconList::ListIndex(int New_ListIndex) {
 
 int ucIconList::TopIndex() const { return ucBar->value(); }
 
-void ucIconList::TopIndex(int New_TopIndex) {
+void ucIconList::SetTopIndex(int New_TopIndex) {
   const int v = std::max(std::min(New_TopIndex, ucBar->maximum()), 0);
   m_lastTop = v;
   ucBar->setValue(v);
   Refresh();
 }
 
-void ucIconList::ThumbnailHeight(int New_ThumbnailHeight) {
+void ucIconList::SetThumbnailHeight(int New_ThumbnailHeight) {
   // A row must keep some height: rows are counted by dividing by it.
   m_thumbnailHeight = std::clamp(New_ThumbnailHeight, 0, 32767 - 20);
   pvFill(m_client, m_faceColor, m_faceColor);
   pvResize();
 }
 
-void ucIconList::ColorScreen(uint32_t New_ColorScreen) {
+void ucIconList::SetColorScreen(uint32_t New_ColorScreen) {
   m_colorScreen = platform::OleTranslateColor(New_ColorScreen);
   Refresh();
 }
@@ -147,12 +151,14 @@ QImage ucIconList::RenderedImage() const {
 
 void ucIconList::pvResize() {
   const int rowH = RowHeight();
-  if (height() < rowH) {
+  // Rows are counted in the client area inside the host's border.
+  const int borderH = height() - contentsRect().height();
+  if (contentsRect().height() < rowH) {
     m_resizing = true;
-    resize(width(), rowH);
+    resize(width(), rowH + borderH);
     m_resizing = false;
   }
-  const int clientW = width(), clientH = std::max(height(), rowH);
+  const int clientW = std::max(contentsRect().width(), 0), clientH = std::max(contentsRect().height(), rowH);
   m_client = RECT{0, 0, clientW, clientH};
   const float rows = float(clientH) / float(rowH);
   if (rows == std::floor(rows)) {
@@ -169,7 +175,8 @@ void ucIconList::pvResize() {
   pvLayoutRows();
   ucBar->hide();
   m_barShown = false;
-  ucBar->setGeometry(clientW - m_barWidth, 0, m_barWidth, clientH);
+  const QPoint origin = contentsRect().topLeft();
+  ucBar->setGeometry(origin.x() + clientW - m_barWidth, origin.y(), m_barWidth, clientH);
   pvUpdateScrollBar();
   pvFill(m_client, m_faceColor, m_faceColor);
   Refresh();
@@ -243,8 +250,8 @@ void ucIconList::pvDrawRow(int k) {
     const QRect box(t.left, t.top, t.right - t.left, t.bottom - t.top);
     p.setClipRect(box);
     p.setFont(font());
-    p.setPen(palette().color(foregroundRole()));
-    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, m_items[size_t(k)].text);
+    p.setPen(platform::SysQColor(platform::COLOR_WINDOWTEXT));
+    p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(m_items[size_t(k)].text));
   }
 
   const RECT& b = rr.thumbnail;
@@ -297,13 +304,30 @@ void ucIconList::changeEvent(QEvent* event) {
     m_textH = QFontMetrics(font()).height();
     pvResize();
   }
-  QWidget::changeEvent(event);
+  QFrame::changeEvent(event);
+}
+
+bool ucIconList::event(QEvent* event) {
+  // A border given or taken away changes the client area the rows fill.
+  const bool result = QFrame::event(event);
+  if (event->type() == QEvent::ContentsRectChange && ucBar && !m_resizing) pvResize();
+  return result;
+}
+
+bool ucIconList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ucBar && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
 }
 
 void ucIconList::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (m_buffer.hDIB()) p.drawImage(0, 0, platform::RgbCopyOf(*m_buffer.hDIB()));
+  const QPoint origin = contentsRect().topLeft();
+  if (m_buffer.hDIB()) p.drawImage(origin, platform::RgbCopyOf(*m_buffer.hDIB()));
   else p.fillRect(rect(), QColor(platform::GetRValue(m_faceColor), platform::GetGValue(m_faceColor), platform::GetBValue(m_faceColor)));
+  drawFrame(&p);
 }
 
 void ucIconList::keyPressEvent(QKeyEvent* event) {
@@ -313,12 +337,12 @@ void ucIconList::keyPressEvent(QKeyEvent* event) {
   // An empty list has nothing to select, so no key selects "none" either.
   if (count > 0) {
     switch (key) {
-      case platform::VK_UP: if (i > 0) ListIndex(i - 1); break;
-      case platform::VK_DOWN: if (i < count - 1) ListIndex(i + 1); break;
-      case platform::VK_HOME: ListIndex(0); break;
-      case platform::VK_END: ListIndex(count - 1); break;
-      case platform::VK_PRIOR: ListIndex(i > m_visibleRows ? i - F : 0); break;
-      case platform::VK_NEXT: ListIndex(i < count - m_visibleRows - 1 ? i + F : count - 1); break;
+      case platform::VK_UP: if (i > 0) SetListIndex(i - 1); break;
+      case platform::VK_DOWN: if (i < count - 1) SetListIndex(i + 1); break;
+      case platform::VK_HOME: SetListIndex(0); break;
+      case platform::VK_END: SetListIndex(count - 1); break;
+      case platform::VK_PRIOR: SetListIndex(i > m_visibleRows ? i - F : 0); break;
+      case platform::VK_NEXT: SetListIndex(i < count - m_visibleRows - 1 ? i + F : count - 1); break;
       default: handled = false;
     }
   } else {
@@ -330,10 +354,11 @@ void ucIconList::keyPressEvent(QKeyEvent* event) {
 
 void ucIconList::mousePressEvent(QMouseEvent* event) {
   if (ListCount() == 0) return;
-  const int x = int(std::nearbyint(event->position().x())), y = int(std::nearbyint(event->position().y()));
+  const QPointF at = event->position() - QPointF(contentsRect().topLeft());
+  const int x = int(std::nearbyint(at.x())), y = int(std::nearbyint(at.y()));
   m_clickInProgress = !PtInRect(m_pad, x, y);
   const int index = ucBar->value() + y / RowHeight();
-  if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) ListIndex(index);
+  if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) SetListIndex(index);
   emit MouseDown(platform::MouseButtonCode(event->button()), index);
 }
 
@@ -359,8 +384,8 @@ void ucIconList::wheelEvent(QWheelEvent* event) {
   const bool towardUser = m_wheelDelta < 0;
   m_wheelDelta = 0;
   if (towardUser) {
-    if (m_listIndex < count - 1) ListIndex(m_listIndex + 1);
+    if (m_listIndex < count - 1) SetListIndex(m_listIndex + 1);
   } else if (m_listIndex > 0) {
-    ListIndex(m_listIndex - 1);
+    SetListIndex(m_listIndex - 1);
   }
 }

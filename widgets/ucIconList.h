@@ -5,9 +5,9 @@
 // demand from the document, row k showing format k.
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include <QFrame>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "imaging/cDIB.h"
@@ -16,7 +16,7 @@
 class cIcon;
 class QScrollBar;
 
-class ucIconList : public QWidget {
+class ucIconList : public QFrame {
   Q_OBJECT
 
  public:
@@ -28,32 +28,32 @@ class ucIconList : public QWidget {
 
   // Keeps a reference; nothing is drawn until the next Refresh.
   void SetIconSource(const cIcon* oIcon) { m_icon = oIcon; }
-  void AddItem(const QString& Text, int32_t ItemData = 0);
+  void AddItem(const std::string& Text, int32_t ItemData = 0);
   void Clear();
   // Both draw only while the list is shown.
   void Refresh();
   void RefreshItem(int nIndex);
 
   bool Enabled() const { return isEnabled(); }
-  void Enabled(bool New_Enabled);
+  void SetEnabled(bool New_Enabled);
   int ListCount() const { return int(m_items.size()) - 1; }
   // -1 for none; setting scrolls the row into view and raises Click.
   int ListIndex() const { return m_listIndex; }
-  void ListIndex(int New_ListIndex);
+  void SetListIndex(int New_ListIndex);
   // The top visible row, clamped to the scroll range.
   int TopIndex() const;
-  void TopIndex(int New_TopIndex);
+  void SetTopIndex(int New_TopIndex);
   int VisibleRows() const { return m_visibleRows; }
   bool PerfectRowPad() const { return m_perfectRowPad; }
   int ThumbnailHeight() const { return m_thumbnailHeight; }
-  void ThumbnailHeight(int New_ThumbnailHeight);
+  void SetThumbnailHeight(int New_ThumbnailHeight);
   uint32_t ColorScreen() const { return m_colorScreen; }
-  void ColorScreen(uint32_t New_ColorScreen);
+  void SetColorScreen(uint32_t New_ColorScreen);
   // Out-of-range indices read as empty and are not stored.
-  QString ItemText(int nIndex) const;
-  void ItemText(int nIndex, const QString& New_ItemText);
+  std::string ItemText(int nIndex) const;
+  void SetItemText(int nIndex, const std::string& New_ItemText);
   int32_t ItemData(int nIndex) const;
-  void ItemData(int nIndex, int32_t New_ItemData);
+  void SetItemData(int nIndex, int32_t New_ItemData);
   QWidget* hwnd() { return this; }
 
   // Row geometry and the drawn image, for the host's layout and for tests.
@@ -82,10 +82,12 @@ class ucIconList : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Item {
-    QString text;
+    std::string text;
     int32_t data = 0;
   };
   struct RowRects {

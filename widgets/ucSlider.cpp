@@ -17,10 +17,11 @@ using namespace platform;
 
 namespace {
 
-QString DefaultInputBox(QWidget* parent, const QString& prompt, const QString& defaultText) {
+std::string DefaultInputBox(QWidget* parent, const std::string& prompt, const std::string& defaultText) {
   bool ok = false;
-  const QString answer = QInputDialog::getText(parent, QString(), prompt, QLineEdit::Normal, defaultText, &ok);
-  return ok ? answer : QString();
+  const QString answer = QInputDialog::getText(parent, QString(), QString::fromStdString(prompt), QLineEdit::Normal,
+                                                     QString::fromStdString(defaultText), &ok);
+  return ok ? answer.toStdString() : std::string();
 }
 
 // Columns from white at the left edge to black at the right edge.
@@ -113,8 +114,11 @@ void ucSlider::paintEvent(QPaintEvent*) {
 
 void ucSlider::pvDragTo(double x) {
   const int T = pvTravel();
+  // The thumb's left edge goes where the pointer less the grab offset is, so
+  // a grabbed thumb does not move until the pointer does and a track click
+  // leaves the pointer the offset right of the edge.
   const float p = float(x - m_grab);
-  const int left = (p < 0 || T <= 0) ? 1 : RoundEven(std::min(double(p), double(T)) + 1);
+  const int left = (p < 1 || T <= 0) ? 1 : RoundEven(std::min(double(p), double(T + 1)));
   m_thumb.left = left;
   m_thumb.right = left + 7;
   // The thumb keeps the dragged position; the value follows from it.
@@ -153,10 +157,10 @@ void ucSlider::mouseReleaseEvent(QMouseEvent* e) {
 
 void ucSlider::pvAskValue() {
   if (!m_inputBox) return;
-  const QString prompt = QStringLiteral("Enter new value [0-%1]").arg(m_max);
-  const QString answer = m_inputBox(this, prompt, QString::number(m_lastSet));
+  const std::string prompt = "Enter new value [0-" + std::to_string(m_max) + "]";
+  const std::string answer = m_inputBox(this, prompt, std::to_string(m_lastSet));
   double v = 0;
-  if (!ParseNumber(answer.toStdString(), v)) return;
+  if (!ParseNumber(answer, v)) return;
   if (v < 0 || v > m_max) return;
   // A Max above 255 still cannot hold more than a byte: larger answers stop at 255.
   SetValue(uint8_t(std::min(RoundToInt(v), 255)));

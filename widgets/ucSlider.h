@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/Gdi.h"
 
@@ -16,7 +16,7 @@ class ucSlider : public QWidget {
 
  public:
   // Shows a prompt with a default text; returns the answer, "" when cancelled.
-  using InputBoxFunction = std::function<QString(QWidget* parent, const QString& prompt, const QString& defaultText)>;
+  using InputBoxFunction = std::function<std::string(QWidget* parent, const std::string& prompt, const std::string& defaultText)>;
 
   explicit ucSlider(QWidget* parent = nullptr, bool Enabled = true);
 

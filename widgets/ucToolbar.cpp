@@ -50,7 +50,10 @@ bool ucToolbar::BuildToolbar(const platform::Picture& Image, uint32_t MaskColor,
   if (platform::GetObjectType(&Image) != platform::OBJ_BITMAP) return false;
   // A strip that cannot be used leaves the bar as it was, pictures included.
   auto list = platform::ImageList::Create(w, h);
-  if (!list || list->AddMasked(*Image.bitmap, platform::OleTranslateColor(MaskColor)) < 0) return false;
+  // A mask colour that names no colour keys nothing, rather than black.
+  platform::COLORREF mask = platform::CLR_NONE;
+  if (!platform::TryOleTranslateColor(MaskColor, mask)) mask = platform::CLR_NONE;
+  if (!list || list->AddMasked(*Image.bitmap, mask) < 0) return false;
 
   const std::string format = FormatMask.empty() ? std::string(size_t(list->Count()), 'B') : FormatMask;
   m_bw = w + 9;
@@ -156,13 +159,13 @@ void ucToolbar::CheckButton(int Index, bool Check) {
   pvRaise(&ucToolbar::ButtonCheck, Index);
 }
 
-void ucToolbar::Enabled(bool New_Enabled) {
+void ucToolbar::SetEnabled(bool New_Enabled) {
   QWidget::setEnabled(New_Enabled);
   for (ToolbarButton& b : m_buttons) b.Enabled = New_Enabled;
   pvRedrawAll();
 }
 
-void ucToolbar::BarEdge(bool New_BarEdge) {
+void ucToolbar::SetBarEdge(bool New_BarEdge) {
   m_barEdge = New_BarEdge;
   pvRedrawAll();
 }

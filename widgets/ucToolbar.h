@@ -57,11 +57,11 @@ class ucToolbar : public QWidget {
   void CheckButton(int Index, bool Check);
 
   bool Enabled() const { return isEnabled(); }
-  void Enabled(bool New_Enabled);
+  void SetEnabled(bool New_Enabled);
   int BarStyle() const { return m_barStyle; }
   int BarOrientation() const { return m_barOrientation; }
   bool BarEdge() const { return m_barEdge; }
-  void BarEdge(bool New_BarEdge);
+  void SetBarEdge(bool New_BarEdge);
   int ButtonsCount() const { return m_count; }
 
   // Read-outs of one button (1 to ButtonsCount) for hosts that place popups.

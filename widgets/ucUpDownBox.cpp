@@ -30,6 +30,8 @@ ucUpDownBox::ucUpDownBox(QWidget* parent) : QFrame(parent) {
   m_txtValue = new QLineEdit(this);
   m_txtValue->setFrame(false);
   m_txtValue->installEventFilter(this);
+  // Hosts give the box the focus; the text takes it.
+  setFocusProxy(m_txtValue);
   // The bar runs from -1 to 1; its up arrow lowers Qt's value, so the step is the negated value.
   m_ucBar = new QScrollBar(Qt::Vertical, this);
   m_ucBar->setRange(-1, 1);
@@ -60,11 +62,12 @@ void ucUpDownBox::SetAlignment(int New_Alignment) {
 }
 
 void ucUpDownBox::pvApplyColors() {
-  QPalette own = palette();
+  // From the editor's scheme, not the desktop's theme.
+  QPalette own = SchemePalette();
   own.setColor(QPalette::Window, ColorOf(m_backColor));
   setPalette(own);
   setAutoFillBackground(true);
-  QPalette text = m_txtValue->palette();
+  QPalette text = SchemePalette();
   text.setColor(QPalette::Base, ColorOf(m_backColor));
   text.setColor(QPalette::Text, ColorOf(m_foreColor));
   m_txtValue->setPalette(text);
@@ -137,9 +140,11 @@ bool ucUpDownBox::eventFilter(QObject* watched, QEvent* e) {
       }
       // Keys that do not type a character (arrows, Delete, Tab...) pass.
       const QString t = k->text();
+      // Delete edits the text like the arrows move the caret, though some
+      // platforms give it the character U+007F.
       const bool navigation = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab ||
                               k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
-                              k->key() == Qt::Key_Escape;
+                              k->key() == Qt::Key_Escape || k->key() == Qt::Key_Delete;
       if (!t.isEmpty() && !navigation) {
         const QChar c = t.at(0);
         const bool allowed = t.size() == 1 && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'\b' ||

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "editing/ucIconCanvas.h"
 #include "platform/Clipboard.h"
 #include "tests/editing/CanvasFixtures.h"
@@ -18,10 +21,16 @@ struct Commands : Canvas {
     AND().hDIB()->SetValue(x, y, 0);
   }
   void Select(int x0, int y0, int x1, int y1) {
-    canvas.Tool(ToolSelectionFrame);
+    canvas.SetTool(ToolSelectionFrame);
     canvas.Initialize();
     Drag(x0, y0, x1, y1);
     events.clear();
+  }
+  // A 16 x 32 format, edited, beside a second one of w x h, both at 8 bits.
+  void LoadTwo(int w, int h) {
+    Load(16, 32, 8);
+    icon.AddFormat(int16_t(w), int16_t(h), 8);
+    ASSERT_EQ(icon.GetFormatIndex(16, 32, 8), 0);
   }
   Ints Selection() {
     int x, y, w, h;
@@ -41,7 +50,7 @@ TEST_F(Commands, FlipOfTheWholeThirtyTwoBitFormatLeavesTheMask) {
   EXPECT_EQ(Mask(0, 1), 0u);  // untouched
   EXPECT_EQ(Mask(3, 1), 1u);
   // The backup follows, so the next stroke starts from the flipped format.
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   Drag(1, 0, 1, 0);
   EXPECT_EQ(Pixel(3, 1), 0xFF123456u);
 }
@@ -140,9 +149,9 @@ TEST_F(Commands, MergingAMovedSelectionTwiceStampsItTwiceAndErasesTheSourceOnce)
 
 TEST_F(Commands, MergeDoesNothingWithoutAFloatingSelectionOrWithAnotherTool) {
   Load(4, 4, 8);
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   canvas.MergeSelection();
-  canvas.Tool(ToolSelectionFrame);
+  canvas.SetTool(ToolSelectionFrame);
   canvas.MergeSelection();
   EXPECT_TRUE(events.empty());
 }
@@ -226,7 +235,7 @@ TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
   canvas.DestroyPrivateClipboard();
   EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
   if (!platform::IsClipboardDibAvailable()) GTEST_SKIP() << "no system clipboard";
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   canvas.Initialize();
   events.clear();
   canvas.Paste();
@@ -237,7 +246,7 @@ TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
 
 TEST_F(Commands, PasteWithNothingToPasteChangesNothing) {
   Load(4, 4, 8);
-  canvas.Tool(ToolPencil);
+  canvas.SetTool(ToolPencil);
   platform::OpenClipboard();
   platform::EmptyClipboard();
   platform::CloseClipboard();
@@ -262,7 +271,7 @@ TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
   canvas.CanvasEx.Text("W");
   canvas.CanvasEx.ColorLngA(0x0000FF);
   canvas.CanvasEx.ColorIdxA(9);
-  canvas.Tool(ToolText);
+  canvas.SetTool(ToolText);
   canvas.Initialize();
   canvas.Refresh();
   Ints box = Selection();
@@ -282,7 +291,7 @@ TEST_F(Commands, TextPreviewNeverSticksWhenTheBackupHoldsASelection) {
   Load(16, 16, 8);
   canvas.CanvasEx.Text("W");
   Select(0, 0, 1, 1);   // the backup is now a 2 x 2 floating selection
-  canvas.Tool(ToolText);  // without the Initialize a host would call
+  canvas.SetTool(ToolText);  // without the Initialize a host would call
   canvas.Refresh();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) ASSERT_EQ(Mask(x, y), 1u);
@@ -302,7 +311,7 @@ TEST_F(Commands, QueriesReportPixelsAndPositions) {
   canvas.GetPixelInfo(9, 9, bpp, r, g, b, a, index, screen);
   EXPECT_EQ(bpp, -5);  // outside the format nothing is written
   EXPECT_EQ(Selection(), (Ints{0, 0, 0, 0}));
-  canvas.Tool(ToolColorSelector);
+  canvas.SetTool(ToolColorSelector);
   Press(At(3, 1));
   int xd, yd, xc, yc;
   canvas.GetMouseInfo(xd, yd, xc, yc);
@@ -326,4 +335,91 @@ TEST(CanvasCommandsWithoutDocument, DoNothing) {
   EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
 }
 
+TEST_F(Commands, RotatingANonSquareFormatKeepsTheDocumentsKeysEntriesAndOrder) {
+  LoadTwo(24, 24);
+  icon.oXORDIB(0).hDIB()->SetValue(0, 0, 40);
+  canvas.RotateRight();
+  // 32 x 16 now sorts after 24 x 24, and the canvas follows its format there.
+  ASSERT_EQ(icon.GetFormatIndex(32, 16, 8), 1);
+  EXPECT_EQ(canvas.IconImageIndex(), 1);
+  EXPECT_EQ(icon.GetFormatIndex(16, 32, 8), -1);
+  EXPECT_EQ(icon.DirEntry(1).bWidth, 32);
+  EXPECT_EQ(icon.DirEntry(1).bHeight, 16);
+  EXPECT_EQ(icon.ImageSize(1), int(cIcon::FormatByteCount(32, 16, 8)));
+  EXPECT_EQ(icon.oXORDIB(1).hDIB()->Value(31, 0), 40u);
+  EXPECT_EQ(icon.AddFormat(32, 16, 8), -1) << "no second 32 x 16 format";
+  // A reload reads the same formats in the same order.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(icon.SaveToMemory(bytes));
+  cIcon again;
+  ASSERT_TRUE(again.LoadFromMemory(bytes.data(), bytes.size()));
+  EXPECT_EQ(again.FormatKey(0), icon.FormatKey(0));
+  EXPECT_EQ(again.FormatKey(1), icon.FormatKey(1));
+}
+
+TEST_F(Commands, RotationOntoTheKeyOfAnotherFormatIsRefused) {
+  LoadTwo(32, 16);
+  canvas.RotateLeft();
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(icon.oXORDIB(0).Width(), 16);
+  EXPECT_EQ(icon.oANDDIB(0).Width(), 16);
+  EXPECT_EQ(canvas.RenderBuffer().Width(), 16);
+  EXPECT_EQ(icon.FormatKey(0), cIcon::MakeFormatKey(16, 32, 8));
+}
+
+TEST_F(Commands, PasteWithTheTextToolComesAtTheCopiedSizeNotTheTextBox) {
+  Load(16, 16, 8);
+  Select(0, 0, 1, 1);
+  canvas.Copy();
+  canvas.CanvasEx.Text("Wide text");
+  canvas.SetTool(ToolText);
+  canvas.Initialize();
+  canvas.Refresh();
+  Ints box = Selection();
+  if (box[2] <= 2) GTEST_SKIP() << "no font to measure text with";
+  canvas.Paste();
+  EXPECT_EQ(canvas.Tool(), ToolSelectionFrame);
+  EXPECT_EQ(Selection(), (Ints{7, 7, 2, 2}));
+  EXPECT_EQ(canvas.oFrameSelectionXOR()->Width(), 2);
+}
+
+// The host hands every clipboard change that leaves a bitmap there to DestroyPrivateClipboard.
+TEST_F(Commands, PrivateClipboardFollowsRealClipboardNotifications) {
+  QClipboard* board = QGuiApplication::clipboard();
+  QObject::connect(board, &QClipboard::dataChanged, &canvas, [this] {
+    if (platform::IsClipboardDibAvailable()) canvas.DestroyPrivateClipboard();
+  });
+  Load(4, 4, 8);
+  Paint(0, 0, 40);
+  canvas.Copy();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(platform::IsClipboardDibAvailable()) << "the copy reached the system clipboard";
+  EXPECT_TRUE(canvas.IsPrivateClipboardAvailable()) << "our own copy's notification keeps it";
+  canvas.Copy();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(canvas.IsPrivateClipboardAvailable());
+  // Another program's bitmap replaces it.
+  QImage other(3, 3, QImage::Format_RGB32);
+  other.fill(qRgb(0, 0, 255));
+  board->setImage(other);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
+  canvas.Paste();
+  ASSERT_NE(canvas.oFrameSelectionXOR(), nullptr);
+  EXPECT_EQ(Selection(), (Ints{0, 0, 3, 3}));
+}
+
+TEST_F(Commands, RefreshOfAFormatIndexOutsideTheDocumentRaisesNothing) {
+  Load(4, 4, 8);
+  for (int16_t bad : {int16_t(1), int16_t(-1)}) {
+    canvas.SetIconImageIndex(bad);
+    canvas.Refresh(true);
+    canvas.Initialize();
+    canvas.SelectAll();
+    canvas.RotateRight();
+    EXPECT_TRUE(events.empty()) << bad;
+  }
+}
+
 }  // namespace
+

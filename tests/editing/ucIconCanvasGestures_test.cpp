@@ -27,7 +27,7 @@ struct Gestures : Canvas {
     AND().hDIB()->SetValue(x, y, 0);
   }
   void UseTool(int tool) {
-    canvas.Tool(tool);
+    canvas.SetTool(tool);
     canvas.Initialize();
     events.clear();
   }
@@ -175,7 +175,17 @@ TEST_F(Gestures, ScreenColourStrokeOnThirtyTwoBitsLowersAlphaAtRelease) {
   UseTool(ToolPencil);
   Press(At(1, 1));
   Move(At(2, 1));
-  EXPECT_EQ(BufferAt(canvas, 1, 1) == 0x112233u, false);  // shown in the screen colour while dragged
+  // While dragged the stroke shows the screen colour laid on at the tool's alpha.
+  auto Mix = [](uint32_t over, uint32_t under, int shift) {
+    const int a = int((over >> shift) & 0xFF), b = int((under >> shift) & 0xFF);
+    return (a * 128 + b * 127 + 127) / 255;
+  };
+  for (int x : {1, 2})
+    for (int shift : {0, 8, 16}) {
+      const int shown = int((BufferAt(canvas, x, 1) >> shift) & 0xFF);
+      EXPECT_NEAR(shown, Mix(kScreen, 0x112233u, shift), 1) << x << " " << shift;
+    }
+  EXPECT_EQ(BufferAt(canvas, 3, 1), kScreen);  // untouched: the screen colour shows through
   Release(At(2, 1));
   EXPECT_EQ(Pixel(1, 1), 0x7F112233u);  // the colour stays, the alpha drops by the tool's alpha
   EXPECT_EQ(Pixel(2, 1), 0x7F112233u);
@@ -312,4 +322,149 @@ TEST_F(Gestures, TextBoxMovesWithTheLeftButtonOnly) {
   EXPECT_EQ(Count("IconChange"), 0);
 }
 
+// The host's path back from a one-shot tool: Select all or a lift, then the
+// colour selector, then another tool, with no Initialize between.
+TEST_F(Gestures, LeavingTheSelectionToolDropsTheFloatingStateForTheNextTool) {
+  auto Lift1x1 = [this] {
+    UseTool(ToolSelectionFrame);
+    Drag(6, 6, 6, 6);  // the backup becomes a 1 x 1 floating pair
+    events.clear();
+  };
+  auto Away = [this](int tool) {
+    canvas.SetTool(ToolColorSelector);
+    canvas.SetTool(tool);
+    events.clear();
+  };
+  {
+    SCOPED_TRACE("a line drawn in three moves leaves only its last position");
+    Lift1x1();
+    Away(ToolStraightLine);
+    Press(At(0, 0));
+    Move(At(5, 0));
+    Move(At(5, 5));
+    Move(At(0, 5));
+    Release(At(0, 5));
+    int red = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) red += Pixel(x, y) == 0xFF0000u;
+    EXPECT_EQ(red, 6);
+    for (int y = 0; y <= 5; ++y) EXPECT_EQ(Pixel(0, y), 0xFF0000u) << y;
+  }
+  {
+    SCOPED_TRACE("an unmerged flip of Select all never reaches the format");
+    Load(8, 8, 24);
+    canvas.CanvasEx.ColorLngA(kRed);
+    Paint(0, 0, 0x123456);
+    canvas.SelectAll();
+    canvas.FlipHorizontaly();
+    Away(ToolPencil);
+    Drag(4, 4, 4, 4);
+    EXPECT_EQ(Pixel(0, 0), 0x123456u);
+    EXPECT_EQ(Pixel(7, 0), 0u);
+    EXPECT_EQ(Pixel(4, 4), 0xFF0000u);
+  }
+  {
+    SCOPED_TRACE("the eraser's region comes from the whole format");
+    Load(8, 8, 24);
+    canvas.CanvasEx.ColorLngA(kRed);
+    canvas.CanvasEx.ColorLngB(kGreen);
+    Paint(2, 2, 0xFF0000);
+    Paint(3, 2, 0xFF0000);
+    Lift1x1();
+    Away(ToolEraser);
+    Drag(2, 2, 3, 2);
+    EXPECT_EQ(Pixel(2, 2), 0x00FF00u);
+    EXPECT_EQ(Pixel(3, 2), 0x00FF00u);
+  }
+  {
+    SCOPED_TRACE("the dropped selection is reported; changing tools with none raises nothing");
+    Lift1x1();
+    canvas.SetTool(ToolPencil);
+    EXPECT_EQ(events, (Strings{"SelectionChange"}));
+    int x, y, w, h;
+    canvas.GetSelectionInfo(x, y, w, h);
+    EXPECT_EQ(w, 0);
+    events.clear();
+    canvas.SetTool(ToolSelectionFrame);
+    canvas.SetTool(ToolBrush);
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+// A popup menu opened from MouseDown takes the release, which then never
+// reaches the picture box.
+TEST_F(Gestures, AGestureWhoseReleaseNeverArrivesEndsOnLeaveOrAtTheNextPress) {
+  UseTool(ToolPencil);
+  Press(At(3, 3), 2);
+  ASSERT_EQ(Pixel(3, 3), 0x00FF00u);
+  events.clear();
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(canvas.picCanvas(), &leave);
+  EXPECT_EQ(events, (Strings{"CanvasChange", "IconChange", "MouseUp", "CanvasChange", "MouseOut"}));
+  // Hovering again shows the footprint, and leaving again says so.
+  Hover(At(5, 5));
+  Hover(At(5, 5));
+  EXPECT_EQ(BufferAt(canvas, 5, 5), 0x00FF00u);  // colour B, as the last press left it
+  events.clear();
+  QCoreApplication::sendEvent(canvas.picCanvas(), &leave);
+  EXPECT_EQ(events, (Strings{"CanvasChange", "MouseMove", "CanvasChange", "MouseOut"}));
+  EXPECT_EQ(BufferAt(canvas, 5, 5), kScreen);  // the footprint is gone
+
+  // The next press ends a lost one first, and its stroke starts from the committed dot.
+  Press(At(6, 6), 2);
+  events.clear();
+  Press(At(1, 1), 1);
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(Strings(events.begin(), events.begin() + 3), (Strings{"CanvasChange", "IconChange", "MouseUp"}));
+  EXPECT_EQ(events.back(), "MouseDown");
+  Release(At(1, 1), 1);
+  EXPECT_EQ(Pixel(6, 6), 0x00FF00u);
+  EXPECT_EQ(Pixel(3, 3), 0x00FF00u);
+  EXPECT_EQ(Pixel(1, 1), 0xFF0000u);
+}
+
+TEST_F(Gestures, OnlyALeftPressHoldsThePointerInside) {
+  UseTool(ToolSelectionFrame);
+  Drag(2, 2, 4, 4);
+  Press(At(3, 3), 2);  // where the host opens its menu
+  Move(QPointF(-50, -50), 2);
+  int xd, yd, xc, yc;
+  canvas.GetMouseInfo(xd, yd, xc, yc);
+  EXPECT_LT(xc, 0);
+  EXPECT_LT(yc, 0);
+  Release(QPointF(-50, -50), 2);
+}
+
+TEST_F(Gestures, AtZoomOneAClickOnTheCornerPixelSelectsThatPixel) {
+  Load(8, 8, 24, 13, 13);
+  ASSERT_EQ(canvas.Zoom(), 1);
+  UseTool(ToolSelectionFrame);
+  for (QPointF p : {QPointF(2, 2), QPointF(9, 9)}) {
+    SCOPED_TRACE(p.x());
+    Press(p);
+    Release(p);
+    int x, y, w, h;
+    canvas.GetSelectionInfo(x, y, w, h);
+    const int k = int(p.x()) - 2;
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({k, k, 1, 1}));
+  }
+}
+
+// The fill starts at the pressed pixel, even when the last move reported another one.
+TEST_F(Gestures, FloodFillSeedsAtThePressedPixel) {
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) Paint(x, y, 0x0000FF);
+  UseTool(ToolFloodFill);
+  int reported = -1;
+  QObject::connect(&canvas, &ucIconCanvas::MouseDown, [&](int, int, int X, int, bool) { reported = X; });
+  Hover(At(1, 1));
+  Press(At(6, 6));
+  EXPECT_EQ(reported, 6);
+  EXPECT_EQ(Pixel(6, 6), 0xFF0000u);
+  EXPECT_EQ(Pixel(7, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(1, 1), 0u);
+  EXPECT_EQ(Pixel(3, 7), 0u);
+}
+
 }  // namespace
+

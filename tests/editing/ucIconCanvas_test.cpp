@@ -57,6 +57,21 @@ TEST_F(Canvas, PictureBoxPixelsMapToImagePixelsByZoom) {
   EXPECT_EQ(int(std::floor(canvas.pvCanvasToImage(9))), 1);
   EXPECT_FLOAT_EQ(canvas.pvCanvasToImage(1), -1.0f / 7);
   EXPECT_EQ(int(std::floor(canvas.pvCanvasToImage(1))), -1);
+  // Presses on the picture box: the image area runs from 2 to 32 * 7 + 1.
+  struct Case {
+    float x;
+    int column;  // -1: outside the image area, nothing is raised
+  } cases[] = {{1, -1}, {2, 0}, {8, 0}, {9, 1}, {224, 31}, {225, 31}, {226, -1}};
+  canvas.SetTool(ToolColorSelector);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    int reported = -2;
+    auto link = QObject::connect(&canvas, &ucIconCanvas::MouseDown, [&](int, int, int X, int, bool) { reported = X; });
+    Press(QPointF(c.x, 100));
+    Release(QPointF(c.x, 100));
+    QObject::disconnect(link);
+    EXPECT_EQ(reported, c.column == -1 ? -2 : c.column);
+  }
 }
 
 TEST_F(Canvas, FrameShowsTheFormatOverTheScreenColourWithBorderAndEdge) {
@@ -114,7 +129,7 @@ TEST_F(Canvas, ThirtyTwoBitPixelsBlendWithTheScreenColour) {
 TEST_F(Canvas, GridIsDottedOnEveryPixelEdgeAndLeavesNoTraceWhenHidden) {
   Load(2, 2, 8, 2 * 3 + 5, 2 * 3 + 5);  // zoom 3
   ASSERT_EQ(canvas.Zoom(), 3);
-  canvas.ShowGrid(true);
+  canvas.SetShowGrid(true);
   EXPECT_EQ(Count("CanvasChange"), 0);  // no redraw until Refresh
   canvas.Refresh();
   // Lines at 2, 5 and 8; the brush's 1 bits are silver, its 0 bits grey, aligned to the box.
@@ -129,7 +144,7 @@ TEST_F(Canvas, GridIsDottedOnEveryPixelEdgeAndLeavesNoTraceWhenHidden) {
       EXPECT_EQ(SurfaceAt(canvas, t, k), expected(t, k));
     }
   EXPECT_EQ(SurfaceAt(canvas, 3, 3), kScreen);  // inside a pixel: the blank format shows the screen
-  canvas.ShowGrid(false);
+  canvas.SetShowGrid(false);
   canvas.Refresh();
   for (int t = 1; t <= 9; ++t) {
     EXPECT_EQ(SurfaceAt(canvas, 8, t), kSilver);
@@ -146,7 +161,7 @@ TEST_F(Canvas, ToolSetsTheCursorAndNothingElse) {
   } cases[] = {{1, "CURSOR_FRAMESELECTION"}, {2, "CURSOR_PENCIL"}, {3, "CURSOR_POINTER"}, {7, "CURSOR_FLOODFILL"},
                {8, "CURSOR_POINTER"}, {9, "CURSOR_COLORSELECTOR"}, {10, "CURSOR_POINTER"}};
   for (const Case& c : cases) {
-    canvas.Tool(c.tool);
+    canvas.SetTool(c.tool);
     EXPECT_EQ(canvas.Tool(), c.tool);
     EXPECT_EQ(canvas.CursorName(), c.cursor);
   }

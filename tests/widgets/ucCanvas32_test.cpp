@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QKeyEvent>
 #include <string>
 #include <vector>
 
 #include "MouseKeyInput.h"
+#include "platform/SysColor.h"
 
 using namespace test_input;
 
@@ -228,7 +230,12 @@ TEST(ucCanvas32, ColourSelectorModeReportsWithoutPanning) {
 TEST(ucCanvas32, WithoutPictureReportsOrigin) {
   Preview p(0, 0, 3);
   EXPECT_EQ(p.w.Layout().vw, 0);
-  p.Pixels();  // paints nothing, and must not fail
+  // No checkerboard and no picture: the control's own background throughout.
+  const QImage img = p.Pixels();
+  const platform::COLORREF back = platform::OleTranslateColor(p.w.BackColor());
+  const QRgb expected = qRgb(platform::GetRValue(back), platform::GetGValue(back), platform::GetBValue(back));
+  for (QPoint at : {QPoint(0, 0), QPoint(100, 120), QPoint(img.width() - 1, img.height() - 1)})
+    EXPECT_EQ(img.pixel(at), expected) << at.x() << "," << at.y();
   Press(&p.w, {100, 120});
   EXPECT_EQ(p.events, (std::vector<std::string>{"Down 1 0 0,0"}));
   EXPECT_EQ(p.w.cursor().shape(), Qt::ArrowCursor);
@@ -259,4 +266,57 @@ TEST(ucCanvas32, KeysAndBackColorPassThrough) {
   QObject::connect(&w, &ucCanvas32::KeyUp, [&](int& k, int& s) { keys.push_back("Up " + std::to_string(k) + " " + std::to_string(s)); });
   Key(&w, Qt::Key_A, "A", Qt::ControlModifier);
   EXPECT_EQ(keys, (std::vector<std::string>{"Down 65 2", "Up 65 2"}));
+}
+
+TEST(ucCanvas32, FitModeDragNeitherPansNorScrolls) {
+  Preview p(256, 256, 2);
+  p.w.SetFitMode(true);
+  p.w.Resize();
+  int scrolls = 0;
+  QObject::connect(&p.w, &ucCanvas32::Scroll, [&] { ++scrolls; });
+  const auto before = p.w.Layout();
+  Press(&p.w, {100, 100});
+  Move(&p.w, {140, 130});
+  Release(&p.w, {140, 130});
+  EXPECT_EQ(scrolls, 0);
+  EXPECT_EQ(p.w.Layout().sx, before.sx);
+  EXPECT_EQ(p.w.Layout().sy, before.sy);
+}
+
+// Keys the host leaves alone go on to the dialog that holds the preview.
+TEST(ucCanvas32, KeysTheHostDoesNotTakeGoOnToTheDialog) {
+  QWidget dialog;
+  ucCanvas32 w(&dialog);
+  struct Watch : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) keys.push_back(static_cast<QKeyEvent*>(e)->key());
+      return false;
+    }
+  } watch;
+  dialog.installEventFilter(&watch);
+  QObject::connect(&w, &ucCanvas32::KeyDown, [](int& k, int&) {
+    if (k == 0x20) k = 0;  // the host takes the space bar
+  });
+  dialog.show();
+  Key(&w, Qt::Key_Escape);
+  Key(&w, Qt::Key_Return, "\r");
+  Key(&w, Qt::Key_Space, " ");
+  EXPECT_EQ(watch.keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_Return}));
+}
+
+TEST(ucCanvas32, ABorderLeavesTheClientAreaInside) {
+  Preview p(32, 32, 1);
+  p.w.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  p.w.setLineWidth(1);
+  EXPECT_EQ(p.w.CanvasWidth(), 248);
+  EXPECT_EQ(p.w.CanvasHeight(), 248);
+  EXPECT_EQ(p.w.Layout().ox, 108);  // centred in the 248 pixels inside the border
+  // Widget pixel 109 is client pixel 108, the picture's first column.
+  Press(&p.w, {109, 109});
+  Press(&p.w, {108, 108});
+  EXPECT_EQ(p.events, (std::vector<std::string>{"Down 1 0 0,0", "Down 1 0 -1,-1"}));
+  const QImage img = p.Pixels();
+  EXPECT_EQ(img.pixel(109, 109), Coded(0, 0));
+  EXPECT_EQ(img.pixel(109 + 31, 109 + 31), Coded(31, 31));
 }

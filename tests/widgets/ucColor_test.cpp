@@ -66,8 +66,8 @@ TEST(ucColor, BlendsTheColourOverGreyAndWhiteSquares) {
     ucColor sw;
     sw.resize(22, 26);
     sw.show();
-    sw.Alpha(uint8_t(c.alpha));
-    sw.Color(c.color);
+    sw.SetAlpha(uint8_t(c.alpha));
+    sw.SetColor(c.color);
     const QImage img = sw.grab().toImage();
     ASSERT_EQ(img.size(), QSize(22, 26));
     for (int y = 1; y < 25; ++y)
@@ -98,12 +98,12 @@ TEST(ucColor, ColorSetterIgnoresSystemColoursAndRaisesColorChange) {
   int changes = 0;
   QObject::connect(&sw, &ucColor::ColorChange, [&] { ++changes; });
 
-  sw.Color(0x8000000Fu);
+  sw.SetColor(0x8000000Fu);
   EXPECT_EQ(sw.Color(), RGB(1, 2, 3));
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(At(sw.RenderedImage(), 4, 4), RGB(1, 2, 3));
 
-  sw.Color(RGB(200, 100, 50));
+  sw.SetColor(RGB(200, 100, 50));
   EXPECT_EQ(changes, 1);
   // Drawn at once, before the handler could call Refresh.
   EXPECT_EQ(At(sw.RenderedImage(), 4, 4), RGB(200, 100, 50));
@@ -113,7 +113,7 @@ TEST(ucColor, AlphaWaitsForRefresh) {
   ucColor sw(nullptr, RGB(255, 0, 0));
   sw.resize(12, 12);
   sw.show();
-  sw.Alpha(0);
+  sw.SetAlpha(0);
   EXPECT_EQ(At(sw.RenderedImage(), 2, 2), RGB(255, 0, 0));
   sw.Refresh();
   const uint32_t px = At(sw.RenderedImage(), 2, 2);
@@ -126,12 +126,23 @@ TEST(ucColor, TinySwatchesShowOnlyTheirFrame) {
     ucColor sw(nullptr, RGB(0, 255, 0));
     sw.resize(s);
     sw.show();
-    sw.Alpha(100);
-    sw.Color(RGB(0, 0, 255));
+    sw.SetAlpha(100);
+    sw.SetColor(RGB(0, 0, 255));
     const QImage img = sw.grab().toImage();
     ASSERT_EQ(img.size(), s);
+    // Every pixel but the middle of the 3 x 3 one belongs to the sunken frame.
+    const uint32_t shadow = platform::GetSysColor(platform::COLOR_BTNSHADOW);
+    const uint32_t light = platform::GetSysColor(platform::COLOR_BTNHIGHLIGHT);
+    for (int y = 0; y < s.height(); ++y)
+      for (int x = 0; x < s.width(); ++x) {
+        if (s == QSize(3, 3) && x == 1 && y == 1) continue;
+        const uint32_t px = At(img, x, y);
+        EXPECT_TRUE(px == shadow || px == light) << x << "," << y << " " << std::hex << px;
+      }
+    if (s.width() > 1 && s.height() > 1) EXPECT_EQ(At(img, 0, 0), shadow);
     if (s == QSize(3, 3)) {
       EXPECT_EQ(At(img, 1, 1), RGB(155 * 192 / 255, 155 * 192 / 255, 100 * 255 / 255 + 155 * 192 / 255));
+      EXPECT_EQ(At(img, 2, 2), light);
     }
   }
 }
@@ -162,7 +173,7 @@ TEST(ucColor, ScreenIconSitsCentredOverTheSwatch) {
   EXPECT_GT(see, 100);  // the icon lets the screen colour show through
   EXPECT_GT(opaque, 100);
 
-  sw.IsColorScreen(false);
+  sw.SetIsColorScreen(false);
   EXPECT_TRUE(sw.ScreenIcon()->isHidden());
   const QImage plain = sw.grab().toImage();
   EXPECT_EQ(At(plain, 4, 8), RGB(0, 128, 255));
@@ -171,14 +182,14 @@ TEST(ucColor, ScreenIconSitsCentredOverTheSwatch) {
 TEST(ucColor, PickCursorIsThePipetteWithItsTipAsHotSpot) {
   ucColor sw;
   EXPECT_EQ(sw.cursor().shape(), Qt::ArrowCursor);
-  sw.PickColorCursor(true);
+  sw.SetPickColorCursor(true);
   ASSERT_EQ(sw.cursor().shape(), Qt::BitmapCursor);
   EXPECT_EQ(sw.cursor().hotSpot(), QPoint(0, 17));
   const QImage pipette = sw.cursor().pixmap().toImage();
   ASSERT_EQ(pipette.size(), QSize(32, 32));
   EXPECT_GT(qAlpha(pipette.pixel(0, 17)), 0);  // the tip is drawn on the hot spot
   EXPECT_EQ(qAlpha(pipette.pixel(31, 31)), 0);
-  sw.PickColorCursor(false);
+  sw.SetPickColorCursor(false);
   EXPECT_EQ(sw.cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -243,7 +254,7 @@ TEST(ucColor, DisabledSwatchRaisesNothing) {
   Clicks clicks(sw);
   ClickAt(sw, {5, 5}, {5, 5});
   EXPECT_TRUE(clicks.got.empty());
-  sw.Enabled(true);
+  sw.SetEnabled(true);
   ClickAt(sw, {5, 5}, {5, 5});
   EXPECT_EQ(clicks.got.size(), 1u);
 }

@@ -87,10 +87,10 @@ TEST(ucIconInfo, TextsAppearOnlyAfterRefresh) {
   bar.resize(800, 18);
   host.show();
   Pixels(bar);
-  bar.TextInfo1("32 x 32, 8 bpp");
-  bar.TextInfo2("12, 7");
-  bar.TextInfo3("Color A");
-  bar.TextFile("/tmp/a.ico");
+  bar.SetTextInfo1("32 x 32, 8 bpp");
+  bar.SetTextInfo2("12, 7");
+  bar.SetTextInfo3("Color A");
+  bar.SetTextFile("/tmp/a.ico");
   EXPECT_EQ(bar.TextInfo2(), "12, 7");
   // The text rectangles without the panels' bottom edge row.
   auto inside = [&](int k) { RECT r = bar.TextRect(k); r.bottom -= 1; return r; };
@@ -111,7 +111,7 @@ TEST(ucIconInfo, LongPathsAreCompactedForDrawingOnly) {
   std::string path;
   for (int i = 0; i < 60; ++i) path += "/folder" + std::to_string(i);
   path += "/my icon.ico";
-  bar.TextFile(path);
+  bar.SetTextFile(path);
   bar.Refresh();
   EXPECT_EQ(bar.TextFile(), path);
   const std::string& drawn = bar.DrawnTextFile();
@@ -120,7 +120,7 @@ TEST(ucIconInfo, LongPathsAreCompactedForDrawingOnly) {
   EXPECT_LE(QFontMetrics(bar.font()).horizontalAdvance(QString::fromStdString(drawn)), bar.pvTextFileWidth());
 
   const std::string chinese = "/home/用户/图标/文件.ico";
-  bar.TextFile(chinese);
+  bar.SetTextFile(chinese);
   bar.Refresh();
   EXPECT_EQ(bar.DrawnTextFile(), chinese) << "a path that fits is drawn to its last character";
 }
@@ -173,8 +173,8 @@ TEST(ucIconInfo, ABarTooNarrowForItsPanelsDrawsNoFileName) {
   QWidget host;
   ucIconInfo bar(&host);
   bar.resize(120, 18);
-  bar.TextFile("/home/someone/icon.ico");
-  bar.TextInfo1("info");
+  bar.SetTextFile("/home/someone/icon.ico");
+  bar.SetTextInfo1("info");
   bar.Refresh();
   EXPECT_LT(bar.pvTextFileWidth(), 0);
   EXPECT_EQ(bar.DrawnTextFile(), "");

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <memory>
 #include <string>
@@ -68,8 +69,8 @@ std::unique_ptr<ucIconList> MakeList(int items, int height, int width = 120) {
   auto list = std::make_unique<ucIconList>(nullptr, kThumb, kScreen);
   list->resize(width, height);
   list->show();
-  for (int i = 0; i < items; ++i) list->AddItem(QString("Item %1").arg(i), 100 + i);
-  list->ListIndex(0);
+  for (int i = 0; i < items; ++i) list->AddItem("Item " + std::to_string(i), 100 + i);
+  list->SetListIndex(0);
   return list;
 }
 
@@ -123,13 +124,13 @@ TEST(ucIconList, KeepsCaptionsAndData) {
   EXPECT_EQ(list->ListCount(), 3);
   EXPECT_EQ(list->ItemText(2), "Item 2");
   EXPECT_EQ(list->ItemData(1), 101);
-  list->ItemText(1, "32 x 32 256 Colors");
-  list->ItemData(1, -7);
+  list->SetItemText(1, "32 x 32 256 Colors");
+  list->SetItemData(1, -7);
   EXPECT_EQ(list->ItemText(1), "32 x 32 256 Colors");
   EXPECT_EQ(list->ItemData(1), -7);
   // Indices past the items read as empty and store nothing.
-  list->ItemText(3, "spare");
-  list->ItemData(-1, 5);
+  list->SetItemText(3, "spare");
+  list->SetItemData(-1, 5);
   EXPECT_EQ(list->ItemText(3), "");
   EXPECT_EQ(list->ItemData(-1), 0);
   EXPECT_EQ(list->ListCount(), 3);
@@ -137,7 +138,7 @@ TEST(ucIconList, KeepsCaptionsAndData) {
 
 TEST(ucIconList, DrawsTheCaptionCentredAboveTheThumbnail) {
   auto list = MakeList(1, kRowH);
-  list->ItemText(0, "WWWW");
+  list->SetItemText(0, "WWWW");
   list->Refresh();
   const QImage img = list->RenderedImage();
   const int textTop = 1, textBottom = list->TextHeight() + 2;
@@ -178,7 +179,7 @@ TEST(ucIconList, ThumbnailsShowTheFaceOrTheScreenColourThroughTransparency) {
   Doc doc;
   auto list = MakeList(2, 2 * kRowH);
   list->SetIconSource(&doc.icon);
-  list->ListIndex(1);
+  list->SetListIndex(1);
   const QImage img = list->grab().toImage();
 
   auto origin = [&](int r) {
@@ -203,7 +204,7 @@ TEST(ucIconList, ThumbnailsShowTheFaceOrTheScreenColourThroughTransparency) {
   EXPECT_EQ(At(img, o1.x() - 1, o1.y()), kScreen);
 
   // Moving the selection back shows the 32-bit format over the face.
-  list->ListIndex(0);
+  list->SetListIndex(0);
   const QImage again = list->grab().toImage();
   const uint32_t f = Face();
   const uint32_t overFace =
@@ -238,7 +239,7 @@ TEST(ucIconList, RefreshItemRedrawsOneChangedFormat) {
 
 TEST(ucIconList, SelectedRowStandsOnAFramedScreenColourBox) {
   auto list = MakeList(2, 2 * kRowH);
-  list->ListIndex(1);
+  list->SetListIndex(1);
   const QImage img = list->RenderedImage();
   const int textH = list->TextHeight();
   const int selTop = kRowH + textH + 2, selBottom = 2 * kRowH - 1;  // exclusive
@@ -253,9 +254,9 @@ TEST(ucIconList, SelectedRowStandsOnAFramedScreenColourBox) {
   EXPECT_EQ(At(img, 2, textH + 3), Face());
 
   // A new screen colour shows at once.
-  list->ColorScreen(RGB(1, 2, 3));
+  list->SetColorScreen(RGB(1, 2, 3));
   EXPECT_EQ(At(list->RenderedImage(), 2, selTop + 1), RGB(1, 2, 3));
-  list->ColorScreen(0x8000000Fu);
+  list->SetColorScreen(0x8000000Fu);
   EXPECT_EQ(list->ColorScreen(), Face());
 }
 
@@ -277,7 +278,7 @@ TEST(ucIconList, ListIndexScrollsTheRowIntoViewAndRaisesClick) {
   int n = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.set);
-    list->ListIndex(s.set);
+    list->SetListIndex(s.set);
     EXPECT_EQ(list->ListIndex(), s.index);
     EXPECT_EQ(list->TopIndex(), s.top);
     EXPECT_EQ(log.clicks(), ++n);
@@ -286,20 +287,20 @@ TEST(ucIconList, ListIndexScrollsTheRowIntoViewAndRaisesClick) {
 
 TEST(ucIconList, TopIndexIsClampedToTheScrollRange) {
   auto list = MakeList(10, 3 * kRowH);
-  list->TopIndex(100);
+  list->SetTopIndex(100);
   EXPECT_EQ(list->TopIndex(), 7);
-  list->TopIndex(-3);
+  list->SetTopIndex(-3);
   EXPECT_EQ(list->TopIndex(), 0);
-  list->TopIndex(4);
+  list->SetTopIndex(4);
   EXPECT_EQ(list->TopIndex(), 4);
   auto fits = MakeList(2, 3 * kRowH);
-  fits->TopIndex(1);
+  fits->SetTopIndex(1);
   EXPECT_EQ(fits->TopIndex(), 0);
 }
 
 TEST(ucIconList, ScrollingRedrawsTheRowsThatComeIntoView) {
   auto list = MakeList(10, 3 * kRowH);
-  list->ListIndex(5);  // top 3: row position 2 shows item 5, selected
+  list->SetListIndex(5);  // top 3: row position 2 shows item 5, selected
   const int selY = 2 * kRowH + list->TextHeight() + 5;
   EXPECT_EQ(At(list->RenderedImage(), 10, selY), kScreen);
   list->ScrollBar()->setValue(4);  // as a drag of the thumb would
@@ -312,8 +313,8 @@ TEST(ucIconList, PartialRowBelowTheLastItemIsCleared) {
   Doc doc;
   auto list = MakeList(6, 3 * kRowH + 40);  // three full rows and a 40-pixel partial one
   list->SetIconSource(&doc.icon);
-  list->ListIndex(0);
-  list->TopIndex(2);  // the partial row shows item 5's caption
+  list->SetListIndex(0);
+  list->SetTopIndex(2);  // the partial row shows item 5's caption
   auto inked = [&] {
     const QImage img = list->RenderedImage();
     int n = 0;
@@ -322,7 +323,7 @@ TEST(ucIconList, PartialRowBelowTheLastItemIsCleared) {
     return n;
   };
   EXPECT_GT(inked(), 0);
-  list->TopIndex(3);  // the bar's end: nothing below the last item
+  list->SetTopIndex(3);  // the bar's end: nothing below the last item
   EXPECT_EQ(inked(), 0);
 }
 
@@ -340,7 +341,7 @@ TEST(ucIconList, KeysMoveTheSelectionAndReportTheirCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " key " + std::to_string(c.code));
     auto list = MakeList(10, 3 * kRowH);
-    list->ListIndex(c.from);
+    list->SetListIndex(c.from);
     Log log(*list);
     Key(*list, c.key);
     EXPECT_EQ(list->ListIndex(), c.to);
@@ -386,7 +387,7 @@ TEST(ucIconList, MousePressesSelectAndReportInOrder) {
 
 TEST(ucIconList, PressBelowTheLastItemReportsThatRowAndKeepsTheSelection) {
   auto list = MakeList(2, 3 * kRowH);
-  list->ListIndex(1);
+  list->SetListIndex(1);
   Log log(*list);
   Mouse(*list, QEvent::MouseButtonPress, {20, 2 * kRowH + 5}, Qt::LeftButton);
   Mouse(*list, QEvent::MouseButtonRelease, {20, 2 * kRowH + 5}, Qt::LeftButton);
@@ -434,15 +435,51 @@ TEST(ucIconList, WheelStepsOneRowPerNotch) {
   Wheel(*list, 40);
   EXPECT_EQ(list->ListIndex(), 1);
   EXPECT_EQ(log.clicks(), 3);
-  list->ListIndex(0);
+  list->SetListIndex(0);
   Wheel(*list, 120);
   EXPECT_EQ(list->ListIndex(), 0);
   EXPECT_EQ(log.clicks(), 4);
 }
 
+// The main window adds no wheel handling of its own: the list steps wherever the wheel turns over it.
+TEST(ucIconList, WheelOverTheScrollBarStepsFormatsToo) {
+  auto list = MakeList(10, 3 * kRowH);
+  ASSERT_TRUE(list->IsScrollBarShown());
+  QScrollBar* bar = list->ScrollBar();
+  Log log(*list);
+  Wheel(*bar, -120);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(list->TopIndex(), 0) << "the bar does not scroll by itself";
+  Wheel(*bar, -60);
+  Wheel(*list, -60);  // halves over the bar and over the rows make one notch
+  EXPECT_EQ(list->ListIndex(), 2);
+  Wheel(*bar, 120);
+  EXPECT_EQ(list->ListIndex(), 1);
+  EXPECT_EQ(log.clicks(), 3);
+}
+
+// The host gives the list a thin border; rows fill the client area inside it.
+TEST(ucIconList, RowsAreCountedInsideABorder) {
+  auto list = MakeList(2, 3 * kRowH);
+  list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  list->setLineWidth(1);
+  list->resize(120, 3 * kRowH + 2);
+  EXPECT_EQ(list->VisibleRows(), 3);
+  EXPECT_TRUE(list->PerfectRowPad());
+  list->Refresh();
+  const QImage shown = list->grab().toImage();
+  // The selected row's screen-colour rectangle starts just inside the border.
+  EXPECT_EQ(At(shown, 1 + 10, 1 + list->TextHeight() + 5), kScreen);
+  EXPECT_NE(At(shown, 0, 40), Face()) << "the border itself";
+  Log log(*list);
+  Mouse(*list, QEvent::MouseButtonPress, {20, 1 + kRowH + 3}, Qt::LeftButton);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"D1:1"}));
+  EXPECT_EQ(list->ListIndex(), 1);
+}
+
 TEST(ucIconList, ClearEmptiesWithoutClickAndTheNextSelectionRedraws) {
   auto list = MakeList(10, 3 * kRowH);
-  list->ListIndex(8);
+  list->SetListIndex(8);
   Log log(*list);
   list->Clear();
   EXPECT_EQ(list->ListCount(), 0);
@@ -454,7 +491,7 @@ TEST(ucIconList, ClearEmptiesWithoutClickAndTheNextSelectionRedraws) {
 
   list->AddItem("A");
   list->AddItem("B");
-  list->ListIndex(0);
+  list->SetListIndex(0);
   EXPECT_EQ(log.clicks(), 1);
   EXPECT_EQ(At(list->RenderedImage(), 10, list->TextHeight() + 5), kScreen);
 }
@@ -463,27 +500,32 @@ TEST(ucIconList, HiddenListDrawsNothingUntilShown) {
   ucIconList list(nullptr, kThumb, kScreen);
   list.resize(120, 2 * kRowH);
   list.AddItem("A");
-  list.ListIndex(0);
+  list.SetListIndex(0);
   list.Refresh();
+  // Still the face the layout filled in: no selection, no caption.
+  const QImage before = list.RenderedImage();
+  ASSERT_FALSE(before.isNull());
+  for (int y = 0; y < before.height(); y += 7)
+    for (int x = 0; x < before.width(); x += 7) ASSERT_EQ(At(before, x, y), Face()) << x << "," << y;
   list.show();
   EXPECT_EQ(At(list.RenderedImage(), 10, list.TextHeight() + 5), kScreen);
 }
 
 TEST(ucIconList, ThumbnailHeightSetsTheRowHeight) {
   auto list = MakeList(4, 2 * kRowH);
-  list->ThumbnailHeight(40);
+  list->SetThumbnailHeight(40);
   EXPECT_EQ(list->RowHeight(), 60);
   EXPECT_EQ(list->VisibleRows(), 3);
   EXPECT_FALSE(list->PerfectRowPad());
   // A negative height cannot make rows vanish.
-  list->ThumbnailHeight(-50);
+  list->SetThumbnailHeight(-50);
   EXPECT_EQ(list->RowHeight(), 20);
   EXPECT_GE(list->VisibleRows(), 1);
 }
 
 TEST(ucIconList, DisabledListTakesNoInput) {
   auto list = MakeList(3, 3 * kRowH);
-  list->Enabled(false);
+  list->SetEnabled(false);
   EXPECT_FALSE(list->Enabled());
   EXPECT_FALSE(list->ScrollBar()->isEnabled());
   Log log(*list);

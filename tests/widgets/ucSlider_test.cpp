@@ -109,9 +109,9 @@ TEST(ucSlider, DisabledShowsFlatTrackAndIgnoresMouse) {
   EXPECT_EQ(img.pixel(0, 7), platform::SysQColor(platform::COLOR_BTNSHADOW).rgb());
 
   bool asked = false;
-  s.w.SetInputBox([&](QWidget*, const QString&, const QString&) {
+  s.w.SetInputBox([&](QWidget*, const std::string&, const std::string&) {
     asked = true;
-    return QString("200");
+    return std::string("200");
   });
   Press(&s.w, {60, 7});
   Move(&s.w, {70, 7});
@@ -134,22 +134,41 @@ TEST(ucSlider, DragPinsAtBothEnds) {
   Move(&s.w, {-50, 7});
   EXPECT_EQ(s.w.ThumbRect().left, 1);
   EXPECT_EQ(s.w.Value(), 0);
-  Move(&s.w, {41, 7});  // p = 39: left 40, value round(39 / 78 x 255) = 128 (127.5 to even)
+  Move(&s.w, {42, 7});  // left 40, value round(39 / 78 x 255) = 128 (127.5 to even)
   EXPECT_EQ(s.w.ThumbRect().left, 40);
   EXPECT_EQ(s.w.Value(), 128);
-  Release(&s.w, {41, 7});
+  Release(&s.w, {42, 7});
   Move(&s.w, {70, 7}, Qt::NoButton);  // the drag has ended
   EXPECT_EQ(s.w.Value(), 128);
   EXPECT_EQ(s.changes, (std::vector<int>{255, 0, 128}));
   EXPECT_EQ(s.events.back(), "MouseUp");
 }
 
+TEST(ucSlider, GrabbedThumbStaysUntilThePointerMoves) {
+  Slider s;
+  s.w.SetValue(128);  // thumb at 40 to 46
+  s.changes.clear();
+  s.events.clear();
+  for (int x : {40, 43, 46}) {
+    SCOPED_TRACE(x);
+    Press(&s.w, {double(x), 7});
+    Move(&s.w, {double(x), 7});
+    EXPECT_EQ(s.w.ThumbRect().left, 40);
+    Move(&s.w, {double(x + 5), 7});
+    EXPECT_EQ(s.w.ThumbRect().left, 45);  // the grabbed pixel stays under the pointer
+    Move(&s.w, {double(x), 7});
+    Release(&s.w, {double(x), 7});
+  }
+  EXPECT_EQ(s.w.Value(), 128);
+  EXPECT_EQ(s.changes, (std::vector<int>{144, 128, 144, 128, 144, 128}));
+}
+
 TEST(ucSlider, ClickOnTrackJumpsThumbBeforeMouseDown) {
   Slider s;
   Press(&s.w, {44, 7});
-  EXPECT_EQ(s.w.ThumbRect().left, 41);  // 4 pixels left of the pointer
+  EXPECT_EQ(s.w.ThumbRect().left, 40);  // 4 pixels left of the pointer
   EXPECT_EQ(s.events, (std::vector<std::string>{"Change", "MouseDown"}));
-  EXPECT_EQ(s.changes, (std::vector<int>{RoundEven(40.0 / 78 * 255)}));
+  EXPECT_EQ(s.changes, (std::vector<int>{128}));
   Release(&s.w, {44, 7});
   EXPECT_EQ(s.events, (std::vector<std::string>{"Change", "MouseDown", "MouseUp"}));
   // A second click at the same place changes nothing, so only the mouse events come.
@@ -180,14 +199,14 @@ TEST(ucSlider, InputBoxAnswers) {
     s.w.SetMax(c.max);
     s.w.SetValue(33);
     s.changes.clear();
-    QString prompt, defaultText;
-    s.w.SetInputBox([&](QWidget*, const QString& p, const QString& d) {
+    std::string prompt, defaultText;
+    s.w.SetInputBox([&](QWidget*, const std::string& p, const std::string& d) {
       prompt = p;
       defaultText = d;
-      return QString(c.answer);
+      return std::string(c.answer);
     });
     Press(&s.w, {60, 7}, Qt::RightButton);
-    EXPECT_EQ(prompt, QString("Enter new value [0-%1]").arg(c.max));
+    EXPECT_EQ(prompt, "Enter new value [0-" + std::to_string(c.max) + "]");
     EXPECT_EQ(defaultText, "33");
     if (c.expected < 0) {
       EXPECT_EQ(s.w.Value(), 33);

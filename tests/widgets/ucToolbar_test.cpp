@@ -177,6 +177,34 @@ TEST(ucToolbarBuild, ZeroOrNegativeImageSizesBecomeOnePixel) {
   EXPECT_EQ(tb.size(), QSize(2 * 10 + 2, 11));
 }
 
+// A mask colour that names no system colour keys nothing: black stays black and magenta shows.
+TEST(ucToolbarBuild, AnUntranslatableMaskColourKeysNothing) {
+  platform::Picture pic = MakeStrip(2, 8, 8);
+  pic.bitmap->SetValue(3, 3, 0x000000);
+  for (uint32_t mask : {0x80000099u, 0x800000FFu}) {
+    SCOPED_TRACE(mask);
+    ucToolbar tb;
+    ASSERT_TRUE(tb.BuildToolbar(pic, mask, 8, 8, "BB"));
+    tb.show();
+    tb.Refresh();
+    const QImage img = tb.grab().toImage();
+    const platform::RECT r = tb.ButtonRect(1);
+    EXPECT_EQ(img.pixel(r.left + 4, r.top + 4), qRgb(255, 0, 255)) << "the strip's border is drawn";
+    EXPECT_EQ(img.pixel(r.left + 4 + 3, r.top + 4 + 3), qRgb(0, 0, 0));
+  }
+}
+
+TEST(ucToolbarBuild, ResourcePicturesBuildTheToolbars) {
+  ucToolbar tb;
+  EXPECT_TRUE(tb.BuildToolbar(platform::LoadResourcePicture("TB_FORMAT"), kMagenta, 18, 18, "BB"));
+  EXPECT_EQ(tb.ButtonsCount(), 2);
+  const platform::Picture missing = platform::LoadResourcePicture("NO_SUCH_STRIP");
+  EXPECT_EQ(platform::GetObjectType(&missing), 0);
+  ucToolbar none;
+  EXPECT_FALSE(none.BuildToolbar(platform::LoadResourcePicture("NO_SUCH_STRIP"), kMagenta, 18, 18, "BB"));
+  EXPECT_EQ(none.ButtonsCount(), 0);
+}
+
 TEST(ucToolbarBuild, TheProgramsStripsHoldAnImagePerButton) {
   struct Case {
     const char* name;
@@ -193,7 +221,7 @@ TEST(ucToolbarBuild, TheProgramsStripsHoldAnImagePerButton) {
     const int n = int(std::string(c.format).size()) - int(std::count(c.format, c.format + strlen(c.format), '|'));
     EXPECT_EQ(bmp->Width(), n * c.w);
     EXPECT_EQ(bmp->Height(), c.h);
-    platform::Picture pic{platform::OBJ_BITMAP, std::shared_ptr<platform::DibSection>(std::move(bmp))};
+    const platform::Picture pic = platform::LoadResourcePicture(c.name);
     ucToolbar tb;
     ASSERT_TRUE(tb.BuildToolbar(pic, kMagenta, c.w, c.h, ""));
     EXPECT_EQ(tb.ButtonsCount(), n) << "the empty format counts the strip's images";
@@ -319,7 +347,7 @@ TEST(ucToolbarDraw, BarEdgeIsDrawnRoundTheWholeBar) {
   Bar bar("BB", 2);
   QImage img = Pixels(bar.tb);
   EXPECT_EQ(img.pixel(0, 0), Face());
-  bar.tb.BarEdge(true);
+  bar.tb.SetBarEdge(true);
   img = bar.tb.grab().toImage().convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(img.pixel(10, 0), Sys(platform::COLOR_BTNHIGHLIGHT));
   EXPECT_EQ(img.pixel(0, 10), Sys(platform::COLOR_BTNHIGHLIGHT));
@@ -479,9 +507,9 @@ TEST(ucToolbarMouse, DisabledButtonsNeitherHoverNorClick) {
   EXPECT_FALSE(bar.tb.IsButtonEnabled(2));
 
   for (int bad : {0, 4}) bar.tb.EnableButton(bad, false);  // ignored
-  bar.tb.Enabled(true);
+  bar.tb.SetEnabled(true);
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(bar.tb.IsButtonEnabled(i)) << i;
-  bar.tb.Enabled(false);
+  bar.tb.SetEnabled(false);
   EXPECT_FALSE(bar.tb.Enabled());
   EXPECT_FALSE(bar.tb.IsButtonEnabled(2));
   EXPECT_TRUE(bar.tb.IsButtonChecked(2));

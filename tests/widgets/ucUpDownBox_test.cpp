@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -63,6 +64,31 @@ TEST(ucUpDownBox, KeyFilterTakesDigitsMinusAndBackspaceOnly) {
   Type(b.Text(), "-");
   EXPECT_EQ(b.Shown(), "-12");
   EXPECT_EQ(b.changes, 3);
+}
+
+TEST(ucUpDownBox, DeleteRemovesTheCharacterAfterTheCaret) {
+  Box b;
+  b.Text()->setText("123");
+  b.Text()->setCursorPosition(1);
+  b.changes = 0;
+  Key(b.Text(), Qt::Key_Delete, QString(QChar(0x7F)));
+  EXPECT_EQ(b.Shown(), "13");
+  EXPECT_EQ(b.changes, 1);
+}
+
+// Dialogs and the main window move the focus to the box itself.
+TEST(ucUpDownBox, FocusOnTheBoxGoesToItsText) {
+  QWidget host;
+  QLineEdit other(&host);
+  ucUpDownBox box(&host);
+  box.move(0, 30);
+  host.show();
+  QApplication::setActiveWindow(&host);
+  other.setFocus();
+  ASSERT_TRUE(other.hasFocus());
+  box.setFocus();
+  EXPECT_TRUE(box.txtValue()->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), box.txtValue());
 }
 
 TEST(ucUpDownBox, TypingPastMaxClampsWithCaretAtEnd) {
