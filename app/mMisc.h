@@ -1,0 +1,56 @@
+// Window-style helpers over Qt widgets, and the frame shared by the editor's
+// small fixed dialogs.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <string>
+
+class QCloseEvent;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+// Draws the command button as a standard push button.
+void SetPushButtonStyle(QPushButton& Button);
+// 0 flat, 1 thin, 2 sunken; other values change nothing. A QFrame takes the
+// style as its own frame; other widgets get a frame laid over their edge.
+void SetBorderStyle(QWidget& Window, int Style);
+// The dropped list DropWidth pixels wide at least, and about DropHeight
+// pixels high together with the combo itself.
+void SetComboDropSize(QComboBox& Combo, int DropWidth, int DropHeight);
+
+// A fixed dialog: the caption, a client area of width x height pixels at 96
+// dpi, Tahoma 8.25, a close box and no minimise or maximise box.
+void SetFixedDialogFrame(QDialog& Dialog, const std::string& Caption, int Width, int Height);
+// A 70 x 26 command button at (Left, Top), drawn as a standard push button.
+QPushButton* MakeDialogButton(QDialog& Dialog, const std::string& Caption, int Left, int Top);
+
+// The modal pattern of the editor's small dialogs: OK and Cancel (and Esc)
+// only hide the dialog, so its controls keep their choices for the next
+// showing; the close box cancels and unloads it, so the next Get() loads it
+// afresh. Cancel keeps its value after either, for the caller to read once
+// the modal showing returns.
+class cFixedDialog : public QDialog {
+ public:
+  bool Cancel() const { return m_bCancel; }
+  void reject() override;
+
+ protected:
+  cFixedDialog(const std::string& Caption, int Width, int Height);
+  void OkClick();
+  void closeEvent(QCloseEvent* e) override;
+
+  // The loaded dialog of a slot; loads it with make() when the slot is empty
+  // or its dialog was unloaded by the close box.
+  template <class T, class Make>
+  static T& LoadDialog(QPointer<T>& slot, Make make) {
+    if (slot && slot->m_bUnloaded) delete slot.data();
+    if (!slot) slot = make();
+    return *slot;
+  }
+
+ private:
+  bool m_bCancel = false;
+  bool m_bUnloaded = false;
+};

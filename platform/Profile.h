@@ -1,0 +1,36 @@
+// Private-profile (INI) files of sections and "key=value" lines: sections and
+// keys match case-insensitively, values are taken as they stand (no escapes,
+// one pair of enclosing quotes dropped), a missing file, section or key gives
+// the default. Files are UTF-8 and are written whole, under a temporary name
+// that replaces the old file only when complete.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Profile {
+ public:
+  // Reads the file; a missing or unreadable file gives an empty profile.
+  bool Load(const std::string& path);
+  bool Save(const std::string& path) const;
+
+  std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+  // Replaces the key in place, or adds it at the end of its section, or adds
+  // the section at the end.
+  void Set(const std::string& section, const std::string& key, const std::string& value);
+
+  const std::vector<std::string>& Lines() const { return m_lines; }
+
+ private:
+  std::vector<std::string> m_lines;
+};
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& path);
+// Creates the file (and its folder) when missing; false when it cannot be written.
+bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& path);
+
+}  // namespace platform

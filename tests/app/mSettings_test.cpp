@@ -1,0 +1,213 @@
+#include "app/mSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "platform/FileIO.h"
+#include "tests/app/TestEnv.h"
+
+namespace {
+
+// Every test of this binary runs with a configuration folder of its own, so
+// that neither Vexa.ini nor the state Qt keeps for its own dialogs reaches
+// the user's folder. Qt writes that state when the program ends, before this
+// object goes.
+struct PrivateConfigHome {
+  PrivateConfigHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexa-app-tests-XXXXXX").string();
+    if (mkdtemp(pattern.data())) {
+      path = pattern;
+      setenv("XDG_CONFIG_HOME", path.c_str(), 1);
+    }
+  }
+  ~PrivateConfigHome() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  std::string path;
+};
+const PrivateConfigHome g_configHome;
+
+using test_env::ScopedEnv;
+
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  platform::ReadWholeFile(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_home.isValid());
+    m_env.emplace("XDG_CONFIG_HOME", m_home.path().toUtf8().constData());
+    g_lColorScreen = 0;
+    g_sOpenSavePath = g_sImportPath = g_sPalettePath = "stale";
+  }
+  void TearDown() override {
+    m_env.reset();
+    g_lColorScreen = kDefaultColorScreen;
+    g_sOpenSavePath.clear();
+    g_sImportPath.clear();
+    g_sPalettePath.clear();
+  }
+  std::string IniPath() const { return GetAppFolder() + "Vexa.ini"; }
+  void WriteIni(const std::string& text) {
+    std::filesystem::create_directories(GetAppFolder());
+    ASSERT_TRUE(platform::WriteFileAtomic(IniPath(), std::vector<uint8_t>(text.begin(), text.end())));
+  }
+  // Where the window goes without a stored position: centred on the screen.
+  static QPoint Centred(int width, int height) {
+    const QSize s = QGuiApplication::primaryScreen()->geometry().size();
+    auto axis = [](int screen, int window) {
+      const int twips = (screen * 15 - window * 15) / 2;  // whole twips, truncated
+      return int(std::lround(twips / 15.0));
+    };
+    return {axis(s.width(), width), axis(s.height(), height)};
+  }
+
+  QTemporaryDir m_home;
+  std::optional<ScopedEnv> m_env;
+};
+
+TEST_F(SettingsTest, TheFileLivesInTheConfigurationFolderQtGives) {
+  const std::string folder = GetAppFolder();
+  EXPECT_EQ(folder.rfind(m_home.path().toStdString() + "/", 0), 0u) << folder;
+  EXPECT_EQ(folder.back(), '/');
+}
+
+TEST_F(SettingsTest, WithoutAFileTheWindowIsCentredAtItsDefaultSize) {
+  ASSERT_NEAR(QGuiApplication::primaryScreen()->logicalDotsPerInchX(), 96.0, 0.01);
+  QWidget w;
+  LoadSettings(w);
+  EXPECT_EQ(w.size(), QSize(630, 515));
+  EXPECT_EQ(w.pos(), Centred(630, 515));
+  EXPECT_FALSE(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+  EXPECT_EQ(g_lColorScreen, 16435350u);
+  EXPECT_EQ(g_sOpenSavePath, "");
+  EXPECT_EQ(g_sImportPath, "");
+  EXPECT_EQ(g_sPalettePath, "");
+}
+
+TEST_F(SettingsTest, SavedSettingsComeBackAtTheNextStart) {
+  QWidget w;
+  w.resize(700, 600);
+  w.move(40, -3);
+  g_lColorScreen = 0x123456;
+  g_sOpenSavePath = "/home/用户/my icons/flag;1=2.ico";
+  g_sImportPath = "/tmp/" + std::string(400, 'p') + ".png";  // longer than any Windows path
+  g_sPalettePath = "";
+  SaveSettings(w);
+  EXPECT_EQ(ReadText(IniPath()),
+            "[Forms]\n"
+            "MainWidth=10500\n"
+            "MainHeight=9000\n"
+            "MainTop=-45\n"
+            "MainLeft=600\n"
+            "MainWindowState=0\n"
+            "\n"
+            "[Color]\n"
+            "ColorScreen=1193046\n"
+            "\n"
+            "[Paths]\n"
+            "OpenSavePath=/home/用户/my icons/flag;1=2.ico\n"
+            "ImportPath=" + g_sImportPath + "\n"
+            "PalettePath=\n");
+
+  const std::string importPath = g_sImportPath;
+  g_lColorScreen = 0;
+  g_sOpenSavePath = g_sImportPath = g_sPalettePath = "stale";
+  QWidget next;
+  LoadSettings(next);
+  EXPECT_EQ(next.size(), QSize(700, 600));
+  EXPECT_EQ(next.pos(), QPoint(40, -3));
+  EXPECT_EQ(g_lColorScreen, 0x123456u);
+  EXPECT_EQ(g_sOpenSavePath, "/home/用户/my icons/flag;1=2.ico");
+  EXPECT_EQ(g_sImportPath, importPath);
+  EXPECT_EQ(g_sPalettePath, "");
+}
+
+TEST_F(SettingsTest, AMaximisedExitKeepsTheGeometryOfTheLastNormalExit) {
+  {
+    QWidget w;
+    w.resize(700, 600);
+    w.move(40, 30);
+    SaveSettings(w);
+  }
+  QWidget w;
+  LoadSettings(w);
+  w.resize(790, 790);  // as the window manager sizes a maximised window
+  w.move(0, 0);
+  w.setWindowState(Qt::WindowMaximized);
+  SaveSettings(w);
+  const std::string text = ReadText(IniPath());
+  EXPECT_NE(text.find("MainWidth=10500\nMainHeight=9000\nMainTop=450\nMainLeft=600\nMainWindowState=2\n"),
+            std::string::npos)
+      << text;
+
+  QWidget next;
+  LoadSettings(next);
+  EXPECT_EQ(next.size(), QSize(700, 600)) << "the normal geometry is applied first";
+  EXPECT_EQ(next.pos(), QPoint(40, 30));
+  EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(SettingsTest, StoredValuesThatCannotBeUsedFallBackOrAreClamped) {
+  const QPoint centred = Centred(630, 515);
+  struct Case {
+    const char* ini;
+    std::function<void(const QWidget&)> check;
+  };
+  const Case cases[] = {
+      {"[Forms]\nMainWidth=wide\nMainHeight=\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(630, 515)); }},
+      {"[Forms]\nMainWidth=9450,0\nMainHeight=8250.6\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(630, 550)); }},
+      {"[Forms]\nMainWidth=0\nMainHeight=-7725\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(626, 515)); }},
+      {"[Forms]\nMainWidth=9000\nMainHeight=1500\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(626, 515)); }},
+      {"[Forms]\nMainWidth=1e30\nMainHeight=nan\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(10000, 515)); }},
+      {"[Forms]\nMainLeft=-150\nMainTop=-45\n", [](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(-10, -3)); }},
+      {"[Forms]\nMainLeft=-300000\nMainTop=450\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), centred); }},
+      {"[Forms]\nMainLeft=600\nMainTop=1e300\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(40, centred.y())); }},
+      {"[Forms]\nMainLeft=left\nMainTop=450\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(centred.x(), 30)); }},
+      {"[Forms]\nMainWindowState=1\n", [](const QWidget& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); }},
+      {"[Forms]\nMainWindowState=7\n", [](const QWidget& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); }},
+      {"[Forms]\nMainWindowState=max\n", [](const QWidget& w) { EXPECT_EQ(w.windowState(), Qt::WindowNoState); }},
+      {"[Color]\nColorScreen=-1\n", [](const QWidget&) { EXPECT_EQ(g_lColorScreen, kDefaultColorScreen); }},
+      {"[Color]\nColorScreen=16777216\n", [](const QWidget&) { EXPECT_EQ(g_lColorScreen, kDefaultColorScreen); }},
+      {"[Color]\nColorScreen=12.5\n", [](const QWidget&) { EXPECT_EQ(g_lColorScreen, kDefaultColorScreen); }},
+      {"[Color]\nColorScreen=blue\n", [](const QWidget&) { EXPECT_EQ(g_lColorScreen, kDefaultColorScreen); }},
+      {"[Color]\nColorScreen=255\n", [](const QWidget&) { EXPECT_EQ(g_lColorScreen, 255u); }},
+      {"\x01\x02garbage\xFF\n[Forms\nMainWidth\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(630, 515)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteIni(c.ini);
+    g_lColorScreen = 0;
+    QWidget w;
+    LoadSettings(w);
+    c.check(w);
+  }
+}
+
+TEST_F(SettingsTest, IniValuesOfOtherSectionsAreReadAndWrittenByName) {
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "Links", "Home", ""), "");
+  WriteIniValue("Vexa.ini", "Links", "Home", "https://example.org/vexa");
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "Links", "Home", ""), "https://example.org/vexa");
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "links", "HOME", ""), "https://example.org/vexa");
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "Links", "Other", "fallback"), "fallback");
+  // The links survive the settings written at exit.
+  QWidget w;
+  SaveSettings(w);
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "Links", "Home", ""), "https://example.org/vexa");
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "platform/FileIO.h"
+
+using namespace platform;
+
+namespace {
+
+std::string WriteText(const QTemporaryDir& dir, const std::string& text) {
+  const std::string path = dir.filePath("t.ini").toStdString();
+  EXPECT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end())));
+  return path;
+}
+
+std::string ReadText(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  ReadWholeFile(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Profile, ReadsSectionsAndKeysAsThePlatformDoes) {
+  QTemporaryDir dir;
+  const std::string path = WriteText(dir,
+                                     "\xEF\xBB\xBF; a comment=not a key\r\n"
+                                     "[Forms]\r\n"
+                                     "  MainWidth = 9450 \r\n"
+                                     "MainTop=-120\r\n"
+                                     "[paths]\n"
+                                     "OpenSavePath=/home/a b/flag=1.ico\n"
+                                     "Quoted=\"  spaced  \"\n"
+                                     "Half=\"open\n"
+                                     "Twice=first\n"
+                                     "Twice=second\n"
+                                     "[Empty]\n"
+                                     "NoEquals\n"
+                                     "Chinese=图标\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Forms", "MainWidth", "9450"},      {"FORMS", "maintop", "-120"},
+      {"Paths", "OpenSavePath", "/home/a b/flag=1.ico"},
+      {"Paths", "Quoted", "  spaced  "},  {"Paths", "Half", "\"open"},
+      {"Paths", "Twice", "first"},         {"Empty", "NoEquals", "default"},
+      {"Empty", "Chinese", "图标"},        {"Forms", "OpenSavePath", "default"},
+      {"Missing", "MainWidth", "default"}, {"", "a comment", "default"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "default", path), c.expected);
+  }
+  EXPECT_EQ(GetPrivateProfileString("Forms", "MainWidth", "d", dir.filePath("none.ini").toStdString()), "d");
+}
+
+TEST(Profile, WritesKeysInPlaceAtTheEndOfTheirSectionOrInANewSection) {
+  QTemporaryDir dir;
+  const std::string path = WriteText(dir,
+                                     "; kept\n"
+                                     "[Forms]\n"
+                                     "MainWidth=1\n"
+                                     "MainHeight=2\n"
+                                     "\n"
+                                     "[Color]\n"
+                                     "ColorScreen=3\n");
+  Profile p;
+  ASSERT_TRUE(p.Load(path));
+  p.Set("forms", "MAINWIDTH", "10");
+  p.Set("Forms", "MainTop", "20");
+  p.Set("Paths", "ImportPath", "/a/b.png");
+  p.Set("Color", "ColorScreen", "line\nbreak");  // refused: it would start lines of its own
+  ASSERT_TRUE(p.Save(path));
+  EXPECT_EQ(ReadText(path),
+            "; kept\n"
+            "[Forms]\n"
+            "MAINWIDTH=10\n"
+            "MainHeight=2\n"
+            "MainTop=20\n"
+            "\n"
+            "[Color]\n"
+            "ColorScreen=3\n"
+            "\n"
+            "[Paths]\n"
+            "ImportPath=/a/b.png\n");
+}
+
+TEST(Profile, WritingCreatesTheFileAndItsFolder) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("deeper/still/Vexa.ini").toStdString();
+  ASSERT_TRUE(WritePrivateProfileString("Links", "Home", "https://example.org/", path));
+  EXPECT_EQ(ReadText(path), "[Links]\nHome=https://example.org/\n");
+  EXPECT_EQ(GetPrivateProfileString("links", "home", "", path), "https://example.org/");
+  // A folder standing where the file should be is a failure, not a crash.
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("blocked.ini")));
+  EXPECT_FALSE(WritePrivateProfileString("Links", "Home", "x", dir.filePath("blocked.ini").toStdString()));
+}
+
+}  // namespace
