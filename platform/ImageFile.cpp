@@ -22,6 +22,11 @@ class RasterImage final : public GpImage {
   std::unique_ptr<GpBitmap> Thumbnail(int w, int h) const override {
     auto out = GpBitmap::Create(w, h);
     if (!out) return nullptr;
+    if (w == Width() && h == Height()) {
+      // At its own size the picture is copied as it is, colours under alpha 0 included.
+      for (int y = 0; y < h; ++y) std::memcpy(out->Row(y), m_image.constScanLine(y), size_t(w) * 4);
+      return out;
+    }
     const ConstArgbRows all{m_image.constBits(), ptrdiff_t(m_image.bytesPerLine()), Width(), Height()};
     CompositeArgb(out->Rows(), 0, 0, w, h, all, 0, 0, Width(), Height(), nullptr,
                   Interpolation::HighQualityBicubic);

@@ -276,3 +276,31 @@ TEST(ImageFile, RefusesAMetafileWhoseDrawingReachesOutsideIt) {
   EXPECT_TRUE(Load(textEmf(u"plain text")));
   EXPECT_FALSE(Load(textEmf(u"]]></text><image width=\"9\" height=\"9\" xlink:href=\"/etc/hostname\"/><text><![CDATA[")));
 }
+
+// Bitmaps from the clipboard: programs without transparency leave every alpha
+// byte of a 32-bit bitmap at 0, which means opaque; any alpha at all is kept.
+TEST(ImageFile, BitmapsKeepTheirAlphaOnlyWhenTheyHaveAny) {
+  struct Case {
+    const char* name;
+    int bpp;
+    std::vector<uint32_t> values;  // pixel values of a 2 x 1 bitmap
+    std::vector<uint32_t> expected;
+  } cases[] = {
+      {"32-bit without alpha", 32, {0x00102030u, 0x00405060u}, {0xFF102030u, 0xFF405060u}},
+      {"32-bit with alpha", 32, {0x00102030u, 0x80405060u}, {0x00102030u, 0x80405060u}},
+      {"24-bit", 24, {0x102030u, 0x405060u}, {0xFF102030u, 0xFF405060u}},
+      {"8-bit through its table", 8, {1, 0}, {0xFFAABBCCu, 0xFF000000u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = DibSection::Create(2, 1, c.bpp);
+    ASSERT_TRUE(bitmap);
+    if (c.bpp == 8) bitmap->Table()[1] = RGBQUAD{0xCC, 0xBB, 0xAA, 0};
+    for (int x = 0; x < 2; ++x) WriteRowValue(bitmap->ImageRow(0), x, c.bpp, c.values[size_t(x)]);
+    auto image = CreateImageFromBitmap(*bitmap);
+    ASSERT_TRUE(image);
+    auto pixels = image->Thumbnail(2, 1);
+    EXPECT_EQ(At(*pixels, 0, 0), c.expected[0]);
+    EXPECT_EQ(At(*pixels, 1, 0), c.expected[1]);
+  }
+}
