@@ -4,18 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-QPointer<fNew>& fNew::Slot() {
-  static QPointer<fNew> dialog;
-  return dialog;
-}
-
-fNew& fNew::Get() {
-  return LoadDialog(Slot(), [] { return new fNew(); });
-}
-
-void fNew::Unload() { delete Slot().data(); }
-
-fNew::fNew() : cFixedDialog("新建资源", 206, 88) {
+fNew::fNew() : cLoadedDialog("新建资源", 206, 88) {
   m_fraType = new QGroupBox("文件类型", this);
   m_fraType->setGeometry(9, 10, 102, 64);
   m_optType[0] = new QRadioButton("Icon", m_fraType);

@@ -9,15 +9,11 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class fNew : public cFixedDialog {
+// fNew::Get() returns the loaded dialog and fNew::Unload() unloads it.
+class fNew : public cLoadedDialog<fNew> {
   Q_OBJECT
 
  public:
-  // The loaded dialog; loads it when it was never loaded or was unloaded.
-  static fNew& Get();
-  // Unloads the dialog (at exit).
-  static void Unload();
-
   // Cancel(): true when the dialog was closed by Cancel, Esc or its close box.
   // 1 icon when "Icon" is selected, else 2 cursor.
   int ResourceType() const;
@@ -28,8 +24,8 @@ class fNew : public cFixedDialog {
   QPushButton* cmdCancel() const { return m_cmdCancel; }
 
  private:
+  friend class cLoadedDialog<fNew>;
   fNew();
-  static QPointer<fNew>& Slot();
 
   QGroupBox* m_fraType = nullptr;
   QRadioButton* m_optType[2] = {};

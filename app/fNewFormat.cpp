@@ -38,18 +38,7 @@ QRadioButton* MakeOption(const OptionPlace& p, QWidget* frame) {
 
 }  // namespace
 
-QPointer<fNewFormat>& fNewFormat::Slot() {
-  static QPointer<fNewFormat> dialog;
-  return dialog;
-}
-
-fNewFormat& fNewFormat::Get() {
-  return LoadDialog(Slot(), [] { return new fNewFormat(); });
-}
-
-void fNewFormat::Unload() { delete Slot().data(); }
-
-fNewFormat::fNewFormat() : cFixedDialog("新建图像格式", 263, 262) {
+fNewFormat::fNewFormat() : cLoadedDialog("新建图像格式", 263, 262) {
   m_fraColorDepth = new QGroupBox("颜色深度", this);
   m_fraColorDepth->setGeometry(9, 10, 245, 91);
   for (int i = 0; i < 5; ++i) m_optBPP[i] = MakeOption(kDepths[i], m_fraColorDepth);

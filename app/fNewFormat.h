@@ -10,13 +10,11 @@ class QPushButton;
 class QRadioButton;
 class ucUpDownBox;
 
-class fNewFormat : public cFixedDialog {
+// fNewFormat::Get() returns the loaded dialog and fNewFormat::Unload() unloads it.
+class fNewFormat : public cLoadedDialog<fNewFormat> {
   Q_OBJECT
 
  public:
-  static fNewFormat& Get();
-  static void Unload();
-
   // 1 icon: every size; 2 cursor: only 32 x 32, selected. Others: nothing.
   void SetDialogMode(int ResourceType);
   // The selected size (the custom boxes for "自定义:"), 0 when none is selected.
@@ -38,8 +36,8 @@ class fNewFormat : public cFixedDialog {
 
 
  private:
+  friend class cLoadedDialog<fNewFormat>;
   fNewFormat();
-  static QPointer<fNewFormat>& Slot();
   void pvSizeClick(int Index);
   int pvSelectedSize() const;
 

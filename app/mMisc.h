@@ -41,16 +41,33 @@ class cFixedDialog : public QDialog {
   void OkClick();
   void closeEvent(QCloseEvent* e) override;
 
-  // The loaded dialog of a slot; loads it with make() when the slot is empty
-  // or its dialog was unloaded by the close box.
-  template <class T, class Make>
-  static T& LoadDialog(QPointer<T>& slot, Make make) {
-    if (slot && slot->m_bUnloaded) delete slot.data();
-    if (!slot) slot = make();
-    return *slot;
-  }
+  bool IsUnloaded() const { return m_bUnloaded; }
 
  private:
   bool m_bCancel = false;
   bool m_bUnloaded = false;
+};
+
+// One loaded instance of a dialog class T (which befriends this class):
+// Get() returns it, loading it when it was never loaded or was unloaded by
+// its close box; Unload() unloads it (at exit).
+template <class T>
+class cLoadedDialog : public cFixedDialog {
+ public:
+  static T& Get() {
+    QPointer<T>& slot = Slot();
+    if (slot && slot->IsUnloaded()) delete slot.data();
+    if (!slot) slot = new T();
+    return *slot;
+  }
+  static void Unload() { delete Slot().data(); }
+
+ protected:
+  using cFixedDialog::cFixedDialog;
+
+ private:
+  static QPointer<T>& Slot() {
+    static QPointer<T> slot;
+    return slot;
+  }
 };

@@ -1,5 +1,6 @@
 // Loading and saving the icon of today: 16, 24, 32, 48 and 64 pixels at 8 and
-// 32 bits per pixel, in memory and through a file.
+// 32 bits per pixel, in memory and through a file; and loading a file with as
+// many formats as the reader takes, which the sort must keep fast.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -24,6 +25,41 @@ std::vector<uint8_t> ModernIconBytes() {
   doc.SaveToMemory(bytes);
   return bytes;
 }
+
+// A file of count 1-bit images one pixel high, their widths running down from
+// 32 to 1 over and over, so the sort has work and meets many equal keys.
+std::vector<uint8_t> ManyFormatBytes(int count) {
+  const size_t image = 40 + 8 + 4 + 4, first = 6 + 16 * size_t(count);
+  std::vector<uint8_t> b(first + image * size_t(count), 0);
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put(2, 1, 2);
+  put(4, uint32_t(count), 2);
+  for (int k = 0; k < count; ++k) {
+    const size_t e = 6 + 16 * size_t(k), at = first + image * size_t(k);
+    const uint32_t width = 32 - uint32_t(k % 32);
+    b[e] = uint8_t(width);
+    b[e + 1] = 1;
+    put(e + 8, uint32_t(image), 4);
+    put(e + 12, uint32_t(at), 4);
+    put(at, 40, 4);
+    put(at + 4, width, 4);
+    put(at + 8, 2, 4);
+    put(at + 12, 1, 2);
+    put(at + 14, 1, 2);
+  }
+  return b;
+}
+
+void BM_IconLoadManyFormats(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = ManyFormatBytes(int(state.range(0)));
+  cIcon doc;
+  if (!doc.LoadFromMemory(bytes.data(), bytes.size())) state.SkipWithError("the file does not load");
+  for (auto _ : state) benchmark::DoNotOptimize(doc.LoadFromMemory(bytes.data(), bytes.size()));
+  state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_IconLoadManyFormats)->Arg(16383)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 std::string BenchPath() { return "/tmp/vexa_bench_" + std::to_string(::getpid()) + ".ico"; }
 

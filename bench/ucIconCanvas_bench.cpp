@@ -2,25 +2,15 @@
 // editor creates, at a large zoom.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QCoreApplication>
 #include <QMouseEvent>
-#include <cstdlib>
 
+#include "BenchApp.h"
 #include "editing/ucIconCanvas.h"
 #include "imaging/cIcon.h"
 
 namespace {
 
-// Widgets need an application object; the benchmark runner owns main.
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "vexa_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
+using bench::EnsureApp;
 
 void Setup(cIcon& icon, ucIconCanvas& canvas, int bpp) {
   icon.AddFormat(64, 64, bpp);

@@ -7,6 +7,7 @@
 #include "editing/cIconCanvasEx.h"
 #include "editing/cRect.h"
 #include "imaging/cDIB.h"
+#include "imaging/cIcon.h"
 #include "imaging/cPalette.h"
 #include "imaging/mGDIp.h"
 #include "platform/BusyCursor.h"
@@ -69,6 +70,16 @@ bool NewPair(const cDIB& likeXOR, int w, int h, cDIB& oXOR, cDIB& oAND) {
   return true;
 }
 
+// Every pixel of a 32-bit bitmap gets the one alpha; other depths have none.
+void SetAlpha(cDIB& oDIB32, uint8_t alpha) {
+  const tByteView d = cIconCanvasEx::pvMapDIBBytes(oDIB32);
+  if (!d || d.BPP != 32) return;
+  for (int r = 0; r < d.Height; ++r) {
+    uint8_t* p = d.Row(r);
+    for (int x = 0; x < d.Width; ++x) p[x * 4 + 3] = alpha;
+  }
+}
+
 // The whole source onto the whole destination, nearest pixel, colours mapped to the destination.
 void StretchWhole(const cDIB& oSrc, cDIB& oDst) {
   if (oSrc.hDIB() && oDst.hdc()) oSrc.Stretch(oDst.hdc(), 0, 0, oDst.Width(), oDst.Height());
@@ -119,10 +130,11 @@ void cIconCanvasEx::PasteFromPrivateClipboard(cDIB& oDstXOR, cDIB& oDstAND, cDIB
 bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRect) {
   if (!oDstXOR.hDIB()) return false;
   // The clipboard is shared with other programs and may have changed since it
-  // was last looked at: without a readable bitmap nothing changes.
-  const Picture picture = GetClipboardPicture();
+  // was last looked at: without a readable bitmap nothing changes. The bitmap
+  // is read once, at its own depth; each step stretches it straight to the
+  // size that step needs.
   cDIB clip;
-  if (!clip.CreateFromStdPicture(&picture, true)) return false;
+  if (!clip.CreateFromClipboard()) return false;
   const uint32_t screen = ScreenValue(oDstXOR);
   bool fitted = false;
   int x = 0, y = 0, w = 0, h = 0;
@@ -132,12 +144,21 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
   if (!NewPair(oDstXOR, w, h, xorNew, andNew)) return false;
   const int bpp = xorNew.BPP();
   if (bpp == 32 && Antialias()) {
+    // Smoothing reads every source pixel, so only this path needs the whole bitmap at 32 bits.
+    cDIB clip32;
+    cDIB* source = &clip;
+    if (clip.BPP() != 32) {
+      if (!clip32.Create(clip.Width(), clip.Height(), 32) || !clip32.LoadBlt(clip.hdc())) return false;
+      source = &clip32;
+    }
     if (Import32bppOpaque()) {
       const BusyCursor busy;  // the one slow step of a smooth opaque paste
-      MakeOpaque(clip);
+      MakeOpaque(*source);
+    } else {
+      SetAlpha(*source, 0);  // a bitmap from the clipboard carries no alpha
     }
     xorNew.Reset();
-    mGDIp::ResampleDIB32(clip, xorNew, true);
+    mGDIp::ResampleDIB32(*source, xorNew, true);
   } else {
     if (bpp == 32) {
       xorNew.Reset();
@@ -146,7 +167,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
       andNew.Cls(0);
     }
     StretchWhole(clip, xorNew);
-    if (bpp == 32 && Import32bppOpaque()) MakeOpaque(xorNew);
+    if (bpp == 32) SetAlpha(xorNew, Import32bppOpaque() ? 255 : 0);
   }
   if (MaskImport()) {
     // Pixels in colour B stand for the screen.
@@ -226,29 +247,10 @@ void cIconCanvasEx::ApplyMaskToAlpha(cDIB& oDst32, cDIB& oANDDIB) {
   }
 }
 
-void cIconCanvasEx::MakeOpaque(cDIB& oDIB32) {
-  const tByteView d = pvMapDIBBytes(oDIB32);
-  if (!d || d.BPP != 32) return;
-  for (int r = 0; r < d.Height; ++r) {
-    uint8_t* p = d.Row(r);
-    for (int x = 0; x < d.Width; ++x) p[x * 4 + 3] = 255;
-  }
-}
+void cIconCanvasEx::MakeOpaque(cDIB& oDIB32) { SetAlpha(oDIB32, 255); }
 
 void cIconCanvasEx::RebuildMaskFromAlpha(cDIB& oXORDIB, cDIB& oANDDIB) {
-  const tByteView c = pvMapDIBBytes(oXORDIB), m = pvMapDIBBytes(oANDDIB);
-  if (!c || !m || c.BPP != 32) return;
-  const int w = std::min(c.Width, m.Width), h = std::min(c.Height, m.Height);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = c.ImageRow(y);
-    for (int x = 0; x < w; ++x, p += 4) {
-      const uint8_t a = p[3];
-      const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
-      if (a == 0) p[0] = p[1] = p[2] = 0;
-      // Faint black shows the screen below 32 bits, where it would otherwise turn solid black.
-      m.Set(x, y, a == 0 || (black && a < 128) ? 1 : 0);
-    }
-  }
+  cIcon::RebuildMaskFromAlpha(oXORDIB, oANDDIB);
 }
 
 void cIconCanvasEx::ReadPixelInfo(int X, int Y, cDIB& oXORDIB, cDIB& oANDDIB, int& BPP, uint8_t& R, uint8_t& G,

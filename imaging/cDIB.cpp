@@ -76,19 +76,12 @@ int cDIB::CreateFromStdPicture(const Picture* Image, bool Force32bpp) {
 
 int cDIB::CreateFromClipboard() {
   if (!OpenClipboard()) return 0;
-  std::vector<uint8_t> block;
-  ParsedDib d;
-  const bool ok = GetClipboardDib(block) && ParseDibBlock(block.data(), block.size(), d);
+  std::unique_ptr<DibSection> section = GetClipboardBitmap();
   CloseClipboard();
   // Once the clipboard is open the old image goes, whether or not a bitmap follows.
-  if (!ok) {
-    Destroy();
-    return 0;
-  }
-  if (!Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount)) return 0;
-  std::copy(d.table.begin(), d.table.end(), m_hDIB->Table());
-  std::memcpy(lpBits(), d.bits, m_hDIB->SizeBytes());
-  return BPP();
+  Destroy();
+  // The bitmap read from the clipboard becomes the image itself, with no second copy.
+  return pvAdopt(std::move(section)) ? BPP() : 0;
 }
 
 uintptr_t cDIB::CopyToClipboard() const {

@@ -1,5 +1,6 @@
 #include "imaging/cIcon.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,24 @@ std::string cIcon::MakeFormatKey(int Width, int Height, int BPP) {
 int64_t cIcon::FormatByteCount(int Width, int Height, int BPP) {
   const int64_t table = BPP <= 8 ? 4 * (int64_t(1) << BPP) : 0;
   return 40 + table + int64_t(Height) * ScanlineBytes(Width, BPP) + ((int64_t(Width) + 31) / 32) * Height * 4;
+}
+
+void cIcon::RebuildMaskFromAlpha(cDIB& oXORDIB, cDIB& oANDDIB) {
+  DibSection* c = oXORDIB.hDIB();
+  DibSection* m = oANDDIB.hDIB();
+  if (!c || !m || c->BPP() != 32) return;
+  const int w = std::min(c->Width(), m->Width()), h = std::min(c->Height(), m->Height());
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = c->ImageRow(y);
+    uint8_t* mask = m->ImageRow(y);
+    for (int x = 0; x < w; ++x, p += 4) {
+      const uint8_t a = p[3];
+      const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+      if (a == 0) p[0] = p[1] = p[2] = 0;
+      // Faint black shows the screen below 32 bits, where it would otherwise turn solid black.
+      WriteRowValue(mask, x, m->BPP(), a == 0 || (black && a < 128) ? 1 : 0);
+    }
+  }
 }
 
 void cIcon::pvClear() {
@@ -40,11 +59,9 @@ void cIcon::pvLayOffsets() {
 }
 
 void cIcon::pvSortFormats() {
-  const size_t n = m_formats.size();
-  // Exchange sort: equal keys are never exchanged, so their order stays.
-  for (size_t a = 0; a + 1 < n; ++a)
-    for (size_t b = a; b < n; ++b)
-      if (m_formats[b].key < m_formats[a].key) std::swap(m_formats[a], m_formats[b]);
+  // Ascending keys in n log n for any count a file can hold. Equal keys (only
+  // a malformed file has them) keep the order they had, directory order after a load.
+  std::stable_sort(m_formats.begin(), m_formats.end(), [](const Format& a, const Format& b) { return a.key < b.key; });
   pvLayOffsets();
 }
 

@@ -54,6 +54,8 @@ class cIcon {
   bool DrawIconFit(int16_t nIcon, platform::Dc* hdc, int X = 0, int Y = 0, bool Fit = false, int WidthFit = 0,
                    int HeightFit = 0) const;
   bool DrawIconStretch(int16_t nIcon, platform::Dc* hdc, int X, int Y, float& ScaleFactor) const;
+  // Ascending format keys; formats with equal keys (only a malformed file
+  // holds them) keep their order, which after a load is the directory's.
   void SortByFormat() { pvSortFormats(); }
   int16_t GetFormatIndex(int16_t Width, int16_t Height, int BPP) const;
   // After format nIcon's bitmaps were given a new size in place (a rotation):
@@ -85,6 +87,11 @@ class cIcon {
   // The directory entry and key of a format, for the file reader and writer.
   const IconDirEntry& DirEntry(int nIcon) const { return m_formats[size_t(nIcon)].dir; }
   const std::string& FormatKey(int nIcon) const { return m_formats[size_t(nIcon)].key; }
+
+  // The mask of a 32-bit format rebuilt from its alpha: alpha 0 is transparent
+  // and loses its colour, faint black (alpha below 128) is transparent, every
+  // other pixel opaque. Other depths are left alone.
+  static void RebuildMaskFromAlpha(cDIB& oXORDIB, cDIB& oANDDIB);
 
   static std::string MakeFormatKey(int Width, int Height, int BPP);
   // The bytes the writer produces for one format: header, table, colour rows, mask rows.

@@ -40,6 +40,7 @@ struct ImagePlan {
   int64_t offset = 0;
   int width = 0, height = 0, bpp = 0;
   int64_t bytes = 0;
+  bool hasMask = true;
 };
 
 bool PlanImage(const uint8_t* data, int64_t length, const IconDirEntry& dir, ImagePlan& plan) {
@@ -56,6 +57,14 @@ bool PlanImage(const uint8_t* data, int64_t length, const IconDirEntry& dir, Ima
   plan.height = int(height);
   plan.bpp = bpp;
   plan.bytes = cIcon::FormatByteCount(plan.width, plan.height, bpp);
+  // Some writers (the Python imaging library among them) leave the mask out of
+  // 32-bit images: the byte count ends where the colour rows end. Such a mask
+  // is rebuilt from the alpha channel; any other short image is refused.
+  const int64_t colourOnly = kInfoHeaderBytes + int64_t(plan.height) * ScanlineBytes(plan.width, bpp);
+  if (bpp == 32 && int64_t(dir.dwBytesInRes) == colourOnly) {
+    plan.hasMask = false;
+    plan.bytes = colourOnly;
+  }
   return plan.offset + plan.bytes <= length;
 }
 
@@ -107,7 +116,8 @@ bool cIcon::pvReadFile(const uint8_t* data, int64_t length) {
     }
     f.andDIB->SetPalette(kMaskTable, sizeof kMaskTable);
     std::memcpy(f.xorDIB->lpBits(), src, size_t(colourBytes));
-    std::memcpy(f.andDIB->lpBits(), src + colourBytes, size_t(maskBytes));
+    if (p.hasMask) std::memcpy(f.andDIB->lpBits(), src + colourBytes, size_t(maskBytes));
+    else RebuildMaskFromAlpha(*f.xorDIB, *f.andDIB);
     f.key = MakeFormatKey(p.width, p.height, p.bpp);
     m_formats.push_back(std::move(f));
   }

@@ -17,8 +17,9 @@ constexpr std::string_view kMagic = "JASC-PAL";
 constexpr std::string_view kVersion = "0100";
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr int kMaxColours = 256;
-// Far beyond any real palette; keeps a hostile file from being read into memory whole.
-constexpr int64_t kMaxFileBytes = int64_t(16) << 20;
+// A palette of 256 colours takes under 3.5 KB; anything far larger is not a
+// palette, and refusing it keeps a hostile file from costing time and memory.
+constexpr int64_t kMaxFileBytes = int64_t(64) << 10;
 
 // A number in the usual text form (the one rule for numbers in text), rounded
 // halves to even; the result must lie within lo..hi.
@@ -32,32 +33,45 @@ bool ParseNumber(std::string_view s, int lo, int hi, int& out) {
   return true;
 }
 
-// Splits at every CR LF; a lone CR or LF stays inside its line.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (;;) {
-    const size_t at = text.find(kLineBreak);
-    if (at == std::string_view::npos) break;
-    lines.push_back(text.substr(0, at));
-    text.remove_prefix(at + kLineBreak.size());
+// Hands out the lines one by one, split at every CR LF; a lone CR or LF
+// stays inside its line. The text after the last CR LF is the last line.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : m_rest(text) {}
+  bool Next(std::string_view& line) {
+    if (m_done) return false;
+    const size_t at = m_rest.find(kLineBreak);
+    if (at == std::string_view::npos) {
+      line = m_rest;
+      m_done = true;
+    } else {
+      line = m_rest.substr(0, at);
+      m_rest.remove_prefix(at + kLineBreak.size());
+    }
+    return true;
   }
-  lines.push_back(text);
-  return lines;
-}
+
+ private:
+  std::string_view m_rest;
+  bool m_done = false;
+};
 
 }  // namespace
 
 bool cPalette::LoadFromJASCText(const std::string& sText) {
-  const std::vector<std::string_view> lines = SplitLines(sText);
-  if (lines.size() < 3 || lines[0] != kMagic || lines[1] != kVersion) return false;
+  if (int64_t(sText.size()) > kMaxFileBytes) return false;
+  LineReader lines(sText);
+  std::string_view magic, version, count;
+  if (!lines.Next(magic) || !lines.Next(version) || !lines.Next(count)) return false;
+  if (magic != kMagic || version != kVersion) return false;
   int declared = 0;
   // A count beyond the 256 slots can never be met, so it fails before the palette changes.
-  if (!ParseNumber(lines[2], 0, kMaxColours, declared)) return false;
+  if (!ParseNumber(count, 0, kMaxColours, declared)) return false;
   Initialize(int16_t(declared));
 
   int accepted = 0;
-  for (size_t i = 3; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
+  std::string_view line;
+  while (lines.Next(line)) {
     // Exactly three fields between single blanks make a colour; anything else is skipped.
     std::string_view fields[3];
     size_t nFields = 0, start = 0;

@@ -4,8 +4,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "platform/DibBlock.h"
 
@@ -44,21 +48,36 @@ QImage ImageFromBlock(const ParsedDib& d) {
   return img;
 }
 
-std::vector<uint8_t> BlockFromImage(const QImage& source) {
-  const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-  if (img.isNull() || img.width() < 1 || img.height() < 1) return {};
-  BITMAPINFOHEADER h;
-  h.biWidth = img.width();
-  h.biHeight = img.height();
-  h.biBitCount = 32;
-  const int64_t stride = ScanlineBytes(h.biWidth, 32);
-  const int64_t size = stride * h.biHeight;
-  if (size > kMaxBitmapBytes) return {};
-  h.biSizeImage = uint32_t(size);
-  std::vector<uint8_t> bits(static_cast<size_t>(size));
-  for (int y = 0; y < img.height(); ++y)
-    std::memcpy(bits.data() + size_t(img.height() - 1 - y) * size_t(stride), img.constScanLine(y), size_t(stride));
-  return PackDibBlock(h, nullptr, 0, bits.data(), bits.size());
+bool WithinClipboardLimit(int64_t w, int64_t h) { return w >= 1 && h >= 1 && w <= kMaxClipboardPixels / h; }
+
+std::unique_ptr<DibSection> BitmapFromParsed(const ParsedDib& d) {
+  return WithinClipboardLimit(d.header.biWidth, d.header.biHeight) ? BitmapFromDib(d) : nullptr;
+}
+
+// A 32-bit bitmap of a decoded image, straight alpha.
+std::unique_ptr<DibSection> BitmapFromImage(QImage img) {
+  if (img.format() != QImage::Format_ARGB32) img.convertTo(QImage::Format_ARGB32);
+  if (img.isNull()) return nullptr;
+  std::unique_ptr<DibSection> bmp = DibSection::Create(img.width(), img.height(), 32);
+  if (!bmp) return nullptr;
+  for (int y = 0; y < img.height(); ++y) std::memcpy(bmp->ImageRow(y), img.constScanLine(y), size_t(img.width()) * 4);
+  return bmp;
+}
+
+// Qt's decoder of exactly one format, with no plug-in picked by the content;
+// the declared size is checked before any pixel is decoded.
+std::unique_ptr<DibSection> DecodeWithQt(const char* format, const uint8_t* data, size_t size) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  QBuffer buf(&bytes);
+  if (!buf.open(QIODevice::ReadOnly)) return nullptr;
+  QImageReader reader(&buf, format);
+  reader.setAutoDetectImageFormat(false);
+  // A bitmap file declares top-down rows by a negative height.
+  const QSize declared = reader.size();
+  if (!WithinClipboardLimit(declared.width(), std::abs(int64_t(declared.height())))) return nullptr;
+  QImage img;
+  if (!reader.read(&img) || !WithinClipboardLimit(img.width(), img.height())) return nullptr;
+  return BitmapFromImage(std::move(img));
 }
 
 }  // namespace
@@ -88,54 +107,75 @@ uintptr_t SetClipboardDib(const std::vector<uint8_t>& block) {
   return uintptr_t(++g_ownSerial);
 }
 
-bool GetClipboardDib(std::vector<uint8_t>& block) {
-  QClipboard* cb = Board();
-  if (!cb) return false;
-  const QMimeData* mime = cb->mimeData();
-  if (!mime) return false;
-  if (mime->hasFormat("image/bmp")) {
-    const QByteArray file = mime->data("image/bmp");
+std::unique_ptr<DibSection> DecodeClipboardBitmap(ClipboardBytes kind, const uint8_t* data, size_t size) {
+  if (!data) return nullptr;
+  try {
     ParsedDib d;
-    const auto* p = reinterpret_cast<const uint8_t*>(file.constData());
-    if (ParseBitmapFile(p, size_t(file.size()), d)) {
-      // Our readers take the table right behind a 40-byte header with no colours-used count.
-      BITMAPINFOHEADER h = d.header;
-      h.biSize = 40;
-      h.biClrUsed = 0;
-      h.biSizeImage = uint32_t(d.bitsSize);
-      block = PackDibBlock(h, d.table.data(), int(d.table.size()), d.bits, d.bitsSize);
-      return true;
+    switch (kind) {
+      case ClipboardBytes::Dib:
+        return ParseDibBlock(data, size, d) ? BitmapFromParsed(d) : nullptr;
+      case ClipboardBytes::Bmp:
+        // Our reader takes the plain layouts; top-down rows, channel masks and the like go to Qt's BMP decoder.
+        if (ParseBitmapFile(data, size, d)) return BitmapFromParsed(d);
+        return DecodeWithQt("bmp", data, size);
+      case ClipboardBytes::Png:
+        return DecodeWithQt("png", data, size);
     }
+  } catch (const std::exception&) {
+    // Allocation and length failures on hostile sizes mean no readable bitmap.
   }
-  // Any other bitmap (PNG from another program, or a BMP our reader refuses) goes through Qt's decoders.
-  QImage img;
-  if (mime->hasFormat("image/png")) img.loadFromData(mime->data("image/png"), "PNG");
-  // Top-down rows, channel masks and the like.
-  if (img.isNull() && mime->hasFormat("image/bmp")) img.loadFromData(mime->data("image/bmp"), "BMP");
-  if (img.isNull() && mime->hasImage()) img = qvariant_cast<QImage>(mime->imageData());
-  if (img.isNull()) return false;
-  block = BlockFromImage(img);
-  return !block.empty();
+  return nullptr;
+}
+
+std::unique_ptr<DibSection> GetClipboardBitmap() {
+  QClipboard* cb = Board();
+  const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+  if (!mime) return nullptr;
+  const struct {
+    const char* type;
+    ClipboardBytes kind;
+  } offers[] = {{"image/bmp", ClipboardBytes::Bmp}, {"image/png", ClipboardBytes::Png}};
+  try {
+    for (const auto& offer : offers) {
+      if (!mime->hasFormat(offer.type)) continue;
+      const QByteArray bytes = mime->data(offer.type);
+      std::unique_ptr<DibSection> bmp =
+          DecodeClipboardBitmap(offer.kind, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+      if (bmp) return bmp;
+    }
+  } catch (const std::exception&) {
+    // Bytes that cannot even be fetched are no readable bitmap either.
+  }
+  return nullptr;
+}
+
+bool GetClipboardDib(std::vector<uint8_t>& block) {
+  const std::unique_ptr<DibSection> bmp = GetClipboardBitmap();
+  if (!bmp) return false;
+  BITMAPINFOHEADER h;
+  h.biWidth = bmp->Width();
+  h.biHeight = bmp->Height();
+  h.biBitCount = uint16_t(bmp->BPP());
+  h.biSizeImage = uint32_t(bmp->SizeBytes());
+  try {
+    block = PackDibBlock(h, bmp->Table(), bmp->TableSize(), bmp->Bits(), bmp->SizeBytes());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 bool IsClipboardDibAvailable() {
   QClipboard* cb = Board();
   if (!cb) return false;
   const QMimeData* mime = cb->mimeData();
-  return mime && (mime->hasFormat("image/bmp") || mime->hasFormat("image/png") || mime->hasImage());
+  return mime && (mime->hasFormat("image/bmp") || mime->hasFormat("image/png"));
 }
 
 Picture GetClipboardPicture() {
   Picture pic;
-  std::vector<uint8_t> block;
-  ParsedDib d;
-  if (!GetClipboardDib(block) || !ParseDibBlock(block.data(), block.size(), d)) return pic;
-  std::shared_ptr<DibSection> bmp = DibSection::Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount);
-  if (!bmp) return pic;
-  std::copy(d.table.begin(), d.table.end(), bmp->Table());
-  std::memcpy(bmp->Bits(), d.bits, d.bitsSize);
-  pic.objectType = OBJ_BITMAP;
-  pic.bitmap = std::move(bmp);
+  pic.bitmap = GetClipboardBitmap();
+  if (pic.bitmap) pic.objectType = OBJ_BITMAP;
   return pic;
 }
 

@@ -1,15 +1,33 @@
 // The system clipboard as the editor uses it: one device-independent bitmap
 // block. It travels as image/bmp and is also offered as image/png so that
 // other programs can paste it; bitmaps that other programs put there (BMP or
-// PNG) read back as a block.
+// PNG) read back as a bitmap. Whatever another program put there is
+// untrusted input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Picture.h"
 
 namespace platform {
+
+// The largest bitmap read from the clipboard, in pixels (4096 x 4096, a whole
+// screen at 4K and more). A paste lands in a format of at most 256 x 256, so
+// nothing larger is ever needed, and a few kilobytes of PNG cannot make the
+// editor decode hundreds of megabytes.
+constexpr int64_t kMaxClipboardPixels = int64_t(1) << 24;
+
+// How bitmap bytes arrive on the clipboard: a packed block (header, table,
+// rows), a bitmap file, or a PNG file.
+enum class ClipboardBytes { Dib, Bmp, Png };
+
+// The bitmap that clipboard bytes of one kind hold, decoded as that kind only
+// (never by guessing from the content); null when they hold no readable
+// bitmap of at most kMaxClipboardPixels. Throws nothing.
+std::unique_ptr<DibSection> DecodeClipboardBitmap(ClipboardBytes kind, const uint8_t* data, size_t size);
 
 // The clipboard can be opened only while the application object exists.
 bool OpenClipboard();
@@ -18,8 +36,12 @@ bool EmptyClipboard();
 
 // Hands the block to the clipboard; returns a nonzero handle on success.
 uintptr_t SetClipboardDib(const std::vector<uint8_t>& block);
+// The bitmap on the clipboard, read once from its BMP or PNG bytes; null when
+// it holds no readable bitmap.
+std::unique_ptr<DibSection> GetClipboardBitmap();
 // A block for the bitmap on the clipboard; false when it holds no readable bitmap.
 bool GetClipboardDib(std::vector<uint8_t>& block);
+// True when the clipboard offers BMP or PNG bytes (whether they read is known only on reading).
 bool IsClipboardDibAvailable();
 // The bitmap on the clipboard as a picture (type 0 when there is none).
 Picture GetClipboardPicture();

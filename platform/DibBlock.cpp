@@ -30,9 +30,10 @@ bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out) {
   if (h.biSize < 40 || h.biSize > 124 || h.biSize > size) return false;
   if (h.biCompression != 0) return false;
   if (h.biWidth < 1 || h.biHeight < 1 || !IsSupportedDepth(h.biBitCount)) return false;
+  // Width times depth fits 64 bits; the row count is checked before it multiplies.
   const int64_t stride = ScanlineBytes(h.biWidth, h.biBitCount);
+  if (stride > kMaxBitmapBytes / h.biHeight) return false;
   const int64_t bitsSize = stride * int64_t(h.biHeight);
-  if (bitsSize > kMaxBitmapBytes) return false;
   int64_t tableEntries = 0;
   if (h.biBitCount <= 8) {
     const int64_t full = int64_t(1) << h.biBitCount;
@@ -52,6 +53,14 @@ bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out) {
   out.bits = data + bitsAt;
   out.bitsSize = size_t(bitsSize);
   return true;
+}
+
+std::unique_ptr<DibSection> BitmapFromDib(const ParsedDib& d) {
+  std::unique_ptr<DibSection> bmp = DibSection::Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount);
+  if (!bmp || bmp->SizeBytes() != d.bitsSize || size_t(bmp->TableSize()) != d.table.size()) return nullptr;
+  std::copy(d.table.begin(), d.table.end(), bmp->Table());
+  std::memcpy(bmp->Bits(), d.bits, d.bitsSize);
+  return bmp;
 }
 
 std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Gdi.h"
@@ -26,8 +27,11 @@ struct ParsedDib {
 
 // Reads a block that came from outside. Checks the block and header sizes,
 // compression (uncompressed only), the colours-used field, positive sizes, a
-// supported depth and that every row lies inside the block; false otherwise.
+// supported depth, pixels within kMaxBitmapBytes and that every row lies
+// inside the block, all in checked 64-bit arithmetic; false otherwise.
 bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out);
+// A bitmap holding a copy of a parsed block's table and rows; null when it cannot be had.
+std::unique_ptr<DibSection> BitmapFromDib(const ParsedDib& d);
 
 // A bitmap file is the block behind "BM", the file size, 0 and the pixel offset.
 std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries);

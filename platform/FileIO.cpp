@@ -4,10 +4,29 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace platform {
 
 namespace {
 QString Path(const std::string& p) { return QString::fromStdString(p); }
+
+// Makes a rename in the folder durable: until the folder itself is synced, a
+// power cut may bring back the old entry. Folders on file systems that cannot
+// sync them count as synced. A link is synced where its target lies, where
+// the saved file was renamed.
+bool SyncFolderOf(const QString& file) {
+  const QString target = QFileInfo(file).canonicalFilePath();
+  const QByteArray folder = QFile::encodeName(QFileInfo(target.isEmpty() ? file : target).absolutePath());
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
@@ -31,7 +50,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) 
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  return f.commit() && SyncFolderOf(Path(path));
 }
 
 bool FileExists(const std::string& path) { return !path.empty() && QFileInfo(Path(path)).isFile(); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the file readers with clang (libFuzzer with
-# AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz, seeds each
-# with small valid files and runs it for a bounded time. Fails on any crash,
+# Builds the fuzz targets of the file readers and of the clipboard bitmap
+# reader with clang (libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz, seeds each with small valid input
+# and runs it for a bounded time. Fails on any crash,
 # leak, hang or out-of-memory; the failing input is kept in build-fuzz/artifacts.
 #   FUZZ_TIME=60   seconds per target
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 FUZZ_TIME=${FUZZ_TIME:-60}
 JOBS=${JOBS:-3}
 BUILD=build-fuzz
-TARGETS=(cIcon_fuzz cPalette_fuzz)
+TARGETS=(cIcon_fuzz cPalette_fuzz Clipboard_fuzz)
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVEXA_FUZZ=ON -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF -DVEXA_SANITIZE=OFF > /dev/null
@@ -18,8 +19,8 @@ cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" fuzz_seeds
 
 corpus=$BUILD/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz" "$BUILD/artifacts"
-"$BUILD/tests/fuzz/fuzz_seeds" "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz"
+mkdir -p "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz" "$corpus/Clipboard_fuzz" "$BUILD/artifacts"
+"$BUILD/tests/fuzz/fuzz_seeds" "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz" "$corpus/Clipboard_fuzz"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

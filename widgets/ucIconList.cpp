@@ -378,14 +378,11 @@ void ucIconList::wheelEvent(QWheelEvent* event) {
   event->accept();
   const int count = ListCount();
   if (count == 0) return;
-  // One row per notch; a touchpad's small steps add up to a notch first.
+  // One row per notch: a touchpad's small steps add up to a notch first, and
+  // a fast turn of several notches steps as many rows.
   m_wheelDelta += event->angleDelta().y();
-  if (std::abs(m_wheelDelta) < kWheelNotch) return;
-  const bool towardUser = m_wheelDelta < 0;
-  m_wheelDelta = 0;
-  if (towardUser) {
-    if (m_listIndex < count - 1) SetListIndex(m_listIndex + 1);
-  } else if (m_listIndex > 0) {
-    SetListIndex(m_listIndex - 1);
-  }
+  const int notches = m_wheelDelta / kWheelNotch;
+  m_wheelDelta -= notches * kWheelNotch;
+  const int target = std::clamp(m_listIndex - notches, 0, count - 1);
+  if (target != m_listIndex) SetListIndex(target);
 }

@@ -27,6 +27,7 @@ class NewDialogTest : public ::testing::Test {
 
 TEST_F(NewDialogTest, LoadsWithItsCaptionsAndLayout) {
   fNew& d = fNew::Get();
+  EXPECT_STREQ(d.metaObject()->className(), "fNew");
   EXPECT_EQ(d.windowTitle(), "新建资源");
   EXPECT_EQ(d.size(), QSize(206, 88));
   EXPECT_EQ(d.font().family(), "Tahoma");

@@ -136,48 +136,64 @@ TEST(cIconCanvasExClipboard, MaskExportPaintsScreenPixelsInColourBOnTheCopyOnly)
 }
 
 TEST(cIconCanvasExClipboard, RoundTripThroughTheSystemClipboard) {
-  // A 24-bit copy pasted back into each depth at its own size.
-  cIconCanvasEx ex;
-  cDIB src, srcMask;
-  MakePair(src, srcMask, 3, 2, 24);
+  // Copies of every depth pasted back into each depth at their own size,
+  // plain and smooth. A bitmap from the clipboard carries no alpha, so a
+  // 32-bit format gets alpha 0 (or 255 when asked for opaque), even from a
+  // 32-bit copy with alpha of its own.
   const uint32_t colours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x808080};
-  Fill(src, [&](int i, int j) { return colours[j * 3 + i]; });
-  ex.CopySelectionToClipboard(src, srcMask);
-
-  for (int bpp : {1, 4, 8, 24, 32}) {
-    for (bool opaque : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << bpp << (opaque ? " opaque" : ""));
-      ex.Import32bppOpaque(opaque);
-      cDIB x, a;
-      MakePair(x, a, 8, 8, bpp);
-      cRect r;
-      r.SetCoords(2, 3, 5, 5);
-      ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
-      ASSERT_EQ(x.Width(), 3);
-      ASSERT_EQ(x.Height(), 2);
-      ASSERT_EQ(a.Width(), 3);
-      EXPECT_EQ(r.x1(), 2);  // a rectangle that has a size keeps it
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 3; ++i) {
-          const uint32_t c = colours[j * 3 + i];
-          EXPECT_EQ(At(a, i, j), 0u);
-          const uint32_t got = At(x, i, j);
-          if (bpp == 32) {
-            // A bitmap from the clipboard carries no alpha.
-            EXPECT_EQ(got, c | (opaque ? 0xFF000000u : 0u));
-          } else if (bpp == 24) {
-            EXPECT_EQ(got, c);
-          } else {
-            const platform::RGBQUAD want =
-                x.hDIB()->Table()[platform::NearestIndex(x.hDIB()->Table(), 1 << bpp, uint8_t(c >> 16),
-                                                         uint8_t(c >> 8), uint8_t(c))];
-            const platform::RGBQUAD q = x.hDIB()->Table()[got];
-            EXPECT_EQ(q.rgbRed, want.rgbRed);
-            EXPECT_EQ(q.rgbGreen, want.rgbGreen);
-            EXPECT_EQ(q.rgbBlue, want.rgbBlue);
-          }
+  const struct {
+    int bpp;
+    std::function<uint32_t(int, int)> value;
+  } sources[] = {
+      {24, [&](int i, int j) { return colours[j * 3 + i]; }},
+      {32, [&](int i, int j) { return 0x80000000u | colours[j * 3 + i]; }},
+      {8, [](int i, int j) { return uint32_t(100 + i + 3 * j); }},
+      {1, [](int i, int j) { return uint32_t((i + j) & 1); }},
+  };
+  for (const auto& source : sources) {
+    cIconCanvasEx ex;
+    cDIB src, srcMask;
+    MakePair(src, srcMask, 3, 2, source.bpp);
+    Fill(src, source.value);
+    ex.CopySelectionToClipboard(src, srcMask);
+    for (int bpp : {1, 4, 8, 24, 32})
+      for (bool smooth : {false, true})
+        for (bool opaque : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << source.bpp << " into " << bpp << (smooth ? " smooth" : "")
+                                            << (opaque ? " opaque" : ""));
+          ex.Antialias(smooth);
+          ex.Import32bppOpaque(opaque);
+          cDIB x, a;
+          MakePair(x, a, 8, 8, bpp);
+          cRect r;
+          r.SetCoords(2, 3, 5, 5);
+          ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+          ASSERT_EQ(x.Width(), 3);
+          ASSERT_EQ(x.Height(), 2);
+          ASSERT_EQ(a.Width(), 3);
+          EXPECT_EQ(r.x1(), 2);  // a rectangle that has a size keeps it
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 3; ++i) {
+              const uint32_t c = src.hDIB()->ColorOfValue(src.hDIB()->Value(i, j)) & 0xFFFFFF;
+              EXPECT_EQ(At(a, i, j), 0u);
+              const uint32_t got = At(x, i, j);
+              if (bpp == 32 && smooth && !opaque) {
+                EXPECT_EQ(got >> 24, 0u);  // the colour of clear pixels is the resampler's
+              } else if (bpp == 32) {
+                EXPECT_EQ(got, c | (opaque ? 0xFF000000u : 0u));
+              } else if (bpp == 24) {
+                EXPECT_EQ(got, c);
+              } else {
+                const platform::RGBQUAD want =
+                    x.hDIB()->Table()[platform::NearestIndex(x.hDIB()->Table(), 1 << bpp, uint8_t(c >> 16),
+                                                             uint8_t(c >> 8), uint8_t(c))];
+                const platform::RGBQUAD q = x.hDIB()->Table()[got];
+                EXPECT_EQ(q.rgbRed, want.rgbRed);
+                EXPECT_EQ(q.rgbGreen, want.rgbGreen);
+                EXPECT_EQ(q.rgbBlue, want.rgbBlue);
+              }
+            }
         }
-    }
   }
 }
 
@@ -633,5 +649,55 @@ TEST(cIconCanvasExClipboard, PasteReadsBmpLayoutsOfOtherPrograms) {
     ASSERT_EQ(x.Height(), 1);
     EXPECT_EQ(At(x, 0, 0), 0x112233u);
     EXPECT_EQ(At(x, 1, 0), 0x445566u);
+  }
+}
+
+TEST(cIconCanvasExClipboard, HostileClipboardBitmapsPasteNothing) {
+  // A bitmap file whose 32-bit rows of 0x7FFFFFFF pixels, 0x7FFFFFFF times over, pass 64 bits.
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  Put32(bmp, 74);
+  Put32(bmp, 0);
+  Put32(bmp, 54);
+  Put32(bmp, 40);
+  Put32(bmp, 0x7FFFFFFF);
+  Put32(bmp, 0x7FFFFFFF);
+  Put16(bmp, 1);
+  Put16(bmp, 32);
+  for (int i = 0; i < 6; ++i) Put32(bmp, 0);
+  bmp.resize(74, 0x42);
+  // A few kilobytes of PNG declaring 5792 x 5792 pixels.
+  QImage huge(5792, 5792, QImage::Format_Mono);
+  huge.fill(0);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(huge.save(&buf, "PNG"));
+  ASSERT_LT(png.size(), 8 * 1024);
+
+  const struct {
+    const char* name;
+    const char* type;
+    QByteArray bytes;
+  } cases[] = {
+      {"BMP whose size passes 64 bits", "image/bmp",
+       QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size()))},
+      {"PNG declaring 5792 x 5792", "image/png", png},
+  };
+  cIconCanvasEx ex;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* mime = new QMimeData;
+    mime->setData(c.type, c.bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    cDIB x, a;
+    MakePair(x, a, 5, 4, 8);
+    Fill(x, [](int i, int j) { return uint32_t(i + j); });
+    cRect r;
+    bool pasted = true;
+    EXPECT_NO_THROW(pasted = ex.PasteFromClipboard(x, a, r));
+    EXPECT_FALSE(pasted);
+    EXPECT_EQ(x.Width(), 5);
+    EXPECT_EQ(At(x, 4, 3), 7u);
+    EXPECT_TRUE(r.IsEmpty());
   }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 
 #include "editing/ucIconCanvas.h"
@@ -398,10 +400,16 @@ TEST_F(Commands, PrivateClipboardFollowsRealClipboardNotifications) {
   canvas.Copy();
   QCoreApplication::processEvents();
   EXPECT_TRUE(canvas.IsPrivateClipboardAvailable());
-  // Another program's bitmap replaces it.
+  // Another program's bitmap replaces it; other programs offer PNG bytes.
   QImage other(3, 3, QImage::Format_RGB32);
   other.fill(qRgb(0, 0, 255));
-  board->setImage(other);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  other.save(&buffer, "PNG");
+  auto* data = new QMimeData;
+  data->setData("image/png", png);
+  board->setMimeData(data);
   QCoreApplication::processEvents();
   EXPECT_FALSE(canvas.IsPrivateClipboardAvailable());
   canvas.Paste();

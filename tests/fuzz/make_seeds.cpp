@@ -1,11 +1,16 @@
-// Writes small valid icon, cursor and palette files into the two corpus
-// folders given on the command line, so each fuzzer starts from real files.
+// Writes small valid icon, cursor and palette files and clipboard bitmaps into
+// the three corpus folders given on the command line, so each fuzzer starts
+// from real input.
+#include <QBuffer>
+#include <QImage>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "imaging/cIcon.h"
 #include "imaging/cPalette.h"
+#include "platform/Clipboard.h"
+#include "platform/DibBlock.h"
 
 namespace {
 
@@ -32,23 +37,94 @@ bool WriteIcon(const std::string& dir, const char* name, int type, std::initiali
   return doc.SaveToMemory(bytes) && Write(dir + "/" + name, bytes.data(), bytes.size());
 }
 
+// A 32-bit icon whose image ends with its colour rows, as some writers leave the mask out.
+bool WriteMasklessIcon(const std::string& dir) {
+  cIcon doc;
+  if (doc.AddFormat(6, 5, 32) < 0) return false;
+  for (int i = 0; i < doc.oXORDIB(0).Size(); ++i) doc.oXORDIB(0).lpBits()[i] = uint8_t(i * 29);
+  std::vector<uint8_t> bytes;
+  if (!doc.SaveToMemory(bytes)) return false;
+  const uint32_t colourOnly = 40 + 6 * 5 * 4;
+  for (int i = 0; i < 4; ++i) bytes[6 + 8 + size_t(i)] = uint8_t(colourOnly >> (8 * i));
+  bytes.resize(22 + colourOnly);
+  return Write(dir + "/nomask.ico", bytes.data(), bytes.size());
+}
+
 bool WritePalette(const std::string& dir, const char* name, cPalette& pal) {
   std::string text;
   return pal.SaveToJASCText(text) && Write(dir + "/" + name, text.data(), text.size());
 }
 
+// Clipboard seeds start with the byte that tells the fuzzer their kind.
+bool WriteClipboardSeed(const std::string& dir, const std::string& name, platform::ClipboardBytes kind,
+                        const uint8_t* data, size_t size) {
+  std::vector<uint8_t> seed(1, uint8_t(kind));
+  seed.insert(seed.end(), data, data + size);
+  return Write(dir + "/" + name, seed.data(), seed.size());
+}
+
+// A packed block and a bitmap file of a small patterned bitmap of each depth.
+bool WriteBlockSeeds(const std::string& dir) {
+  for (int bpp : {1, 4, 8, 24, 32}) {
+    platform::BITMAPINFOHEADER h;
+    h.biWidth = 5;
+    h.biHeight = 3;
+    h.biBitCount = uint16_t(bpp);
+    std::vector<uint8_t> bits(size_t(platform::ScanlineBytes(5, bpp) * 3));
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = uint8_t(i * 37);
+    h.biSizeImage = uint32_t(bits.size());
+    const int entries = bpp <= 8 ? 1 << bpp : 0;
+    std::vector<platform::RGBQUAD> table(static_cast<size_t>(entries));
+    for (int i = 0; i < entries; ++i) table[size_t(i)] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0};
+    const std::vector<uint8_t> block = platform::PackDibBlock(h, table.data(), entries, bits.data(), bits.size());
+    const std::vector<uint8_t> file = platform::PackBitmapFile(block, entries);
+    const std::string depth = std::to_string(bpp);
+    if (!WriteClipboardSeed(dir, depth + "bit.dib", platform::ClipboardBytes::Dib, block.data(), block.size()) ||
+        !WriteClipboardSeed(dir, depth + "bit.bmp", platform::ClipboardBytes::Bmp, file.data(), file.size()))
+      return false;
+  }
+  return true;
+}
+
+// Files that Qt's decoders read: PNG with alpha, 1-bit PNG, and a BMP of its own layout.
+bool WriteImageSeeds(const std::string& dir) {
+  QImage argb(4, 3, QImage::Format_ARGB32);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) argb.setPixel(x, y, qRgba(x * 60, y * 90, 200, 50 + x * 40));
+  QImage mono(9, 2, QImage::Format_Mono);
+  mono.fill(1);
+  const struct {
+    const char* name;
+    const QImage& image;
+    const char* format;
+    platform::ClipboardBytes kind;
+  } seeds[] = {{"argb.png", argb, "PNG", platform::ClipboardBytes::Png},
+               {"mono.png", mono, "PNG", platform::ClipboardBytes::Png},
+               {"qt.bmp", argb, "BMP", platform::ClipboardBytes::Bmp}};
+  for (const auto& s : seeds) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    if (!s.image.save(&buf, s.format) ||
+        !WriteClipboardSeed(dir, s.name, s.kind, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                            size_t(bytes.size())))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ICON_CORPUS PALETTE_CORPUS\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s ICON_CORPUS PALETTE_CORPUS CLIPBOARD_CORPUS\n", argv[0]);
     return 2;
   }
-  const std::string icons = argv[1], palettes = argv[2];
+  const std::string icons = argv[1], palettes = argv[2], clipboard = argv[3];
   bool ok = WriteIcon(icons, "1bit.ico", rtIcon, {1}, 8) && WriteIcon(icons, "4bit.ico", rtIcon, {4}, 8) &&
             WriteIcon(icons, "8bit.ico", rtIcon, {8}, 4) && WriteIcon(icons, "24bit.ico", rtIcon, {24}, 5) &&
             WriteIcon(icons, "32bit.ico", rtIcon, {32}, 6) && WriteIcon(icons, "mixed.ico", rtIcon, {1, 4, 24, 32}, 3) &&
-            WriteIcon(icons, "hotspot.cur", rtCursor, {4, 32}, 7);
+            WriteIcon(icons, "hotspot.cur", rtCursor, {4, 32}, 7) && WriteMasklessIcon(icons);
   cPalette grey, ega, xp;
   grey.CreateGreyScale(0);
   ega.CreateEGA();
@@ -57,5 +133,6 @@ int main(int argc, char** argv) {
   empty.Initialize(0);
   ok = ok && WritePalette(palettes, "grey.pal", grey) && WritePalette(palettes, "ega.pal", ega) &&
        WritePalette(palettes, "xp.pal", xp) && WritePalette(palettes, "empty.pal", empty);
+  ok = ok && WriteBlockSeeds(clipboard) && WriteImageSeeds(clipboard);
   return ok ? 0 : 1;
 }

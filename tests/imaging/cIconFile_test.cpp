@@ -42,11 +42,21 @@ struct Img {
   uint32_t clrUsed = 0;    // must not shorten the table
   uint32_t compression = 0;
   uint32_t sizeImage = 0;
+  bool mask = true;        // false: the image ends with its colour rows
 };
+
+// An image that leaves its mask out, as some writers do.
+Img WithoutMask(int w, int h, int bpp) {
+  Img i{w, h, bpp};
+  i.mask = false;
+  return i;
+}
 
 int64_t Stride(int w, int bpp) { return ((int64_t(w) * bpp + 31) / 32) * 4; }
 int64_t TableBytes(int bpp) { return bpp <= 8 ? 4 * (int64_t(1) << bpp) : 0; }
-int64_t ImageBytes(const Img& i) { return 40 + TableBytes(i.bpp) + i.h * Stride(i.w, i.bpp) + i.h * Stride(i.w, 1); }
+int64_t ImageBytes(const Img& i) {
+  return 40 + TableBytes(i.bpp) + i.h * Stride(i.w, i.bpp) + (i.mask ? i.h * Stride(i.w, 1) : 0);
+}
 
 // A file laid out from the documented layout alone, independent of the writer;
 // table, pixels and mask are filled with a byte pattern (padding included).
@@ -250,6 +260,98 @@ TEST(cIconFile, SaveWritesTheSizesActuallyWritten) {
   cIcon back;
   ASSERT_TRUE(Load(back, b));
   EXPECT_EQ(Save(back), b);
+}
+
+TEST(cIconFile, FormatsWithEqualKeysKeepTheirDirectoryOrder) {
+  // Only a malformed file holds two formats of one size and depth; the sort
+  // must neither lose nor reorder them, whatever other keys lie between.
+  const Bytes f = BuildFile(1, {{16, 16, 8}, {16, 16, 8}, {8, 8, 8}, {16, 16, 8}});
+  const size_t pixels = 40 + 1024, size16 = size_t(ImageBytes({16, 16, 8}));
+  const size_t first = 6 + 16 * 4;
+  const size_t images[3] = {first, first + size16, first + 2 * size16 + size_t(ImageBytes({8, 8, 8}))};
+  cIcon doc;
+  ASSERT_TRUE(Load(doc, f));
+  ASSERT_EQ(doc.Count(), 4);
+  EXPECT_EQ(doc.Width(0), 8);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(doc.Width(k + 1), 16);
+    EXPECT_EQ(0, std::memcmp(doc.oXORDIB(k + 1).lpBits(), f.data() + images[k] + pixels, 256));
+  }
+  cIcon back;
+  ASSERT_TRUE(Load(back, Save(doc)));
+  EXPECT_EQ(Save(back), Save(doc));
+}
+
+TEST(cIconFile, ImagesWithoutAMaskAt32BitsLoadWithTheMaskRebuiltFromAlpha) {
+  // As the Python imaging library writes them: the byte count and the file end with the colour rows.
+  Bytes f = BuildFile(1, {WithoutMask(4, 2, 32)});
+  ASSERT_EQ(f.size(), 22u + 40 + 32);
+  const uint32_t px[8] = {0x64000000u, 0xC8000000u, 0x0500000Au, 0x00465032u,
+                          0x7F000000u, 0x80000000u, 0xFF123456u, 0x00000000u};
+  const uint32_t colour[8] = {0x64000000u, 0xC8000000u, 0x0500000Au, 0x00000000u,
+                              0x7F000000u, 0x80000000u, 0xFF123456u, 0x00000000u};
+  const uint32_t mask[8] = {1, 0, 0, 1, 1, 0, 0, 1};
+  for (int i = 0; i < 8; ++i) Put32(f, 22 + 40 + 4 * size_t(i), px[i]);  // bottom row first
+  cIcon doc;
+  ASSERT_TRUE(Load(doc, f));
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    const int x = i % 4, y = 1 - i / 4;
+    EXPECT_EQ(doc.oXORDIB(0).hDIB()->Value(x, y), colour[i]);
+    EXPECT_EQ(doc.oANDDIB(0).hDIB()->Value(x, y), mask[i]);
+  }
+  // Saved with the full layout: the rebuilt mask follows the colour rows.
+  const Bytes b = Save(doc);
+  ASSERT_EQ(b.size(), 22 + size_t(cIcon::FormatByteCount(4, 2, 32)));
+  EXPECT_EQ(Get32(b, 6 + 8), uint32_t(cIcon::FormatByteCount(4, 2, 32)));
+  EXPECT_EQ(Get32(b, 22 + 40 + 32), 0x90u);      // bottom row: bits 1 0 0 1, padded to 4 bytes
+  EXPECT_EQ(Get32(b, 22 + 40 + 32 + 4), 0x90u);  // top row
+  cIcon back;
+  ASSERT_TRUE(Load(back, b));
+  EXPECT_EQ(Save(back), b);
+
+  // Several such images in a row, all opaque: each mask comes from its own
+  // alpha, not from the bytes of the image behind it.
+  Bytes pair = BuildFile(1, {WithoutMask(16, 16, 32), WithoutMask(8, 8, 32)});
+  const size_t at[2] = {6 + 32 + 40, 6 + 32 + size_t(ImageBytes(WithoutMask(16, 16, 32))) + 40};
+  const size_t count[2] = {256, 64};
+  for (int k = 0; k < 2; ++k)
+    for (size_t i = 0; i < count[k]; ++i) pair[at[k] + 4 * i + 3] = 255;
+  ASSERT_TRUE(Load(doc, pair));
+  ASSERT_EQ(doc.Count(), 2);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const cDIB& m = doc.oANDDIB(k);
+    for (int i = 0; i < m.Size(); ++i) ASSERT_EQ(m.lpBits()[i], 0) << i;
+  }
+}
+
+TEST(cIconFile, OtherImagesThatEndEarlyAreRefused) {
+  const int64_t colourOnly32 = 40 + 4 * Stride(4, 32);
+  auto cut = [](Bytes b, int64_t bytesInRes, int64_t fileEnd) {
+    Put32(b, 6 + 8, uint32_t(bytesInRes));
+    b.resize(size_t(fileEnd));
+    return b;
+  };
+  const Bytes full32 = BuildFile(1, {{4, 4, 32}});
+  const struct {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"32 bits, one colour byte short", cut(full32, colourOnly32 - 1, 22 + colourOnly32 - 1)},
+      {"32 bits, part of a mask", cut(full32, colourOnly32 + 4, 22 + colourOnly32 + 4)},
+      {"32 bits, file cut inside the colour rows", cut(full32, colourOnly32, 22 + colourOnly32 - 1)},
+      {"24 bits without a mask", BuildFile(1, {WithoutMask(4, 4, 24)})},
+      {"8 bits without a mask", BuildFile(1, {WithoutMask(4, 4, 8)})},
+      {"1 bit without a mask", BuildFile(1, {WithoutMask(4, 4, 1)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cIcon doc;
+    EXPECT_FALSE(Load(doc, c.file));
+    ExpectCleared(doc, rtIcon);
+  }
 }
 
 TEST(cIconFile, HostileFilesFailWithTheDocumentCleared) {

@@ -180,3 +180,38 @@ TEST(cPaletteFile, FilesOnDisk) {
   EXPECT_EQ(ReadFile(path), "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 255 255");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.pal"});
 }
+
+TEST(cPaletteFile, TextsFarAboveAnyPaletteAreRefused) {
+  // A real palette of 256 colours takes under 3.5 KB; 64 KB is the most read,
+  // blank lines included, however few colours the rest declares.
+  const std::string full = Palette(256, 256);
+  ASSERT_LT(full.size(), 3500u);
+  auto padded = [](size_t total) {  // CR LF pairs up to at most total bytes
+    std::string t = Palette(4, 4);
+    std::string blanks((total - t.size()) & ~size_t(1), '\n');
+    for (size_t i = 0; i < blanks.size(); i += 2) blanks[i] = '\r';
+    return t + blanks;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"256 colours", full, true},
+      {"blank lines up to 64 KB", padded(64 * 1024), true},
+      {"blank lines past 64 KB", padded(64 * 1024) + "\r\n", false},
+      {"16 MB of blank lines", padded(16 * 1024 * 1024), false},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cPalette text, file;
+    EXPECT_EQ(text.LoadFromJASCText(c.text), c.loads);
+    const QString path = dir.filePath("p.pal");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(c.text.data(), qint64(c.text.size())), qint64(c.text.size()));
+    f.close();
+    EXPECT_EQ(file.LoadFromJASCFile(path.toStdString()), c.loads);
+  }
+}

@@ -2,33 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
 #include <cstring>
 
-#include "platform/Clipboard.h"
+#include "DibBlockFixtures.h"
 
 namespace {
 
 using namespace platform;
 
-std::vector<uint8_t> ValidBlock(int w, int h, int bpp) {
-  BITMAPINFOHEADER hd;
-  hd.biWidth = w;
-  hd.biHeight = h;
-  hd.biBitCount = uint16_t(bpp);
-  const size_t bits = size_t(ScanlineBytes(w, bpp) * h);
-  hd.biSizeImage = uint32_t(bits);
-  const int entries = bpp <= 8 ? 1 << bpp : 0;
-  std::vector<RGBQUAD> table(size_t(entries), RGBQUAD{1, 2, 3, 0});
-  std::vector<uint8_t> px(bits, 0x42);
-  return PackDibBlock(hd, table.data(), entries, px.data(), px.size());
-}
-
-void Patch32(std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
+using fixtures::Patch32;
+using fixtures::ValidBlock;
 
 TEST(DibBlock, ParsesValidBlocks) {
   for (int bpp : {1, 4, 8, 24, 32}) {
@@ -46,6 +29,7 @@ TEST(DibBlock, RefusesBadBlocks) {
   struct Case {
     const char* what;
     void (*spoil)(std::vector<uint8_t>&);
+    int w = 3, h = 2, bpp = 8;  // the valid block that is spoilt
   } cases[] = {
       {"shorter than a header", [](std::vector<uint8_t>& b) { b.resize(39); }},
       {"truncated pixels", [](std::vector<uint8_t>& b) { b.pop_back(); }},
@@ -57,10 +41,13 @@ TEST(DibBlock, RefusesBadBlocks) {
       {"16 bits", [](std::vector<uint8_t>& b) { b[14] = 16; }},
       {"colours used past the table", [](std::vector<uint8_t>& b) { Patch32(b, 32, 300); }},
       {"huge size", [](std::vector<uint8_t>& b) { Patch32(b, 4, 0x7FFFFFFF); Patch32(b, 8, 0x7FFFFFFF); }},
+      // 60 bytes whose row size times row count passes 64 bits.
+      {"size past 64 bits", [](std::vector<uint8_t>& b) { Patch32(b, 4, 0x7FFFFFFF); Patch32(b, 8, 0x7FFFFFFF); },
+       5, 1, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto b = ValidBlock(3, 2, 8);
+    auto b = ValidBlock(c.w, c.h, c.bpp);
     c.spoil(b);
     ParsedDib d;
     EXPECT_FALSE(ParseDibBlock(b.data(), b.size(), d));
@@ -99,50 +86,6 @@ TEST(DibBlock, ColoursUsedAboveEightBitsSkipsTheirTable) {
     Patch32(b, 32, 257);
     EXPECT_FALSE(ParseDibBlock(b.data(), b.size(), d));
   }
-}
-
-TEST(Clipboard, OffersPngAndReadsForeignBitmaps) {
-  auto b = ValidBlock(2, 2, 24);
-  ASSERT_NE(SetClipboardDib(b), 0u);
-  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-  ASSERT_TRUE(mime->hasFormat("image/png"));
-  QImage png;
-  ASSERT_TRUE(png.loadFromData(mime->data("image/png"), "PNG"));
-  EXPECT_EQ(png.size(), QSize(2, 2));
-  EXPECT_EQ(png.pixel(0, 0), 0xFF424242u);
-
-  // Another program's PNG, with alpha.
-  QImage foreign(3, 1, QImage::Format_ARGB32);
-  foreign.fill(qRgba(10, 20, 30, 200));
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  foreign.save(&buf, "PNG");
-  auto* m = new QMimeData;
-  m->setData("image/png", bytes);
-  QGuiApplication::clipboard()->setMimeData(m);
-  std::vector<uint8_t> block;
-  ASSERT_TRUE(GetClipboardDib(block));
-  ParsedDib d;
-  ASSERT_TRUE(ParseDibBlock(block.data(), block.size(), d));
-  EXPECT_EQ(d.header.biBitCount, 32);
-  EXPECT_EQ(d.header.biWidth, 3);
-  EXPECT_EQ(d.bits[0], 30);
-  EXPECT_EQ(d.bits[3], 200);
-
-  // Text only: no bitmap.
-  QGuiApplication::clipboard()->setText("not a bitmap");
-  EXPECT_FALSE(IsClipboardDibAvailable());
-  EXPECT_FALSE(GetClipboardDib(block));
-  EXPECT_EQ(GetObjectType(&*std::make_unique<Picture>(GetClipboardPicture())), 0);
-}
-
-TEST(Clipboard, BrokenBmpFallsBackOrFails) {
-  auto* m = new QMimeData;
-  m->setData("image/bmp", QByteArray("BM\x10\x00", 4));
-  QGuiApplication::clipboard()->setMimeData(m);
-  std::vector<uint8_t> block;
-  EXPECT_FALSE(GetClipboardDib(block));
 }
 
 }  // namespace

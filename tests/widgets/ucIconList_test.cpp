@@ -423,22 +423,28 @@ TEST(ucIconList, WheelStepsOneRowPerNotch) {
   Wheel(*list, -120);  // toward the user: next format
   EXPECT_EQ(list->ListIndex(), 1);
   EXPECT_EQ(log.clicks(), 1);
-  Wheel(*list, -360);  // a fast turn still steps once
+  Wheel(*list, -360);  // three notches at once stop at the last format
   EXPECT_EQ(list->ListIndex(), 2);
   Wheel(*list, -120);  // already the last
   EXPECT_EQ(list->ListIndex(), 2);
   EXPECT_EQ(log.clicks(), 2);
+  list->SetListIndex(2);
+  Wheel(*list, 240);  // two notches away from the user: two formats up
+  EXPECT_EQ(list->ListIndex(), 0);
+  list->SetListIndex(2);
+  log.events.clear();
+  EXPECT_EQ(log.clicks(), 0);
   // Touchpad steps add up to a notch.
   Wheel(*list, 40);
   Wheel(*list, 40);
   EXPECT_EQ(list->ListIndex(), 2);
   Wheel(*list, 40);
   EXPECT_EQ(list->ListIndex(), 1);
-  EXPECT_EQ(log.clicks(), 3);
+  EXPECT_EQ(log.clicks(), 1);
   list->SetListIndex(0);
   Wheel(*list, 120);
   EXPECT_EQ(list->ListIndex(), 0);
-  EXPECT_EQ(log.clicks(), 4);
+  EXPECT_EQ(log.clicks(), 2);
 }
 
 // The main window adds no wheel handling of its own: the list steps wherever the wheel turns over it.
