@@ -86,18 +86,7 @@ class fCapture::cOverlay : public QWidget {
   fCapture& m_owner;
 };
 
-QPointer<fCapture>& fCapture::Slot() {
-  static QPointer<fCapture> dialog;
-  return dialog;
-}
-
-fCapture& fCapture::Get() {
-  return LoadDialog(Slot(), [] { return new fCapture(); });
-}
-
-void fCapture::Unload() { delete Slot().data(); }
-
-fCapture::fCapture() : cFixedDialog("屏幕捕获", 317, 144) {
+fCapture::fCapture() : cLoadedDialog("屏幕捕获", 317, 144) {
   m_fraOptions = new QGroupBox("捕获区域", this);
   m_fraOptions->setGeometry(11, 8, 214, 125);
   const char* const captions[6] = {"&16 x 16", "&24 x 24", "&32 x 32", "&48 x 48", "拖拽自定义", "自定义"};
@@ -169,11 +158,11 @@ void fCapture::pvOptionClick(int Index) {
 
 void fCapture::reject() {
   if (m_bCapturing) return;
-  cFixedDialog::reject();
+  cLoadedDialog::reject();
 }
 
 void fCapture::hideEvent(QHideEvent* e) {
-  cFixedDialog::hideEvent(e);
+  cLoadedDialog::hideEvent(e);
   if (!m_bCapturing && m_pMainWindow) m_pMainWindow->setEnabled(true);
 }
 

@@ -25,15 +25,11 @@ class QPushButton;
 class QRadioButton;
 class ucUpDownBox;
 
-class fCapture : public cFixedDialog {
+// fCapture::Get() returns the loaded dialog and fCapture::Unload() unloads it (at exit).
+class fCapture : public cLoadedDialog<fCapture> {
   Q_OBJECT
 
  public:
-  // The loaded dialog; loads it when it was never loaded or was unloaded.
-  static fCapture& Get();
-  // Unloads the dialog (at exit).
-  static void Unload();
-
   // Shows the dialog without waiting, in front of the main window, which is
   // disabled until the dialog hides again.
   void Start(QWidget* MainWindow);
@@ -61,8 +57,8 @@ class fCapture : public cFixedDialog {
   class cOverlay;
   friend class cOverlay;
 
+  friend class cLoadedDialog<fCapture>;
   fCapture();
-  static QPointer<fCapture>& Slot();
 
   void pvOptionClick(int Index);
   void pvCaptureClick();

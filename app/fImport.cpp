@@ -31,18 +31,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* caption, int left, int top,
 
 }  // namespace
 
-QPointer<fImport>& fImport::Slot() {
-  static QPointer<fImport> dialog;
-  return dialog;
-}
-
-fImport& fImport::Get() {
-  return LoadDialog(Slot(), [] { return new fImport(); });
-}
-
-void fImport::Unload() { delete Slot().data(); }
-
-fImport::fImport() : cFixedDialog("导入", 500, 340) {
+fImport::fImport() : cLoadedDialog("导入", 500, 340) {
   m_ucCanvas32 = new ucCanvas32(this);
   m_ucCanvas32->setGeometry(13, 13, 250, 250);
   SetBorderStyle(*m_ucCanvas32, 1);
@@ -214,7 +203,7 @@ void fImport::pvDestroyImages() {
 void fImport::reject() {
   if (m_bBusy) return;
   pvDestroyImages();
-  cFixedDialog::reject();
+  cLoadedDialog::reject();
 }
 
 void fImport::closeEvent(QCloseEvent* e) {
@@ -222,5 +211,5 @@ void fImport::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  cFixedDialog::closeEvent(e);
+  cLoadedDialog::closeEvent(e);
 }

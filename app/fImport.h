@@ -26,15 +26,11 @@ namespace platform {
 class GpImage;
 }
 
-class fImport : public cFixedDialog {
+// fImport::Get() returns the loaded dialog and fImport::Unload() unloads it (at exit).
+class fImport : public cLoadedDialog<fImport> {
   Q_OBJECT
 
  public:
-  // The loaded dialog; loads it when it was never loaded or was unloaded.
-  static fImport& Get();
-  // Unloads the dialog (at exit).
-  static void Unload();
-
   // Load the image that the next showing imports; false when there is none
   // (an empty name, a file that cannot be read, a clipboard without a bitmap).
   bool ImportFromFile(const std::string& sFilename);
@@ -73,8 +69,8 @@ class fImport : public cFixedDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class cLoadedDialog<fImport>;
   fImport();
-  static QPointer<fImport>& Slot();
 
   bool pvLoad(const platform::GpImage& image);
   bool pvLoadSourceImage(const platform::GpImage& image);

@@ -3,32 +3,22 @@
 // formats, high-quality resampling on, as the import dialog's OK makes them.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <string>
 
 #include "app/AppState.h"
 #include "app/fImport.h"
+#include "bench/BenchApp.h"
 #include "bench/PhotoLike.h"
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
 
 namespace {
 
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "vexa_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
-
 void BM_ImportPhoto(benchmark::State& state) {
-  EnsureApplication();
+  bench::EnsureApp();
   QTemporaryDir dir;
   cDIB photo;
   MakePhotoLike(photo, 1024, 1024);
