@@ -534,6 +534,8 @@ TEST_F(ImportTest, ImportsEveryKindOfImageFile) {
   fixtures::Emf emf;
   emf.FilledRect(0x0000FF, 0, 0, 16, 16);
   const QImage red = fixtures::Solid(16, 16, 0xFFFF0000u);
+  QImage redWithHole = red;
+  redWithHole.setPixel(0, 0, 0x00FF0000u);
   std::vector<uint8_t> redPixels(256, 1);
   redPixels[0] = 0;  // the top-left pixel is transparent
   struct Case {
@@ -541,11 +543,11 @@ TEST_F(ImportTest, ImportsEveryKindOfImageFile) {
     QByteArray file;
     bool cornerTransparent;
   } cases[] = {
-      {"PNG with alpha", fixtures::Encode(QImage(red).convertToFormat(QImage::Format_ARGB32), "PNG"), false},
+      {"PNG with alpha", fixtures::Encode(redWithHole, "PNG"), true},
       {"GIF with transparency", fixtures::Gif(16, 16, {0x000000, 0xFF0000}, redPixels, 0), true},
       {"BMP", fixtures::Encode(red.convertToFormat(QImage::Format_RGB32), "BMP"), false},
       {"JPEG", fixtures::Encode(red.convertToFormat(QImage::Format_RGB32), "JPG", 100), false},
-      {"TIFF", fixtures::Encode(red, "TIFF"), false},
+      {"TIFF with alpha", fixtures::Encode(redWithHole, "TIFF"), true},
       {"WMF", wmf.File(0, 0, 16, 16, 96), false},
       {"EMF", emf.File(16, 16), false},
   };
