@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Vexa: set up, build, run and test on Debian 12.
-#   ./vexa.sh run    build everything and start the editor
+#   ./vexa.sh run [file]   build everything and start the editor (on a file)
 #   ./vexa.sh test   build everything and run every test (plain, then sanitized)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -53,11 +53,12 @@ case "${1:-}" in
   run)
     ensure_packages
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    if [ -x build/app/vexa ]; then
-      exec build/app/vexa "${@:2}"
-    else
-      echo "Built the imaging core, its tests and benchmarks; the editor window is not part of this build yet."
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "Built build/app/vexa, but there is no display to show its window on (DISPLAY is not set)." >&2
+      echo "Run ./vexa.sh run from a desktop session, or on a virtual screen: xvfb-run -a build/app/vexa [file.ico]" >&2
+      exit 1
     fi
+    exec build/app/vexa "${@:2}"
     ;;
   test)
     ensure_packages

@@ -1,0 +1,441 @@
+// The main window's construction: its controls in their designed state, the
+// option strips of the drawing tools, the menus, the wiring of the handlers,
+// and the start-up, close request and shutdown that tie the window's life
+// to the application's.
+#include "app/fMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "app/AppState.h"
+#include "app/mMain.h"
+#include "app/mSettings.h"
+#include "app/mUndo.h"
+#include "platform/Browser.h"
+#include "platform/MessageBox.h"
+#include "platform/SysColor.h"
+
+namespace {
+
+constexpr char kProductName[] = "Vexa";
+constexpr int kStripWidth = 315;
+constexpr int kStripHeight = 21;
+constexpr int kComboHeight = 21;
+
+QColor ColorOf(uint32_t colorref) {
+  const platform::COLORREF c = platform::OleTranslateColor(colorref);
+  return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
+}
+
+}  // namespace
+
+// ---- PictureBox ----
+
+PictureBox::PictureBox(QWidget* parent) : QFrame(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void PictureBox::SetBackColor(uint32_t New_BackColor) {
+  m_backColor = New_BackColor;
+  Cls();
+}
+
+void PictureBox::Cls() {
+  const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
+  if (m_surface.size() != inner) m_surface = QImage(inner, QImage::Format_RGB32);
+  m_surface.fill(ColorOf(m_backColor));
+  update();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  if (m_surface.size() != contentsRect().size()) {
+    Cls();
+    emit Paint();
+  }
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.drawImage(contentsRect().topLeft(), m_surface);
+  p.end();
+  QFrame::paintEvent(event);
+}
+
+// ---- fMain ----
+
+fMain::fMain(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(kProductName);
+  // The platform's interface font at the designed size; the Chinese captions
+  // take their glyphs from whichever installed font has them.
+  QFont f = QApplication::font();
+  f.setPointSizeF(8.25);
+  setFont(f);
+  resize(637, 511);
+  pvBuildControls();
+  pvBuildMenus();
+  pvConnectHandlers();
+}
+
+fMain::~fMain() = default;
+
+std::string fMain::DrawToolsTag(int Index) const {
+  if (Index < 1 || Index > kDrawToolStrips) return std::string();
+  return fraDrawTools[size_t(Index)]->property("Tag").toString().toStdString();
+}
+
+void fMain::pvBuildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+  client->installEventFilter(this);
+
+  ucToolbarMain = new ucToolbar(client, true, BarHorizontal, BarStyleFlat, true);
+  ucToolbarFormat = new ucToolbar(client, true, BarHorizontal, BarStyleFlat);
+  ucToolbarDrawTools = new ucToolbar(client, true, BarHorizontal, BarStyleFlat);
+  ucToolbarPixelMask = new ucToolbar(client, true, BarHorizontal, BarStyleFlat);
+
+  ucIconList = new ::ucIconList(client, 64);
+  ucIconList->resize(132, 240);
+
+  picPreview = new PictureBox(client);
+  picPreview->resize(132, 132);
+
+  ucColorScreen = new ucColor(client, 0, true, true, true);
+  ucColorScreen->setToolTip("Color Screen");
+  ucColorScreen->resize(32, 32);
+  ucColorA = new ucColor(client);
+  ucColorA->setToolTip("Color A");
+  ucColorA->resize(22, 32);
+  ucColorB = new ucColor(client);
+  ucColorB->setToolTip("Color B");
+  ucColorB->resize(22, 32);
+
+  ucAlphaPicker = new ucSlider(client);
+  ucAlphaPicker->resize(88, kStripHeight);
+  ucPalettePicker = new ::ucPalettePicker(client);
+  ucPalettePicker->resize(88, 320);
+  ucIconCanvas = new ::ucIconCanvas(client);
+  ucIconCanvas->resize(360, 320);
+  ucIconInfo = new ::ucIconInfo(client);
+
+  pvBuildDrawToolStrips();
+}
+
+void fMain::pvBuildDrawToolStrips() {
+  QWidget* client = centralWidget();
+  for (int i = 1; i <= kDrawToolStrips; ++i) {
+    auto* fra = new QFrame(client);
+    fra->setFrameShape(QFrame::NoFrame);
+    fra->resize(kStripWidth, kStripHeight);
+    fra->hide();
+    fraDrawTools[size_t(i)] = fra;
+  }
+  for (int i : {1, 9, 10}) fraDrawTools[size_t(i)]->setProperty("Tag", "NoPixelMask");
+
+  auto check = [](QFrame* fra, const char* caption, int x, int y) {
+    auto* c = new QCheckBox(QString::fromUtf8(caption), fra);
+    c->move(x, y);
+    c->adjustSize();
+    return c;
+  };
+  auto label = [](QFrame* fra, const char* caption, int x, int y) {
+    auto* l = new QLabel(QString::fromUtf8(caption), fra);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+  };
+  // Drop-down lists that cannot be typed into.
+  auto list = [](QFrame* fra, int x, int width) {
+    auto* c = new QComboBox(fra);
+    c->setEditable(false);
+    c->setGeometry(x, 0, width, kComboHeight);
+    return c;
+  };
+  auto upDown = [](QFrame* fra, int x, int min, int max) {
+    auto* u = new ucUpDownBox(fra);
+    u->setGeometry(x, 0, 50, kComboHeight);
+    u->SetAlignment(2);
+    u->SetMin(min);
+    u->SetMax(max);
+    return u;
+  };
+
+  QFrame* f1 = fraDrawTools[1];
+  chkImportColorBAsScreen = check(f1, "导入 B 到屏幕", 0, 4);
+  chkImport32bppOpaque = check(f1, "不透明的", 115, 4);
+  chkExportScreenAsColorB = check(f1, "导出屏幕到 B", 190, 4);
+
+  lblStraightLineWidth = label(fraDrawTools[3], "线宽", 1, 4);
+  cbStraightLineWidth = list(fraDrawTools[3], 66, 51);
+
+  lblBrushLineWidth = label(fraDrawTools[4], "画笔宽度", 1, 4);
+  cbBrushLineWidth = list(fraDrawTools[4], 66, 51);
+
+  QFrame* f5 = fraDrawTools[5];
+  lblEraserBrushLineWidth = label(f5, "橡皮宽度", 1, 4);
+  cbEraserBrushLineWidth = list(f5, 66, 51);
+  lblEraserTolerance = label(f5, "容差", 126, 4);
+  ucEraserTolerance = upDown(f5, 178, 0, 100);
+
+  QFrame* f6 = fraDrawTools[6];
+  lblShape = label(f6, "形状类型", 1, 4);
+  cbShape = list(f6, 62, 106);
+  lblShapeLineWidth = label(f6, "形状宽度", 176, 4);
+  cbShapeLineWidth = list(f6, 240, 51);
+
+  QFrame* f7 = fraDrawTools[7];
+  lblTolerance = label(f7, "AHSL容差", 1, 4);
+  const int toleranceX[4] = {80, 134, 188, 242};
+  const int toleranceMax[4] = {255, 360, 100, 100};
+  for (size_t k = 0; k < 4; ++k) ucARGBTolerance[k] = upDown(f7, toleranceX[k], 0, toleranceMax[k]);
+
+  QFrame* f8 = fraDrawTools[8];
+  txtText = new QLineEdit(f8);
+  txtText->setGeometry(0, 0, 57, kComboHeight);
+  txtText->setMaxLength(25);
+  cbFont = list(f8, 62, 132);
+  cbFontSize = list(f8, 198, 47);
+  ucToolbarFont = new ucToolbar(f8, true, BarHorizontal, BarStyleFlat);
+  ucToolbarFont->move(250, -1);
+
+  chkPickAlpha = check(fraDrawTools[9], "选择不透明度", 0, 4);
+
+  lblHotSpot = label(fraDrawTools[10], "Hot spot coord.:", 0, 5);
+  lblHotSpotV = label(fraDrawTools[10], "", 84, 5);
+  lblHotSpotV->resize(80, lblHotSpot->height());
+}
+
+void fMain::pvBuildMenus() {
+  QMenuBar* bar = menuBar();
+  auto top = [bar](const char* caption) { return bar->addMenu(QString::fromUtf8(caption)); };
+  auto item = [](QMenu* menu, const char* caption, const QKeySequence& key = QKeySequence()) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    if (!key.isEmpty()) a->setShortcut(key);
+    return a;
+  };
+  auto sub = [](QMenu* menu, const char* caption) { return menu->addMenu(QString::fromUtf8(caption)); };
+
+  mnuFileTop = top("文件");
+  mnuFile = {item(mnuFileTop, "新建...", QKeySequence("Ctrl+N")),
+             item(mnuFileTop, "打开...", QKeySequence("Ctrl+O")),
+             mnuFileTop->addSeparator(),
+             item(mnuFileTop, "保存", QKeySequence("Ctrl+S")),
+             item(mnuFileTop, "另存为..."),
+             mnuFileTop->addSeparator(),
+             item(mnuFileTop, "导入文件..."),
+             item(mnuFileTop, "导入到剪切板..."),
+             item(mnuFileTop, "资源管理器..."),
+             mnuFileTop->addSeparator(),
+             item(mnuFileTop, "退出")};
+  mnuFile[8]->setVisible(false);
+
+  mnuEditTop = top("编辑");
+  mnuEdit = {item(mnuEditTop, "撤销", QKeySequence("Ctrl+Z")),
+             item(mnuEditTop, "恢复", QKeySequence("Ctrl+Y")),
+             mnuEditTop->addSeparator(),
+             item(mnuEditTop, "剪切", QKeySequence("Ctrl+X")),
+             item(mnuEditTop, "复制", QKeySequence("Ctrl+C")),
+             item(mnuEditTop, "粘贴", QKeySequence("Ctrl+V")),
+             item(mnuEditTop, "清除", QKeySequence(Qt::Key_Delete)),
+             mnuEditTop->addSeparator(),
+             item(mnuEditTop, "全选", QKeySequence("Ctrl+A"))};
+
+  mnuPaletteTop = top("调色板");
+  mnuPalette[0] = item(mnuPaletteTop, "载入...");
+  mnuPalette[1] = item(mnuPaletteTop, "保存...");
+  mnuPalette[2] = mnuPaletteTop->addSeparator();
+  QMenu* predefined = sub(mnuPaletteTop, "预定义");
+  mnuPalette[3] = predefined->menuAction();
+  mnuPalettePredefined = {item(predefined, "灰度 216"), item(predefined, "灰色标度"),
+                          item(predefined, "光谱"),     item(predefined, "Windows XP"),
+                          predefined->addSeparator(),   item(predefined, "最优的")};
+
+  mnuCanvasTop = top("画布");
+  mnuCanvas = {item(mnuCanvasTop, "屏幕色彩...", QKeySequence(Qt::Key_F11)),
+               item(mnuCanvasTop, "像素网格", QKeySequence(Qt::Key_F12)), mnuCanvasTop->addSeparator(),
+               item(mnuCanvasTop, "抗锯齿")};
+  mnuCanvas[1]->setCheckable(true);
+  mnuCanvas[3]->setCheckable(true);
+
+  mnuEffectTop = top("特效");
+  mnuEffect[0] = item(mnuEffectTop, "水平旋转");
+  mnuEffect[1] = item(mnuEffectTop, "垂直旋转");
+  mnuEffect[2] = mnuEffectTop->addSeparator();
+  mnuEffect[3] = item(mnuEffectTop, "左旋90度");
+  mnuEffect[4] = item(mnuEffectTop, "右旋90度");
+  mnuEffect[5] = mnuEffectTop->addSeparator();
+  QMenu* alpha = sub(mnuEffectTop, "不透明度");
+  mnuEffect[6] = alpha->menuAction();
+  mnuAlpha = {item(alpha, "阴影"), item(alpha, "模糊阴影"), item(alpha, "衰减"), item(alpha, "扫描线")};
+  QMenu* color = sub(mnuEffectTop, "颜色");
+  mnuEffect[7] = color->menuAction();
+  mnuColor = {item(color, "上色 A"), item(color, "灰度"), item(color, "负片")};
+  QMenu* enhance = sub(mnuEffectTop, "增益");
+  mnuEffect[8] = enhance->menuAction();
+  mnuEnhance = {item(enhance, "柔和"), item(enhance, "锐化"), item(enhance, "去斑")};
+  mnuEffect[9] = mnuEffectTop->addSeparator();
+  mnuEffect[10] = item(mnuEffectTop, "蒙板...");
+
+  mnuHelpTop = top("帮助");
+  mnuHelp = {item(mnuHelpTop, "关于"), mnuHelpTop->addSeparator()};
+  gov = item(mnuHelpTop, "更多产品...");
+  wei = sub(mnuHelpTop, "社交网页");
+  t = item(wei, "微博页面 1...");
+  s = item(wei, "微博页面 2...");
+  ad = item(wei, "推广...");
+  mu = item(wei, "产品页面 1...");
+  go = item(wei, "产品页面 2...");
+  gi = sub(mnuHelpTop, "捐助");
+  g = item(gi, "捐助...");
+  vi = item(gi, "会员...");
+  up = sub(mnuHelpTop, "升级");
+  mo = item(up, "升级版本...");
+
+  // Shown at the pointer by the canvas, never in the bar.
+  mnuFrameSelectionTop = new QMenu(QString::fromUtf8("选区"), this);
+  mnuFrameSelection = {item(mnuFrameSelectionTop, "合并"), mnuFrameSelectionTop->addSeparator(),
+                       item(mnuFrameSelectionTop, "剪切"), item(mnuFrameSelectionTop, "复制"),
+                       item(mnuFrameSelectionTop, "粘贴"), mnuFrameSelectionTop->addSeparator(),
+                       item(mnuFrameSelectionTop, "取消")};
+}
+
+std::array<fMain::LinkItem, 9> fMain::LinkItems() const {
+  return {{{gov, "gov"}, {t, "t"}, {s, "s"}, {ad, "ad"}, {mu, "mu"}, {go, "go"}, {g, "g"}, {vi, "vi"}, {mo, "mo"}}};
+}
+
+// The address alone goes to the default browser; a failing page gives no message.
+void fMain::pvShellOpen(const std::string& Target) {
+  if (!Target.empty()) platform::OpenWebPage(Target);
+}
+
+// The about box and the screen capture are not part of this build yet.
+void fMain::pvShowAbout() {}
+void fMain::pvScreenCapture() {}
+
+void fMain::pvConnectHandlers() {
+  for (size_t i = 0; i < mnuFile.size(); ++i)
+    connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(int(i)); });
+  connect(ucToolbarMain, &ucToolbar::ButtonClick, this, [this](int Index, int, int, int, int) {
+    ucToolbarMain_ButtonClick(Index);
+  });
+  connect(ucToolbarFormat, &ucToolbar::ButtonClick, this, [this](int Index, int, int, int, int) {
+    ucToolbarFormat_ButtonClick(Index);
+  });
+  connect(ucIconList, &::ucIconList::Click, this, [this] { ucIconList_Click(); });
+
+  connect(ucAlphaPicker, &ucSlider::Change, this, [this](uint8_t Value) { ucAlphaPicker_Change(Value); });
+  connect(ucToolbarDrawTools, &ucToolbar::ButtonClick, this, [this](int Index, int, int, int, int) {
+    ucToolbarDrawTools_ButtonClick(Index);
+  });
+  for (QComboBox* c : {cbStraightLineWidth, cbBrushLineWidth, cbEraserBrushLineWidth, cbShapeLineWidth})
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c] { pvSetLineWidth(c); });
+  connect(cbShape, &QComboBox::currentIndexChanged, this, [this] { cbShape_Click(); });
+  connect(cbFont, &QComboBox::currentIndexChanged, this, [this] { cbFont_Click(); });
+  connect(cbFontSize, &QComboBox::currentIndexChanged, this, [this] { cbFontSize_Click(); });
+
+  connect(ucIconCanvas, &::ucIconCanvas::MouseDown, this,
+          [this](int Button, int Shift, int X, int Y, bool InSelection) {
+            ucIconCanvas_MouseDown(Button, Shift, X, Y, InSelection);
+          });
+  connect(ucIconCanvas, &::ucIconCanvas::IconChange, this, [this] { ucIconCanvas_IconChange(); });
+  connect(ucIconCanvas, &::ucIconCanvas::CanvasChange, this, [this] { picPreview_Paint(); });
+  connect(picPreview, &PictureBox::Paint, this, [this] { picPreview_Paint(); });
+
+  connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
+  for (const LinkItem& link : LinkItems()) {
+    const std::string key = link.key;
+    connect(link.item, &QAction::triggered, this,
+            [this, key] { pvShellOpen(ReadIniValue("Vexa.ini", "Links", key, "")); });
+  }
+}
+
+void fMain::Form_Load(const QStringList& Arguments) {
+  if (m_bLoaded) return;
+  m_bLoaded = true;
+  LoadSettings(*this);
+  InitApplication(*this);
+
+  // The command line names files as they are: a double quote is a legal
+  // character of a file name here, so nothing is stripped.
+  if (!Arguments.isEmpty() && !Arguments.front().isEmpty()) {
+    pvOpenFile(Arguments.front().toStdString());
+  } else {
+    g_oIcon.ResourceType(rtIcon);
+    pvInitDocument(true, true);
+  }
+  SetSaved(true);
+}
+
+void fMain::Form_QueryUnload(bool& Cancel) { pvQuerySaveChanges(Cancel); }
+
+void fMain::pvQuerySaveChanges(bool& Cancel) {
+  if (IsSaved() && !IsHistoryTruncated()) return;
+  const std::string text = std::string("Current") + (g_oIcon.ResourceType() == rtIcon ? " icon " : " cursor ") +
+                           "has been changed.\r\n\r\nSave changes before continuing ?";
+  switch (platform::MsgBox(this, text, platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION)) {
+    case platform::IDYES:
+      // Going on after a cancelled or failed save would lose the changes.
+      Cancel = !pvSaveAs();
+      break;
+    case platform::IDNO: Cancel = false; break;
+    default: Cancel = true; break;
+  }
+}
+
+void fMain::closeEvent(QCloseEvent* event) {
+  if (m_bUnloaded) {
+    event->accept();
+    return;
+  }
+  bool Cancel = false;
+  Form_QueryUnload(Cancel);
+  if (Cancel) {
+    event->ignore();
+    return;
+  }
+  Form_Unload();
+  event->accept();
+}
+
+void fMain::Form_Unload() {
+  if (m_bUnloaded) return;
+  m_bUnloaded = true;
+  UndoClearAll();
+  UndoTerminate();
+  SaveSettings(*this);
+  TerminateApplication(*this);
+}
+
+bool fMain::eventFilter(QObject* watched, QEvent* event) {
+  // The client area is what the layout measures: the window less its menu bar.
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    pvAlignBars();
+    ArrangeMainControls(*this);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Controls that size themselves (the palette grid) do so only once shown;
+  // the first showing lays the window out again with their own sizes.
+  pvAlignBars();
+  ArrangeMainControls(*this);
+}
+
+void fMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Restoring a minimised window brings no resize; lay out what was skipped.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
+    pvAlignBars();
+    ArrangeMainControls(*this);
+  }
+}

@@ -1,0 +1,251 @@
+// The editor's main window: the format list, the editing canvas, the palette
+// grid, the colour swatches, the alpha slider, the option strips of the
+// drawing tools, the 1:1 preview, five toolbars, the menus and the status bar.
+// Its handlers live in one source file per area: construction (fMain.cpp),
+// documents and formats (fMainDocuments.cpp), layout (fMainLayout.cpp),
+// palette records (fMainPalette.cpp), colours (fMainColors.cpp) and tools
+// (fMainTools.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <QFrame>
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+
+#include "widgets/ucColor.h"
+#include "widgets/ucIconInfo.h"
+#include "widgets/ucIconList.h"
+#include "widgets/ucPalettePicker.h"
+#include "widgets/ucSlider.h"
+#include "widgets/ucToolbar.h"
+#include "widgets/ucUpDownBox.h"
+#include "editing/ucIconCanvas.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+// A picture box that keeps what was drawn on it: a surface cleared to its
+// background colour and painted on by its host, shown as it stands.
+class PictureBox : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit PictureBox(QWidget* parent = nullptr);
+
+  uint32_t BackColor() const { return m_backColor; }  // COLORREF
+  // Clears the surface to the new colour, as a picture box does.
+  void SetBackColor(uint32_t New_BackColor);
+  // Clears the surface to the background colour.
+  void Cls();
+  // The drawing surface, the size of the inner area.
+  QImage& Surface() { return m_surface; }
+  const QImage& Surface() const { return m_surface; }
+  int ScaleWidth() const { return contentsRect().width(); }
+  int ScaleHeight() const { return contentsRect().height(); }
+
+ signals:
+  // The host draws again (the surface was resized and cleared).
+  void Paint();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  uint32_t m_backColor = 0x8000000F;
+  QImage m_surface;
+};
+
+class fMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds every control and menu in its designed state, hidden; the
+  // start-up runs in Form_Load.
+  explicit fMain(QWidget* parent = nullptr);
+  ~fMain() override;
+
+  // The start-up of the window, once, before it is first shown. Arguments
+  // are the command line after the program's own name; the first is opened
+  // as a file path, exactly as given.
+  void Form_Load(const QStringList& Arguments);
+  // The shutdown: undo files, settings, the clipboard watch and the dialogs.
+  // Runs once, when the window unloads.
+  void Form_Unload();
+  bool IsUnloaded() const { return m_bUnloaded; }
+
+  // ---- Controls, by the names the handlers use ----
+  ucToolbar* ucToolbarMain = nullptr;
+  ucToolbar* ucToolbarFormat = nullptr;
+  ucToolbar* ucToolbarDrawTools = nullptr;
+  ucToolbar* ucToolbarPixelMask = nullptr;
+  ucToolbar* ucToolbarFont = nullptr;
+  class ucIconList* ucIconList = nullptr;
+  PictureBox* picPreview = nullptr;
+  ucColor* ucColorScreen = nullptr;
+  ucColor* ucColorA = nullptr;
+  ucColor* ucColorB = nullptr;
+  ucSlider* ucAlphaPicker = nullptr;
+  class ucPalettePicker* ucPalettePicker = nullptr;
+  class ucIconCanvas* ucIconCanvas = nullptr;
+  class ucIconInfo* ucIconInfo = nullptr;
+
+  // Option strips 1 to 10, one per drawing tool (index 0 unused).
+  static constexpr int kDrawToolStrips = 10;
+  std::array<QFrame*, kDrawToolStrips + 1> fraDrawTools{};
+  // The strip's Tag ("NoPixelMask" for the strips that hide the pixel-mask bar).
+  std::string DrawToolsTag(int Index) const;
+
+  QCheckBox* chkImportColorBAsScreen = nullptr;
+  QCheckBox* chkImport32bppOpaque = nullptr;
+  QCheckBox* chkExportScreenAsColorB = nullptr;
+  QLabel* lblStraightLineWidth = nullptr;
+  QComboBox* cbStraightLineWidth = nullptr;
+  QLabel* lblBrushLineWidth = nullptr;
+  QComboBox* cbBrushLineWidth = nullptr;
+  QLabel* lblEraserBrushLineWidth = nullptr;
+  QComboBox* cbEraserBrushLineWidth = nullptr;
+  QLabel* lblEraserTolerance = nullptr;
+  ucUpDownBox* ucEraserTolerance = nullptr;
+  QLabel* lblShape = nullptr;
+  QComboBox* cbShape = nullptr;
+  QLabel* lblShapeLineWidth = nullptr;
+  QComboBox* cbShapeLineWidth = nullptr;
+  QLabel* lblTolerance = nullptr;
+  std::array<ucUpDownBox*, 4> ucARGBTolerance{};
+  QLineEdit* txtText = nullptr;
+  QComboBox* cbFont = nullptr;
+  QComboBox* cbFontSize = nullptr;
+  QCheckBox* chkPickAlpha = nullptr;
+  QLabel* lblHotSpot = nullptr;
+  QLabel* lblHotSpotV = nullptr;
+
+  // ---- Menus; separators are items too, as in the menu tables ----
+  QMenu* mnuFileTop = nullptr;
+  std::array<QAction*, 11> mnuFile{};
+  QMenu* mnuEditTop = nullptr;
+  std::array<QAction*, 9> mnuEdit{};
+  QMenu* mnuPaletteTop = nullptr;
+  std::array<QAction*, 4> mnuPalette{};
+  std::array<QAction*, 6> mnuPalettePredefined{};
+  QMenu* mnuCanvasTop = nullptr;
+  std::array<QAction*, 4> mnuCanvas{};
+  QMenu* mnuEffectTop = nullptr;
+  std::array<QAction*, 11> mnuEffect{};
+  std::array<QAction*, 4> mnuAlpha{};
+  std::array<QAction*, 3> mnuColor{};
+  std::array<QAction*, 3> mnuEnhance{};
+  QMenu* mnuHelpTop = nullptr;
+  std::array<QAction*, 2> mnuHelp{};
+  // The web-page items and their submenus.
+  QAction* gov = nullptr;
+  QMenu* wei = nullptr;
+  QAction* t = nullptr;
+  QAction* s = nullptr;
+  QAction* ad = nullptr;
+  QAction* mu = nullptr;
+  QAction* go = nullptr;
+  QMenu* gi = nullptr;
+  QAction* g = nullptr;
+  QAction* vi = nullptr;
+  QMenu* up = nullptr;
+  QAction* mo = nullptr;
+  // The canvas's popup menu, never in the menu bar.
+  QMenu* mnuFrameSelectionTop = nullptr;
+  std::array<QAction*, 7> mnuFrameSelection{};
+
+  // The web-page items with the settings key that holds each address.
+  struct LinkItem {
+    QAction* item;
+    const char* key;
+  };
+  std::array<LinkItem, 9> LinkItems() const;
+
+  // ---- Close request and save prompt ----
+  // Asks whether to save a changed document; Cancel becomes true when the
+  // waiting operation must not go on, and stays unchanged when nothing needs asking.
+  void pvQuerySaveChanges(bool& Cancel);
+  void Form_QueryUnload(bool& Cancel);
+
+  // ---- Documents and formats ----
+  void mnuFile_Click(int Index);
+  void ucToolbarMain_ButtonClick(int Index);
+  void ucToolbarFormat_ButtonClick(int Index);
+  void ucIconList_Click();
+  // The File commands; the save commands tell whether the document was written.
+  void pvNew();
+  void pvOpen();
+  bool pvSave();
+  bool pvSaveAs();
+  void pvImportFromFile();
+  void pvImportFromClipboard();
+  void pvAddFormat();
+  void pvRemoveFormat();
+  void pvOpenFile(const std::string& Filename);
+  void pvEnsureExtension(std::string& Filename) const;
+  void pvInitDocument(bool CreateDefault, bool Untitled);
+  void pvFillIconList(int16_t SelectIndex, bool ResetPalettes);
+  void pvSetItemText();
+  void pvSetItemText(int Index);
+  void pvInsertPaletteSlot(int16_t Index);
+  void pvRemovePaletteSlot(int16_t Index);
+  void pvUpdateFileInfo(bool Untitled);
+  void pvUpdateUndoRedo();
+  void pvUpdateAlphaControls();
+  bool IsUntitled() const;
+  // The row text of a format: "32x32 256 colors".
+  static std::string FormatCaption(int Width, int Height, int BPP);
+  // "1 image/s: 2,216 bytes", digits grouped by the locale.
+  static std::string ImagesInfoText(int Count, int Bytes);
+
+  // ---- Palette records ----
+  void pvInitImagePalette(int16_t Index);
+  void pvShowImagePalette();
+  void pvRestoreColorsFromPalette();
+  void pvCheckPaletteColors();
+
+  // ---- Colours, tools and the canvas: what the start-up and the documents need ----
+  void ucAlphaPicker_Change(uint8_t Value);
+  void ucToolbarDrawTools_ButtonClick(int Index);
+  void pvShowToolOptions();
+  void pvSetLineWidth(QComboBox* List);
+  void cbShape_Click();
+  void cbFont_Click();
+  void cbFontSize_Click();
+  void ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_IconChange();
+  void picPreview_Paint();
+
+  // ---- Clipboard watch ----
+  void pvClipboardChanged();
+
+  // ---- Web pages, and the commands of dialogs not in this build yet ----
+  void pvShellOpen(const std::string& Target);
+  void pvShowAbout();
+  void pvScreenCapture();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void pvBuildControls();
+  void pvBuildDrawToolStrips();
+  void pvBuildMenus();
+  void pvConnectHandlers();
+  // Keeps the toolbar and the status bar aligned to the top and bottom edges.
+  void pvAlignBars();
+
+  bool m_bLoaded = false;
+  bool m_bUnloaded = false;
+};

@@ -1,0 +1,221 @@
+#include "app/mMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/fMain.h"
+#include "app/fNew.h"
+#include "app/fNewFormat.h"
+#include "app/mMisc.h"
+#include "app/mSettings.h"
+#include "app/mUndo.h"
+#include "platform/Resources.h"
+
+namespace {
+
+// Keeps the main window's outer size within its limits. The frame's extent
+// is known only once the window system has framed the window, so the limits
+// of the inner size follow it whenever the window is shown, moved or resized.
+class MainWindowHook : public QObject {
+ public:
+  explicit MainWindowHook(QWidget& window) : m_window(&window) {
+    window.installEventFilter(this);
+    ApplyLimits();
+  }
+  ~MainWindowHook() override {
+    if (m_window) m_window->removeEventFilter(this);
+  }
+
+  void ApplyLimits() {
+    if (!m_window) return;
+    const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
+    const QSize minimum(kMainMinWidth - frame.width(), kMainMinHeight - frame.height());
+    const QSize maximum(kMainMaxSize - frame.width(), kMainMaxSize - frame.height());
+    if (m_window->minimumSize() != minimum) m_window->setMinimumSize(minimum);
+    if (m_window->maximumSize() != maximum) m_window->setMaximumSize(maximum);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::WindowStateChange: ApplyLimits(); break;
+      default: break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> m_window;
+};
+
+struct MainModule {
+  std::unique_ptr<MainWindowHook> hook;
+  QMetaObject::Connection clipboardWatch;
+};
+
+MainModule& Module() {
+  static MainModule m;
+  return m;
+}
+
+// A toolbar strip of the program's resources, cut into its images.
+void BuildToolbarFromResource(ucToolbar& bar, const char* name, int w, int h, const char* format,
+                              const char* tooltips) {
+  bar.BuildToolbar(platform::LoadResourcePicture(name), 0xFF00FF, w, h, format);
+  bar.SetTooltips(tooltips);
+}
+
+void AppendShortcutLabel(QAction* item, char letter) {
+  item->setText(item->text() + "\tShift+" + QChar(letter));
+}
+
+// Fills a list with the texts and then selects its first item, so that its
+// selection handler runs once, on the finished list.
+void FillAndSelectFirst(QComboBox& list, const QStringList& texts) {
+  {
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    list.addItems(texts);
+    list.setCurrentIndex(-1);
+  }
+  list.setCurrentIndex(0);
+}
+
+// Web-page items with no address in the settings stay disabled.
+void EnableLinkItems(fMain& Main) {
+  for (const fMain::LinkItem& link : Main.LinkItems())
+    link.item->setEnabled(!ReadIniValue("Vexa.ini", "Links", link.key, "").empty());
+}
+
+}  // namespace
+
+void InitApplication(fMain& Main) {
+  Main.setWindowIcon(QIcon(QPixmap::fromImage(platform::LoadResourceIcon("ICO"))));
+  g_oIcon.Destroy();
+  g_oIcon.ResourceType(rtIcon);
+  UndoInitialize();
+
+  BuildToolbarFromResource(*Main.ucToolbarMain, "TB_MAIN", 16, 16, "BBB|BB|BBB|B",
+                           "New|Load|Save as...|Undo|Redo|Cut|Copy|Paste|Screen capture");
+  BuildToolbarFromResource(*Main.ucToolbarFormat, "TB_FORMAT", 18, 18, "BB", "Add format|Remove format");
+  BuildToolbarFromResource(*Main.ucToolbarDrawTools, "TB_DRAWTOOLS", 22, 18, "OOOOOOOOOO",
+                           "Selection frame|Pencil|Straight line|Brush|Eraser|Shape|Flood fill|Text|"
+                           "Color selector|Set hot spot");
+  Main.ucToolbarDrawTools->CheckButton(ToolPencil, true);
+  BuildToolbarFromResource(*Main.ucToolbarPixelMask, "TB_PIXELMASK", 13, 13, "OOO",
+                           "Paint all pixels|Paint even pixels|Paint odd pixels");
+  BuildToolbarFromResource(*Main.ucToolbarFont, "TB_FONT", 11, 13, "CC", "Bold|Italic");
+
+  AppendShortcutLabel(Main.mnuCanvas[3], 'A');
+  const char alphaKeys[] = "SBFL", colorKeys[] = "CGN", enhanceKeys[] = "OHD";
+  for (size_t i = 0; i < Main.mnuAlpha.size(); ++i) AppendShortcutLabel(Main.mnuAlpha[i], alphaKeys[i]);
+  for (size_t i = 0; i < Main.mnuColor.size(); ++i) AppendShortcutLabel(Main.mnuColor[i], colorKeys[i]);
+  for (size_t i = 0; i < Main.mnuEnhance.size(); ++i) AppendShortcutLabel(Main.mnuEnhance[i], enhanceKeys[i]);
+  EnableLinkItems(Main);
+
+  Main.ucIconList->SetIconSource(&g_oIcon);
+  Main.ucIconList->SetColorScreen(g_lColorScreen);
+  Main.ucIconCanvas->SetIconSource(g_oIcon);
+  Main.ucIconCanvas->CanvasEx.ColorScreen(g_lColorScreen);
+  Main.ucIconCanvas->SetTool(ToolPencil);
+  g_lLastTool = ToolPencil;
+  Main.picPreview->SetBackColor(g_lColorScreen);
+  Main.ucColorScreen->SetColor(g_lColorScreen);
+
+  Main.ucAlphaPicker->SetMax(255);
+  Main.ucAlphaPicker->SetValue(255);
+  Main.fraDrawTools[ToolPencil]->show();
+  Main.ucToolbarPixelMask->CheckButton(1, true);
+
+  const QStringList widths = {"1", "3", "5", "7", "9"};
+  for (QComboBox* list : {Main.cbStraightLineWidth, Main.cbBrushLineWidth, Main.cbEraserBrushLineWidth,
+                          Main.cbShapeLineWidth})
+    FillAndSelectFirst(*list, widths);
+  FillAndSelectFirst(*Main.cbShape, {"Rectangle", "Rectangle solid", "Ellipse", "Ellipse solid"});
+  {
+    QStringList sizes;
+    for (int v = 5; v <= 72; ++v) sizes << QString::number(v);
+    const QSignalBlocker quiet(Main.cbFontSize);
+    Main.cbFontSize->clear();
+    Main.cbFontSize->addItems(sizes);
+    Main.cbFontSize->setCurrentIndex(-1);
+  }
+  Main.cbFontSize->setCurrentIndex(3);
+
+  {
+    const QSignalBlocker quiet(Main.cbFont);
+    Main.cbFont->clear();
+    EnumFontFamilies(*Main.cbFont);
+    Main.cbFont->setCurrentIndex(-1);
+  }
+  // Only the exact face: without it the list shows no choice and the text
+  // tool keeps the platform's default face, which nothing claims is Tahoma.
+  for (int i = 0; i < Main.cbFont->count(); ++i) {
+    if (Main.cbFont->itemText(i) == QLatin1String("Tahoma")) {
+      Main.cbFont->setCurrentIndex(i);
+      break;
+    }
+  }
+  SetComboDropSize(*Main.cbFont, 200, 300);
+
+  SetBorderStyle(*Main.ucIconList, 1);
+  SetBorderStyle(*Main.ucIconCanvas, 1);
+  SetBorderStyle(*Main.picPreview, 1);
+
+  QCoreApplication::processEvents();
+  HookMainWindow(Main);
+}
+
+void HookMainWindow(fMain& Main) {
+  MainModule& m = Module();
+  m.hook = std::make_unique<MainWindowHook>(Main);
+  QObject::disconnect(m.clipboardWatch);
+  QPointer<fMain> window(&Main);
+  m.clipboardWatch = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, &Main, [window] {
+    if (window) window->pvClipboardChanged();
+  });
+  // Joining the watch reports the clipboard as it stands.
+  Main.pvClipboardChanged();
+}
+
+bool IsMainWindowHooked() { return Module().hook != nullptr; }
+
+void TerminateApplication(fMain& Main) {
+  MainModule& m = Module();
+  QObject::disconnect(m.clipboardWatch);
+  m.clipboardWatch = {};
+  m.hook.reset();
+  fNew::Unload();
+  fNewFormat::Unload();
+}
+
+int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont) {
+  if (!IsOutline || FaceName.empty()) return 1;
+  const QString face = QString::fromStdString(FaceName);
+  // A sorted list: each face goes where the alphabet puts it, case aside.
+  int at = 0;
+  while (at < cbFont.count() && QString::compare(cbFont.itemText(at), face, Qt::CaseInsensitive) < 0) ++at;
+  cbFont.insertItem(at, face);
+  return 1;
+}
+
+void EnumFontFamilies(QComboBox& cbFont) {
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family)) continue;
+    if (EnumFontFamProc(family.toStdString(), QFontDatabase::isSmoothlyScalable(family), cbFont) == 0) break;
+  }
+}

@@ -1,0 +1,36 @@
+// The application's start and end around the main window, and the window's
+// own services: the layout of its controls on every resize, the size limits,
+// the clipboard watch that keeps the Paste commands in step, and the font
+// list of the text tool.
+#pragma once
+
+#include <string>
+
+class QComboBox;
+class fMain;
+
+// Steps 2 to 23 of the start-up: the window icon, the document, the undo
+// history, the toolbars, the menu shortcuts, the option lists, the font list
+// and the window's hooks.
+void InitApplication(fMain& Main);
+// Releases what the start-up took: the clipboard watch, the size limits and
+// the dialogs. Safe to call more than once.
+void TerminateApplication(fMain& Main);
+
+// Places the controls in the client area of the main window.
+void ArrangeMainControls(fMain& Main);
+// Keeps the main window's outer size within its limits and makes it watch
+// the clipboard; the watch reports the clipboard's state once at once.
+void HookMainWindow(fMain& Main);
+bool IsMainWindowHooked();
+
+// The outer size limits of the main window, in pixels.
+constexpr int kMainMinWidth = 626;
+constexpr int kMainMinHeight = 515;
+constexpr int kMainMaxSize = 10000;
+
+// One font family offered to the enumeration: outline (scalable) faces join
+// the font list, in sorted place; others are skipped. Always 1: go on.
+int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont);
+// Offers every installed family to EnumFontFamProc.
+void EnumFontFamilies(QComboBox& cbFont);

@@ -1,0 +1,161 @@
+// The main window's layout, its size limits and its font list.
+#include <QComboBox>
+#include <QFrame>
+#include <QWheelEvent>
+
+#include "platform/Browser.h"
+
+#include "tests/app/fMainFixture.h"
+
+using namespace mainfx;
+
+namespace {
+
+struct Named {
+  const char* name;
+  QWidget* widget;
+};
+
+std::vector<Named> PlacedControls(fMain& w) {
+  std::vector<Named> all = {{"format bar", w.ucToolbarFormat},    {"list", w.ucIconList},
+                            {"preview", w.picPreview},            {"screen", w.ucColorScreen},
+                            {"A", w.ucColorA},                    {"B", w.ucColorB},
+                            {"alpha", w.ucAlphaPicker},           {"palette", w.ucPalettePicker},
+                            {"tools", w.ucToolbarDrawTools},      {"pixel mask", w.ucToolbarPixelMask},
+                            {"canvas", w.ucIconCanvas},           {"main bar", w.ucToolbarMain},
+                            {"status bar", w.ucIconInfo}};
+  return all;
+}
+
+}  // namespace
+
+// At every size the controls fill the client area without overlapping: the
+// list column and the canvas end 5 pixels above the status bar, the canvas
+// 5 pixels from the right edge, and each tool's strip beside its bars.
+TEST_F(MainWindow, LaysOutTheControlsWithoutOverlapAtEverySize) {
+  Load();
+  const QSize sizes[] = {{626, 515}, {800, 600}, {1400, 1000}};
+  for (QSize size : sizes) {
+    SCOPED_TRACE(size.width());
+    w->resize(size);
+    QCoreApplication::processEvents();
+    const QWidget* client = w->centralWidget();
+    const int CW = client->width(), CH = client->height();
+    const int statusTop = CH - w->ucIconInfo->height();
+
+    EXPECT_EQ(w->ucToolbarMain->geometry(), QRect(0, 0, CW, w->ucToolbarMain->height()));
+    EXPECT_EQ(w->ucIconInfo->geometry(), QRect(0, statusTop, CW, w->ucIconInfo->height()));
+    EXPECT_EQ(w->ucToolbarFormat->pos(), QPoint(4, 34));
+    EXPECT_EQ(w->picPreview->geometry().bottom() + 1, statusTop - 5);
+    EXPECT_EQ(w->ucIconList->geometry().bottom() + 6, w->picPreview->y());
+    EXPECT_EQ(w->ucIconCanvas->geometry().bottom() + 1, statusTop - 5);
+    EXPECT_EQ(w->ucIconCanvas->geometry().right() + 1, CW - 5);
+    EXPECT_EQ(w->ucIconCanvas->y(), w->ucPalettePicker->y());
+    EXPECT_EQ(w->ucAlphaPicker->width(), w->ucPalettePicker->width());
+    EXPECT_LE(w->ucPalettePicker->geometry().bottom() + 1, statusTop - 5);
+    EXPECT_EQ(w->ucPalettePicker->height() % 32, 0) << "whole rows";
+
+    const std::vector<Named> placed = PlacedControls(*w);
+    for (size_t i = 0; i < placed.size(); ++i)
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_FALSE(placed[i].widget->geometry().intersects(placed[j].widget->geometry()))
+            << placed[i].name << " / " << placed[j].name;
+
+    // Strips sit on the list's top, after the pixel-mask bar or in its place.
+    const int afterMask = w->ucToolbarPixelMask->geometry().right() + 11;
+    for (int i = 1; i <= fMain::kDrawToolStrips; ++i) {
+      SCOPED_TRACE(i);
+      const QFrame* strip = w->fraDrawTools[size_t(i)];
+      EXPECT_EQ(strip->y(), w->ucIconList->y());
+      EXPECT_EQ(strip->height(), w->ucAlphaPicker->height());
+      EXPECT_EQ(strip->x(), (i == 1 || i == 9 || i == 10) ? w->ucToolbarDrawTools->x() + 1 : afterMask);
+      EXPECT_FALSE(strip->geometry().intersects(w->ucIconCanvas->geometry()));
+      EXPECT_FALSE(strip->geometry().intersects(w->ucPalettePicker->geometry()));
+    }
+  }
+}
+
+TEST_F(MainWindow, KeepsTheWindowWithinItsSizeLimits) {
+  Load();
+  w->resize(300, 200);
+  QCoreApplication::processEvents();
+  const QSize frame = w->frameGeometry().size() - w->size();
+  EXPECT_EQ(w->frameGeometry().size(), QSize(kMainMinWidth, kMainMinHeight));
+  EXPECT_EQ(w->maximumSize(), QSize(kMainMaxSize, kMainMaxSize) - frame);
+}
+
+// A minimised window is not laid out; its controls wait for the restore.
+TEST_F(MainWindow, SkipsTheLayoutWhileMinimised) {
+  Load();
+  w->ucToolbarFormat->move(100, 100);
+  w->setWindowState(Qt::WindowMinimized);
+  ArrangeMainControls(*w);
+  EXPECT_EQ(w->ucToolbarFormat->pos(), QPoint(100, 100));
+  w->setWindowState(Qt::WindowNoState);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ucToolbarFormat->pos(), QPoint(4, 34));
+}
+
+// Only outline faces join the list, in alphabetical place whatever their case.
+TEST(MainFontList, TakesOutlineFacesInSortedOrder) {
+  QComboBox list;
+  const std::pair<const char*, bool> faces[] = {
+      {"Verdana", true}, {"fixed", false}, {"arial", true}, {"Courier", false}, {"Bitstream", true}, {"", true}};
+  for (const auto& [face, outline] : faces) EXPECT_EQ(EnumFontFamProc(face, outline, list), 1);
+  ASSERT_EQ(list.count(), 3);
+  EXPECT_EQ(list.itemText(0), "arial");
+  EXPECT_EQ(list.itemText(1), "Bitstream");
+  EXPECT_EQ(list.itemText(2), "Verdana");
+}
+
+TEST_F(MainWindow, SelectsTahomaOnlyWhenItIsInTheList) {
+  Load();
+  EXPECT_GT(w->cbFont->count(), 0);
+  for (int i = 1; i < w->cbFont->count(); ++i)
+    EXPECT_LE(QString::compare(w->cbFont->itemText(i - 1), w->cbFont->itemText(i), Qt::CaseInsensitive), 0);
+  const int tahoma = w->cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
+  EXPECT_EQ(w->cbFont->currentIndex(), tahoma);
+  if (tahoma >= 0) {
+    EXPECT_EQ(w->ucIconCanvas->CanvasEx.Font()->Name, "Tahoma");
+  }
+}
+
+// Web-page items open the address the settings give them; without one an item is disabled.
+TEST_F(MainWindow, WebPageItemsTakeTheirAddressesFromTheSettings) {
+  WriteIniValue("Vexa.ini", "Links", "gov", "https://example.org/products");
+  WriteIniValue("Vexa.ini", "Links", "mo", "https://example.org/upgrade");
+  Load();
+  std::vector<std::string> opened;
+  platform::SetWebPageHandler([&](const std::string& address) { opened.push_back(address); });
+  for (const fMain::LinkItem& link : w->LinkItems()) {
+    SCOPED_TRACE(link.key);
+    const std::string key = link.key;
+    EXPECT_EQ(link.item->isEnabled(), key == "gov" || key == "mo");
+    link.item->trigger();
+  }
+  platform::SetWebPageHandler(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/products", "https://example.org/upgrade"}));
+}
+
+// The wheel over the format list steps one format per notch and shows it;
+// a touchpad's small turns add up to a notch first.
+TEST_F(MainWindow, TheWheelOverTheFormatListSelectsTheNextFormat) {
+  const std::string path = Path("three.ico");
+  ASSERT_TRUE(WriteDocument(path, {{16, 16, 4}, {24, 24, 8}, {32, 32, 32}}));
+  Load({QString::fromStdString(path)});
+  auto turn = [this](int delta) {
+    const QPointF at(20, 20);
+    QWheelEvent e(at, w->ucIconList->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w->ucIconList, &e);
+  };
+  turn(-120);
+  EXPECT_EQ(g_nImageIdx, 1);
+  for (int i = 0; i < 3; ++i) turn(-30);
+  EXPECT_EQ(g_nImageIdx, 1) << "three quarters of a notch";
+  turn(-30);
+  EXPECT_EQ(g_nImageIdx, 2);
+  EXPECT_TRUE(w->ucAlphaPicker->isEnabled()) << "the 32-bit format is shown";
+  turn(-120);
+  EXPECT_EQ(g_nImageIdx, 2) << "past the last format";
+}

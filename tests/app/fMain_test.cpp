@@ -1,0 +1,253 @@
+// Start-up and shutdown of the main window: what a start without arguments
+// shows, the command line, the save prompt and what closing releases.
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QPushButton>
+
+#include "tests/app/fMainFixture.h"
+
+using namespace mainfx;
+
+namespace {
+
+const char kPrompt[] = "Current icon has been changed.\r\n\r\nSave changes before continuing ?";
+const char kCursorPrompt[] = "Current cursor has been changed.\r\n\r\nSave changes before continuing ?";
+
+std::vector<int> VisibleStrips(const fMain& w) {
+  std::vector<int> shown;
+  for (int i = 1; i <= fMain::kDrawToolStrips; ++i)
+    if (w.fraDrawTools[size_t(i)]->isVisibleTo(&w)) shown.push_back(i);
+  return shown;
+}
+
+}  // namespace
+
+TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
+  Load();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"});
+  EXPECT_EQ(w->ucIconList->ListIndex(), 0);
+  EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
+  EXPECT_EQ(w->ucIconInfo->TextInfo1(), "1 image/s: 2,216 bytes");
+  EXPECT_TRUE(IsSaved());
+  EXPECT_EQ(g_oIcon.ResourceType(), rtIcon);
+
+  // The pencil with its empty strip, all pixels painted, the option lists at their first items.
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolPencil);
+  EXPECT_EQ(g_lLastTool, ToolPencil);
+  EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolPencil));
+  EXPECT_EQ(VisibleStrips(*w), std::vector<int>{ToolPencil});
+  EXPECT_TRUE(w->ucToolbarPixelMask->isVisibleTo(w.get()));
+  EXPECT_TRUE(w->ucToolbarPixelMask->IsButtonChecked(1));
+  for (QComboBox* list : {w->cbStraightLineWidth, w->cbBrushLineWidth, w->cbEraserBrushLineWidth,
+                          w->cbShapeLineWidth}) {
+    EXPECT_EQ(list->count(), 5);
+    EXPECT_EQ(list->currentText(), "1");
+  }
+  EXPECT_EQ(w->cbShape->currentText(), "Rectangle");
+  EXPECT_EQ(w->cbFontSize->count(), 68);
+  EXPECT_EQ(w->cbFontSize->currentText(), "8");
+  const cIconCanvasEx& engine = w->ucIconCanvas->CanvasEx;
+  EXPECT_EQ(engine.BrushLineWidth(), 1);
+  EXPECT_EQ(engine.ShapeLineWidth(), 1);
+  EXPECT_FLOAT_EQ(engine.Font()->Size, 8.0f);
+  // Tahoma is chosen only where it is installed; nothing stands in for it.
+  const int tahoma = w->cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
+  EXPECT_EQ(w->cbFont->currentIndex(), tahoma);
+
+  // The slider's change ran: full alpha everywhere, although it is disabled below 32 bits.
+  EXPECT_EQ(w->ucAlphaPicker->Value(), 255);
+  EXPECT_EQ(w->ucAlphaPicker->toolTip(), "Alpha = 255");
+  EXPECT_EQ(engine.Alpha(), 255);
+  EXPECT_FALSE(w->ucAlphaPicker->isEnabled());
+  EXPECT_FALSE(w->mnuCanvas[3]->isEnabled());
+
+  // Commands that follow the document and the clipboard.
+  EXPECT_FALSE(w->ucToolbarDrawTools->IsButtonEnabled(ToolSetHotSpot));
+  EXPECT_FALSE(w->mnuEdit[0]->isEnabled());
+  EXPECT_FALSE(w->mnuEdit[1]->isEnabled());
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(4));
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(5));
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(8));
+  EXPECT_FALSE(w->mnuFile[7]->isEnabled());
+  EXPECT_FALSE(w->mnuFile[8]->isVisible());
+  EXPECT_TRUE(IsMainWindowHooked());
+
+  // Colours A and B: the spectrum table's black and white.
+  EXPECT_EQ(w->ucColorA->Color(), 0u);
+  EXPECT_EQ(w->ucColorB->Color(), 0xFFFFFFu);
+  EXPECT_EQ(engine.ColorLngA(), 0u);
+  EXPECT_EQ(engine.ColorLngB(), 0xFFFFFFu);
+  EXPECT_EQ(w->ucColorScreen->Color(), g_lColorScreen);
+  EXPECT_EQ(w->picPreview->BackColor(), g_lColorScreen);
+}
+
+TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
+  Load();
+  const std::vector<std::pair<QAction*, std::string>> items = {
+      {w->mnuCanvas[3], "抗锯齿\tShift+A"}, {w->mnuAlpha[0], "阴影\tShift+S"},  {w->mnuAlpha[1], "模糊阴影\tShift+B"},
+      {w->mnuAlpha[2], "衰减\tShift+F"},    {w->mnuAlpha[3], "扫描线\tShift+L"}, {w->mnuColor[0], "上色 A\tShift+C"},
+      {w->mnuColor[1], "灰度\tShift+G"},    {w->mnuColor[2], "负片\tShift+N"},   {w->mnuEnhance[0], "柔和\tShift+O"},
+      {w->mnuEnhance[1], "锐化\tShift+H"},  {w->mnuEnhance[2], "去斑\tShift+D"},
+  };
+  for (const auto& [item, caption] : items) EXPECT_EQ(item->text().toStdString(), caption);
+}
+
+// Arguments are file paths as they stand; one that cannot be read gives the
+// default document and still counts as saved.
+TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
+  struct Case {
+    const char* name;
+    const char* bytes;  // written as the file's content; null: a valid cursor of two formats
+    bool opens;
+  } cases[] = {
+      {"two formats.cur", nullptr, true},
+      {"say \"hi\".cur", nullptr, true},  // quotes belong to the name
+      {"missing.ico", "", false},
+      {"hostile.ico", "\0\0\1\0\xFF\x7F\x20\x20\0\0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    boxes.clear();
+    const std::string path = Path(c.name);
+    if (!c.bytes) ASSERT_TRUE(WriteDocument(path, {{32, 32, 4}, {16, 16, 1}}, rtCursor));
+    else if (std::string(c.name) != "missing.ico") WriteBytes(path, std::string(c.bytes, 10));
+    Load({QString::fromStdString(path)});
+    EXPECT_TRUE(IsSaved());
+    if (c.opens) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(Rows(), (std::vector<std::string>{"16x16 Monochrome", "32x32 16 colors"}));
+      EXPECT_EQ(w->ucIconInfo->TextFile(), path);
+      EXPECT_EQ(g_sOpenSavePath, path);
+      EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonEnabled(ToolSetHotSpot));
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Unexpected error opening resource.");
+      EXPECT_EQ(boxes[0].style, 48);
+      EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"});
+      EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
+    }
+    // Every format has its first state and nothing to undo.
+    for (int i = 0; i < g_oIcon.Count(); ++i) EXPECT_EQ(UndoPosition(int16_t(i)), 1);
+  }
+}
+
+TEST_F(MainWindow, ClosesUnaskedWhileNothingChanged) {
+  Load();
+  EXPECT_TRUE(Close());
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The prompt after a stroke: Cancel keeps the window; No closes without
+// saving; Yes saves first and closes only when the save succeeded.
+TEST_F(MainWindow, AsksToSaveAChangedDocumentBeforeClosing) {
+  struct Case {
+    const char* name;
+    int answer;
+    int fileAnswer;  // 0 none asked, 1 a good name, 2 cancel, 3 a name that cannot be written
+    bool closes;
+    bool written;
+  } cases[] = {
+      {"cancel", platform::IDCANCEL, 0, false, false},
+      {"no", platform::IDNO, 0, true, false},
+      {"yes and save", platform::IDYES, 1, true, true},
+      {"yes, then the dialog cancelled", platform::IDYES, 2, false, false},
+      {"yes, then the write failed", platform::IDYES, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Load();
+    Stroke(2, 2, 20, 2);
+    ASSERT_FALSE(IsSaved());
+    boxes.clear();
+    answers = {c.answer};
+    const std::string target = Path("saved.ico");
+    QFile::remove(QString::fromStdString(target));
+    if (c.fileAnswer == 1) AnswerFile(target);
+    if (c.fileAnswer == 2) CancelFile();
+    if (c.fileAnswer == 3) AnswerFile(UnwritablePath());
+
+    EXPECT_EQ(Close(), c.closes);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, kPrompt);
+    EXPECT_EQ(boxes[0].style, 67);
+    EXPECT_EQ(requests.size(), c.fileAnswer ? 1u : 0u);
+    if (c.fileAnswer == 3) {
+      ASSERT_EQ(boxes.size(), 2u);
+      EXPECT_EQ(boxes[1].text, "Unexpected error saving resource.");
+    }
+    EXPECT_EQ(QFile::exists(QString::fromStdString(target)), c.written);
+    if (!c.closes) {
+      // The drawing is still there to save.
+      EXPECT_FALSE(IsSaved());
+      EXPECT_EQ(Rows().size(), 1u);
+    }
+  }
+}
+
+TEST_F(MainWindow, NamesACursorInThePrompt) {
+  Load();
+  AnswerNew(2);
+  w->mnuFile_Click(0);
+  Stroke(1, 1, 5, 5);
+  answers = {platform::IDNO};
+  EXPECT_TRUE(Close());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kCursorPrompt);
+}
+
+TEST_F(MainWindow, AsksOnceAFormatDroppedItsOldestStateEvenAfterASave) {
+  Load();
+  for (int i = 0; i <= kUndoMaxStates; ++i) UndoSaveState(0);
+  ASSERT_TRUE(IsHistoryTruncated());
+  AnswerFile(Path("kept.ico"));
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  answers = {platform::IDCANCEL};
+  EXPECT_FALSE(Close());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kPrompt);
+}
+
+TEST_F(MainWindow, ShutdownDeletesTheUndoFilesWritesTheSettingsAndStopsWatching) {
+  Load();
+  Stroke(0, 0, 3, 3);
+  const std::string undoFolder = UndoFolder();
+  ASSERT_FALSE(undoFolder.empty());
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(UndoSnapshotFileName(0, 1))));
+  g_sOpenSavePath = "/kept/path.ico";
+  answers = {platform::IDNO};
+  ASSERT_TRUE(Close());
+
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(UndoSnapshotFileName(0, 1))));
+  EXPECT_FALSE(QDir(QString::fromStdString(undoFolder)).exists());
+  EXPECT_EQ(ReadIniValue("Vexa.ini", "Paths", "OpenSavePath", ""), "/kept/path.ico");
+  EXPECT_FALSE(IsMainWindowHooked());
+}
+
+TEST_F(MainWindow, ACancelledCloseWritesNoSettings) {
+  Load();
+  Stroke(0, 0, 3, 3);
+  answers = {platform::IDCANCEL};
+  ASSERT_FALSE(Close());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(GetAppFolder() + "Vexa.ini")));
+  EXPECT_TRUE(IsMainWindowHooked());
+}
+
+TEST_F(MainWindow, ExitRunsTheCloseRequest) {
+  Load();
+  Stroke(0, 0, 3, 3);
+  answers = {platform::IDCANCEL};
+  w->mnuFile[10]->trigger();
+  EXPECT_FALSE(w->IsUnloaded());
+  answers = {platform::IDNO};
+  w->mnuFile[10]->trigger();
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(boxes.size(), 2u);
+}
