@@ -37,6 +37,10 @@ class cIcon {
   ~cIcon() = default;
   cIcon(const cIcon&) = delete;
   cIcon& operator=(const cIcon&) = delete;
+  // A document built aside takes the place of another whole, so an import
+  // replaces the open document only once every format is made.
+  cIcon(cIcon&&) noexcept = default;
+  cIcon& operator=(cIcon&&) noexcept = default;
 
   void Destroy() { pvClear(); }
   bool LoadFromFile(const std::string& Filename, bool SortByFormat = true);

@@ -1,0 +1,169 @@
+// The import dialog's OK: the new document's 32-bit formats drawn from the
+// working image, and the 1-, 4- and 8-bit formats derived from them.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVariant>
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "app/fImport.h"
+#include "imaging/cDIBDither.h"
+#include "imaging/cIcon.h"
+#include "imaging/cPalette.h"
+#include "imaging/mGDIp.h"
+#include "platform/BusyCursor.h"
+#include "platform/MessageBox.h"
+#include "widgets/ucUpDownBox.h"
+
+namespace {
+
+// The side of a fixed size box, from its tag; 0 for the custom box.
+int TagSide(const QCheckBox* box) { return box->property("Tag").toString().toInt(); }
+
+}  // namespace
+
+std::vector<fImport::tSize> fImport::pvChosenSizes() const {
+  std::vector<tSize> sizes;
+  for (int i = 0; i < 5; ++i) {
+    if (!m_chkSize[i]->isChecked()) continue;
+    if (i == 4) sizes.push_back({m_ucWidth->Value(), m_ucHeight->Value()});
+    else sizes.push_back({TagSide(m_chkSize[i]), TagSide(m_chkSize[i])});
+  }
+  return sizes;
+}
+
+bool fImport::pvIsCustomSizeChosenTwice() const {
+  if (!m_chkSize[4]->isChecked()) return false;
+  for (int i = 0; i < 4; ++i) {
+    const int side = TagSide(m_chkSize[i]);
+    if (m_chkSize[i]->isChecked() && m_ucWidth->Value() == side && m_ucHeight->Value() == side) return true;
+  }
+  return false;
+}
+
+void fImport::pvOkClick() {
+  if (m_bBusy) return;
+  const std::vector<tSize> sizes = pvChosenSizes();
+  if (sizes.empty()) {
+    platform::MsgBox(this, "Choose import format/s please.", platform::MB_ICONINFORMATION);
+    return;
+  }
+  if (pvIsCustomSizeChosenTwice()) {
+    platform::MsgBox(this, "Custom format already has been selected.", platform::MB_ICONINFORMATION);
+    return;
+  }
+  m_bBusy = true;
+  m_cmdOk->setEnabled(false);
+  m_cmdCancel->setEnabled(false);
+  bool built = false;
+  {
+    platform::BusyCursor busy;
+    // The open document is replaced only by a complete new one.
+    cIcon oIcon;
+    built = pvBuildDocument(oIcon, sizes);
+    if (built) g_oIcon = std::move(oIcon);
+  }
+  m_cmdOk->setEnabled(true);
+  m_cmdCancel->setEnabled(true);
+  m_bBusy = false;
+  if (!built) {
+    platform::MsgBox(this, "Unexpected error importing image.", platform::MB_ICONEXCLAMATION);
+    return;
+  }
+  pvDestroyImages();
+  OkClick();
+}
+
+bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
+  if (!m_oDIBWork.hDIB() || m_oDIBWork.BPP() != 32) return false;
+  oIcon.Destroy();
+  oIcon.ResourceType(rtIcon);
+  for (const tSize& s : aSizes) {
+    const int16_t i = oIcon.AddFormat(int16_t(s.Width), int16_t(s.Height), 32, true);
+    // The mask stays all 1: a 32-bit format's transparency is its alpha alone.
+    if (i < 0 || !pvDrawFormat32(oIcon.oXORDIB(i))) return false;
+  }
+  const struct {
+    QCheckBox* box;
+    int bpp;
+  } derived[] = {{m_chkImport1bit, 1}, {m_chkImport4bit, 4}, {m_chkImport8bit, 8}};
+  for (const tSize& s : aSizes) {
+    for (const auto& d : derived) {
+      if (!d.box->isChecked()) continue;
+      const int16_t i = oIcon.AddFormat(int16_t(s.Width), int16_t(s.Height), d.bpp, true);
+      // Sorted insertion moves the formats, so the 32-bit one is looked up afresh.
+      const int16_t source = oIcon.GetFormatIndex(int16_t(s.Width), int16_t(s.Height), 32);
+      if (i < 0 || source < 0) return false;
+      cDIB& oXOR = oIcon.oXORDIB(i);
+      cDIB& oAND = oIcon.oANDDIB(i);
+      cDIB& oDIB32 = oIcon.oXORDIB(source);
+      const bool made = d.bpp == 1   ? pvMake1bppFormat(oXOR, oAND, oDIB32)
+                        : d.bpp == 4 ? pvMake4bppFormat(oXOR, oAND, oDIB32)
+                                     : pvMake8bppFormat(oXOR, oAND, oDIB32);
+      if (!made) return false;
+    }
+  }
+  return true;
+}
+
+bool fImport::pvDrawFormat32(cDIB& oXORDIB) {
+  std::unique_ptr<platform::GpBitmap> source, target;
+  if (!mGDIp::CreateBitmapFromDIB32(m_oDIBWork, source) || !mGDIp::CreateBitmapFromDIB32(oXORDIB, target))
+    return false;
+  const int W = oXORDIB.Width(), H = oXORDIB.Height();
+  int x = 0, y = 0, w = W, h = H;
+  if (!m_chkStretch->isChecked()) {
+    // Fitted with its aspect kept, enlarged when smaller, centred; never thinner than a pixel.
+    cDIB::GetBestFitInfo(m_oDIBWork.Width(), m_oDIBWork.Height(), W, H, x, y, w, h, true);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    x = (W - w) / 2;
+    y = (H - h) / 2;
+  }
+  const auto mode = m_chkResample->isChecked() ? platform::Interpolation::HighQualityBicubic
+                                               : platform::Interpolation::NearestNeighbor;
+  platform::DrawImage(*target, x, y, w, h, *source, 0, 0, source->Width(), source->Height(), mode);
+  return mGDIp::CopyBitmapToDIB32(oXORDIB, target.get());
+}
+
+bool fImport::pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
+  return pvMakeIndexedFormat(1, oXORDIB, oANDDIB, oDIB32);
+}
+
+bool fImport::pvMake4bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
+  return pvMakeIndexedFormat(4, oXORDIB, oANDDIB, oDIB32);
+}
+
+bool fImport::pvMake8bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
+  return pvMakeIndexedFormat(8, oXORDIB, oANDDIB, oDIB32);
+}
+
+bool fImport::pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
+  // The image composited over white is what the palette and the dither see.
+  cDIB composed;
+  if (!composed.Create(oDIB32.Width(), oDIB32.Height(), 32)) return false;
+  composed.Cls(0xFFFFFF);
+  if (!oDIB32.Stretch32(composed.hdc(), 0, 0, composed.Width(), composed.Height())) return false;
+  cPalette palette;
+  if (nBPP == 1) {
+    palette.CreateGreyScale(0);
+  } else if (nBPP == 4) {
+    palette.CreateEGA();
+  } else {
+    palette.CreateOptimal(composed, 255, 8);
+    // The slots after the optimal colours are black, so the table always has a black.
+    palette.Entries(256);
+    palette.SortPalette();
+    palette.BuildLogicalPalette();
+  }
+  cDIBDither dither;
+  const bool diffuse = m_chkDiffuseError->isChecked();
+  if (nBPP == 1) dither.DitherToGreyScale(composed, oXORDIB, diffuse);
+  else dither.DitherToColorPalette(palette, composed, oXORDIB, diffuse);
+  if (!palette.lpPalette()) return false;
+  oXORDIB.SetPalette(palette.lpPalette(), size_t(4) << nBPP);
+  // Every pixel opaque, then those of alpha below 128 screen.
+  oANDDIB.Reset();
+  m_oCanvasEx.ApplyAlphaToMask(oXORDIB, oANDDIB, oDIB32);
+  return true;
+}

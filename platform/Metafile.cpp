@@ -1,0 +1,239 @@
+#include "platform/Metafile.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include "platform/ImageFile.h"
+#include "platform/Isolate.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7u;
+constexpr uint32_t kEmfSignature = 0x464D4520u;  // " EMF"
+constexpr uint32_t kEmrHeader = 1;
+constexpr uint32_t kEmrEof = 14;
+constexpr size_t kEmfHeaderBytes = 88;
+constexpr size_t kPlaceableBytes = 22;
+constexpr size_t kWmfHeaderBytes = 18;
+
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+int16_t SLe16(const uint8_t* p) { return int16_t(Le16(p)); }
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+int32_t SLe32(const uint8_t* p) { return int32_t(Le32(p)); }
+
+bool IsWmfHeader(const uint8_t* p) {
+  const uint16_t type = Le16(p), words = Le16(p + 2), version = Le16(p + 4);
+  return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
+}
+
+// The frame of a placeable metafile in logical units, and its units per inch.
+struct WmfFrame {
+  bool placeable = false;
+  int width = 0, height = 0, inch = 0;
+};
+
+// Checks the headers and that the records tile the data up to the end record
+// (or the end of the data); false for anything that does not.
+bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
+  size_t at = 0;
+  if (n >= kPlaceableBytes && Le32(d) == kPlaceableKey) {
+    const int left = SLe16(d + 6), top = SLe16(d + 8), right = SLe16(d + 10), bottom = SLe16(d + 12);
+    frame = WmfFrame{true, right - left, bottom - top, Le16(d + 14)};
+    if (frame.width < 1 || frame.height < 1 || frame.inch < 1) return false;
+    at = kPlaceableBytes;
+  }
+  if (n - at < kWmfHeaderBytes || !IsWmfHeader(d + at)) return false;
+  // The largest record is declared up front; readers size a buffer by it.
+  const uint32_t maxRecordWords = Le32(d + at + 12);
+  if (maxRecordWords > (n - at) / 2) return false;
+  at += kWmfHeaderBytes;
+  while (n - at >= 6) {
+    const uint64_t bytes = uint64_t(Le32(d + at)) * 2;
+    if (bytes < 6 || bytes > n - at) return false;
+    if (Le16(d + at + 4) == 0) return true;  // the end record
+    at += size_t(bytes);
+  }
+  return at == n;
+}
+
+bool ScanEmf(const uint8_t* d, size_t n, int& width, int& height) {
+  if (n < kEmfHeaderBytes || Le32(d) != kEmrHeader || Le32(d + 40) != kEmfSignature) return false;
+  // The bounds are inclusive device pixels.
+  const int64_t w = int64_t(SLe32(d + 16)) - SLe32(d + 8) + 1, h = int64_t(SLe32(d + 20)) - SLe32(d + 12) + 1;
+  width = int(std::clamp<int64_t>(w, 0, INT32_MAX));
+  height = int(std::clamp<int64_t>(h, 0, INT32_MAX));
+  size_t at = 0;
+  while (n - at >= 8) {
+    const uint32_t type = Le32(d + at), bytes = Le32(d + at + 4);
+    if (bytes < 8 || bytes % 4 != 0 || bytes > n - at) return false;
+    if (at == 0 && bytes < kEmfHeaderBytes) return false;
+    if (type == kEmrEof) return true;
+    at += bytes;
+  }
+  return at == n;
+}
+
+// Runs in the isolated child: libwmf's SVG device over the data.
+bool WmfToSvg(const uint8_t* data, size_t size, const WmfFrame& frame, std::string& svg) {
+  wmfAPI* api = nullptr;
+  wmfAPI_Options options{};
+  options.function = wmf_svg_function;
+  const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+  if (wmf_api_create(&api, flags, &options) != wmf_E_None) return false;
+  std::vector<unsigned char> bytes(data, data + size);
+  bool ok = wmf_mem_open(api, bytes.data(), long(size)) == wmf_E_None;
+  wmfD_Rect box{};
+  ok = ok && wmf_scan(api, 0, &box) == wmf_E_None;
+  unsigned int w = 0, h = 0;
+  if (frame.placeable) {
+    // The whole frame, not only the part that is drawn on; the player works in points.
+    box.TL.x = box.TL.y = 0;
+    box.BR.x = float(frame.width * 72.0 / frame.inch);
+    box.BR.y = float(frame.height * 72.0 / frame.inch);
+    w = unsigned(std::nearbyint(frame.width * 96.0 / frame.inch));
+    h = unsigned(std::nearbyint(frame.height * 96.0 / frame.inch));
+  } else if (ok) {
+    ok = wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None;
+  }
+  if (ok) {
+    wmf_svg_t* device = WMF_SVG_GetData(api);
+    device->out = wmf_stream_create(api, nullptr);
+    static char description[] = "";
+    device->Description = description;
+    device->bbox = box;
+    device->width = w;
+    device->height = h;
+    device->flags |= WMF_SVG_INLINE_IMAGES;
+    ok = device->out && wmf_play(api, 0, &box) == wmf_E_None;
+    char* text = nullptr;
+    unsigned long length = 0;
+    if (device->out) wmf_stream_destroy(api, device->out, &text, &length);
+    if (ok && text) svg.assign(text, length);
+  }
+  wmf_api_destroy(api);
+  return ok && !svg.empty();
+}
+
+// Runs in the isolated child: libemf2svg over the data.
+bool EmfToSvg(const uint8_t* data, size_t size, std::string& svg) {
+  std::vector<char> bytes(data, data + size);
+  static char nameSpace[] = "";
+  generatorOptions options{};
+  options.nameSpace = nameSpace;
+  options.svgDelimiter = true;
+  char* text = nullptr;
+  size_t length = 0;
+  const int r = emf2svg(bytes.data(), size, &text, &length, &options);
+  if (r != 0 && text) svg.assign(text, length);
+  std::free(text);
+  return !svg.empty();
+}
+
+// The converters copy text from the metafile into the drawing unescaped, so a
+// hostile file could make the drawing pull in other files of this machine.
+// Only pictures carried inside the drawing and references within it are let through.
+bool ReferencesOnlyItself(const QByteArray& svg) {
+  for (qsizetype at = svg.indexOf("href"); at >= 0; at = svg.indexOf("href", at)) {
+    at += 4;
+    while (at < svg.size() && (svg[at] == ' ' || svg[at] == '\t' || svg[at] == '\n' || svg[at] == '\r')) ++at;
+    if (at >= svg.size() || svg[at] != '=') continue;
+    ++at;
+    while (at < svg.size() && (svg[at] == ' ' || svg[at] == '\t' || svg[at] == '\n' || svg[at] == '\r')) ++at;
+    if (at < svg.size() && (svg[at] == '"' || svg[at] == '\'')) ++at;
+    const QByteArray value = svg.mid(at, 5).trimmed().toLower();
+    if (!value.startsWith("data:") && !value.startsWith('#')) return false;
+  }
+  return true;
+}
+
+class SvgImage final : public GpImage {
+ public:
+  SvgImage(int w, int h, std::unique_ptr<QSvgRenderer> renderer) : GpImage(w, h), m_renderer(std::move(renderer)) {}
+
+  std::unique_ptr<GpBitmap> Thumbnail(int w, int h) const override {
+    auto out = GpBitmap::Create(w, h);
+    if (!out) return nullptr;
+    QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (canvas.isNull()) return nullptr;
+    canvas.fill(Qt::transparent);
+    {
+      QPainter p(&canvas);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      m_renderer->render(&p, QRectF(0, 0, w, h));
+    }
+    canvas.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) std::memcpy(out->Row(y), canvas.constScanLine(y), size_t(w) * 4);
+    return out;
+  }
+
+ private:
+  std::unique_ptr<QSvgRenderer> m_renderer;
+};
+
+}  // namespace
+
+MetafileKind DetectMetafile(const uint8_t* data, size_t size) {
+  if (!data) return MetafileKind::None;
+  if (size >= kEmfHeaderBytes && Le32(data) == kEmrHeader && Le32(data + 40) == kEmfSignature) return MetafileKind::Emf;
+  if (size >= 4 && Le32(data) == kPlaceableKey) return MetafileKind::Wmf;
+  if (size >= kWmfHeaderBytes && IsWmfHeader(data)) return MetafileKind::Wmf;
+  return MetafileKind::None;
+}
+
+std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxSide, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  const auto refuseSize = [&](int w, int h) {
+    const bool large = w > maxSide || h > maxSide;
+    if (large && tooLarge) *tooLarge = true;
+    return large || w < 1 || h < 1;
+  };
+  // The size the header declares; a metafile without a frame gets the size of what it draws.
+  int w = 0, h = 0;
+  std::string svg;
+  switch (DetectMetafile(data, size)) {
+    case MetafileKind::Wmf: {
+      WmfFrame frame;
+      if (!ScanWmf(data, size, frame)) return nullptr;
+      if (frame.placeable) {
+        w = int(std::nearbyint(frame.width * 96.0 / frame.inch));
+        h = int(std::nearbyint(frame.height * 96.0 / frame.inch));
+        if (refuseSize(w, h)) return nullptr;
+      }
+      if (!RunIsolated([&](std::string& out) { return WmfToSvg(data, size, frame, out); }, svg)) return nullptr;
+      break;
+    }
+    case MetafileKind::Emf:
+      if (!ScanEmf(data, size, w, h) || refuseSize(w, h)) return nullptr;
+      if (!RunIsolated([&](std::string& out) { return EmfToSvg(data, size, out); }, svg)) return nullptr;
+      break;
+    case MetafileKind::None:
+      return nullptr;
+  }
+  const QByteArray text = QByteArray::fromStdString(svg);
+  if (!ReferencesOnlyItself(text)) return nullptr;
+  auto renderer = std::make_unique<QSvgRenderer>(text);
+  if (!renderer->isValid()) return nullptr;
+  if (w == 0) {
+    w = renderer->defaultSize().width();
+    h = renderer->defaultSize().height();
+    if (refuseSize(w, h)) return nullptr;
+  }
+  return std::make_unique<SvgImage>(w, h, std::move(renderer));
+}
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+// The screen capture on a real X server: the test starts its own Xvfb and
+// runs the capture in a copy of this test program connected to it, where a
+// window with a known picture is on the screen and xdotool moves and clicks
+// the real pointer.
+#include "app/fCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "imaging/cDIB.h"
+#include "platform/MessageBox.h"
+#include "tests/app/DialogInput.h"
+
+namespace {
+
+constexpr const char* kChildVariable = "VEXA_CAPTURE_ON_SCREEN";
+constexpr int kPictureX = 100, kPictureY = 80, kPictureW = 120, kPictureH = 90;
+
+uint32_t PictureColour(int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 2) << 8 | 0x33; }
+
+// A window without a frame that shows the known picture at a known place.
+class PictureWindow : public QWidget {
+ public:
+  PictureWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
+    setGeometry(kPictureX, kPictureY, kPictureW, kPictureH);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QImage img(kPictureW, kPictureH, QImage::Format_RGB32);
+    for (int y = 0; y < kPictureH; ++y)
+      for (int x = 0; x < kPictureW; ++x) img.setPixel(x, y, PictureColour(x, y));
+    QPainter(this).drawImage(0, 0, img);
+  }
+};
+
+void Wait(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Clicks 捕获! and, once the frozen screen is up, has xdotool act as the user.
+void CaptureWithPointer(const QStringList& xdotool) {
+  fCapture& d = fCapture::Get();
+  QTimer poll;
+  poll.setInterval(10);
+  QProcess user;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!d.Overlay() || !d.Overlay()->isVisible()) return;
+    poll.stop();
+    // The grabs take a moment to reach the server.
+    QTimer::singleShot(200, [&] { user.start("xdotool", xdotool); });
+  });
+  poll.start();
+  test_input::ClickOn(d.cmdCapture());
+  user.waitForFinished(5000);
+}
+
+bool ClipboardHoldsPicture(int screenX, int screenY, int w, int h, std::string& why) {
+  cDIB got;
+  if (got.CreateFromClipboard() != 32) return why = "no 32-bit bitmap on the clipboard", false;
+  if (got.Width() != w || got.Height() != h)
+    return why = "size " + std::to_string(got.Width()) + "x" + std::to_string(got.Height()), false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = reinterpret_cast<const uint32_t*>(got.hDIB()->ImageRow(y))[x];
+      const uint32_t expected = PictureColour(screenX + x - kPictureX, screenY + y - kPictureY);
+      if (p != expected) return why = "pixel " + std::to_string(x) + "," + std::to_string(y), false;
+    }
+  return true;
+}
+
+// Starts Xvfb on a display number it chooses itself; -1 when it does not come up.
+int StartXvfb(pid_t& pid) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  return number.empty() ? -1 : std::atoi(number.c_str());
+}
+
+}  // namespace
+
+TEST(CaptureOnScreen, CopiesTheScreenUnderTheAreaToTheClipboard) {
+  if (std::getenv(kChildVariable)) GTEST_SKIP() << "this is the copy that runs on the X server";
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+  pid_t server = 0;
+  const int display = StartXvfb(server);
+  ASSERT_GE(display, 0) << "Xvfb did not start";
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", ":" + QString::number(display));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert(kChildVariable, "1");
+  // The X libraries keep caches until exit, which the leak checker would count.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureOnScreenChild.*"});
+  const bool finished = child.waitForFinished(120000);
+  if (!finished) child.kill();
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  ASSERT_TRUE(finished);
+  const QString output = QString::fromLocal8Bit(child.readAll());
+  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
+  if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
+  std::vector<std::string> messages;
+  platform::SetMessageBoxHandler([&](const std::string& text, int) {
+    messages.push_back(text);
+    return platform::IDOK;
+  });
+  PictureWindow picture;
+  picture.show();
+  QWidget main;
+  main.setGeometry(420, 330, 160, 100);
+  main.show();
+  for (int i = 0; i < 200 && !(picture.windowHandle() && picture.windowHandle()->isExposed()); ++i) Wait(10);
+  Wait(300);
+
+  fCapture& d = fCapture::Get();
+  d.Start(&main);
+  test_input::ClickOption(d.optArea(2));
+  CaptureWithPointer({"mousemove", "130", "95", "click", "1"});
+  std::string why;
+  EXPECT_TRUE(ClipboardHoldsPicture(130, 95, 32, 32, why)) << why;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Bitmap (32x32 pixels) successfully captured to Clipboard.");
+  EXPECT_TRUE(main.isEnabled());
+
+  d.Start(&main);
+  test_input::ClickOption(d.optArea(4));
+  CaptureWithPointer({"mousemove", "150", "140", "mousedown", "1", "mousemove", "120", "100", "mousemove", "110",
+                      "90", "mouseup", "1"});
+  EXPECT_TRUE(ClipboardHoldsPicture(110, 90, 41, 51, why)) << why;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Bitmap (41x51 pixels) successfully captured to Clipboard.");
+
+  d.Start(&main);
+  test_input::ClickOption(d.optArea(0));
+  CaptureWithPointer({"mousemove", "200", "150", "key", "Escape"});
+  EXPECT_TRUE(ClipboardHoldsPicture(110, 90, 41, 51, why)) << "Esc leaves the clipboard as it was: " << why;
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(main.isEnabled());
+  platform::SetMessageBoxHandler(nullptr);
+  fCapture::Unload();
+}

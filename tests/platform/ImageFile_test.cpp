@@ -1,0 +1,306 @@
+#include "platform/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+#include "platform/FileIO.h"
+#include "platform/Metafile.h"
+#include "support/ImageFixtures.h"
+
+using namespace platform;
+using fixtures::Bytes;
+
+namespace {
+
+std::unique_ptr<GpImage> Load(const QByteArray& b, ImageStatus* status = nullptr) {
+  return LoadImageFromMemory(Bytes(b), size_t(b.size()), status);
+}
+
+uint32_t At(const GpBitmap& b, int x, int y) { return b.Row(y)[x]; }
+
+// A picture whose quarters differ, so a scaled copy shows where its pixels came from.
+QImage Quarters(int w, int h) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.setPixel(x, y, x < w / 2 ? (y < h / 2 ? 0xFFFF0000u : 0xFF00FF00u) : (y < h / 2 ? 0xFF0000FFu : 0x80FFFF00u));
+  return img;
+}
+
+QByteArray RedLeftHalfWmf(int inch) {
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 100, 50);
+  wmf.FilledRect(0x0000FF, 0, 0, 50, 50);
+  return wmf.File(0, 0, 100, 50, inch);
+}
+
+QByteArray GreenTopLeftEmf() {
+  fixtures::Emf emf;
+  emf.FilledRect(0x00FF00, 0, 0, 50, 25);
+  return emf.File(100, 50);
+}
+
+}  // namespace
+
+// One small file per kind the import reads, each showing what its kind carries.
+TEST(ImageFile, ReadsEveryImportedKindWithItsTransparency) {
+  const QImage quarters = Quarters(16, 12);
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int w, h;
+    // Pixels (2, 2) and (13, 9), inside two quarters, as read; JPEG is lossy, so its colours are compared loosely.
+    uint32_t topLeft, bottomRight;
+    bool lossy;
+  } cases[] = {
+      {"PNG with alpha", fixtures::Encode(quarters, "PNG"), 16, 12, 0xFFFF0000u, 0x80FFFF00u, false},
+      {"TIFF with alpha", fixtures::Encode(quarters, "TIFF"), 16, 12, 0xFFFF0000u, 0x80FFFF00u, false},
+      {"BMP", fixtures::Encode(quarters.convertToFormat(QImage::Format_RGB32), "BMP"), 16, 12, 0xFFFF0000u,
+       0xFFFFFF00u, false},
+      {"JPEG", fixtures::Encode(quarters.convertToFormat(QImage::Format_RGB32), "JPG", 100), 16, 12, 0xFFFF0000u,
+       0xFFFFFF00u, true},
+      {"GIF",
+       fixtures::Gif(16, 12, {0xFF0000, 0x00FF00}, std::vector<uint8_t>(192, 0), -1), 16, 12, 0xFFFF0000u, 0xFFFF0000u,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Unreadable;
+    auto image = Load(c.file, &status);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(status, ImageStatus::Ok);
+    EXPECT_EQ(image->Width(), c.w);
+    EXPECT_EQ(image->Height(), c.h);
+    auto pixels = image->Thumbnail(c.w, c.h);
+    ASSERT_TRUE(pixels);
+    for (auto [x, y, expected] : {std::tuple{2, 2, c.topLeft}, std::tuple{13, 9, c.bottomRight}}) {
+      const uint32_t got = At(*pixels, x, y);
+      if (!c.lossy) {
+        EXPECT_EQ(got, expected) << x << "," << y;
+      } else {
+        for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(int(got >> shift & 0xFF), int(expected >> shift & 0xFF), 40);
+      }
+    }
+  }
+  // GIF transparency: pixels of the transparent index come out at alpha 0.
+  std::vector<uint8_t> indices(12, 0);
+  indices[1] = 1;
+  auto gif = Load(fixtures::Gif(4, 3, {0xFF0000, 0x00FF00}, indices, 1));
+  ASSERT_TRUE(gif);
+  auto pixels = gif->Thumbnail(4, 3);
+  EXPECT_EQ(At(*pixels, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(At(*pixels, 1, 0) >> 24, 0u);
+}
+
+TEST(ImageFile, FindsTheKindFromTheContentAndRefusesKindsOutsideTheImport) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string misnamed = dir.filePath("picture.jpg").toStdString();
+  ASSERT_TRUE(WriteFileAtomic(misnamed, [] {
+    const QByteArray png = fixtures::Encode(fixtures::Solid(3, 2, 0xFF112233u), "PNG");
+    return std::vector<uint8_t>(png.begin(), png.end());
+  }()));
+  auto image = LoadImageFromFile(misnamed);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_FALSE(LoadImageFromFile(dir.filePath("missing.png").toStdString()));
+  // Qt reads these too, but the import takes only what the editor always took.
+  EXPECT_FALSE(Load(fixtures::Encode(fixtures::Solid(3, 2, 0xFF112233u), "PPM")));
+  EXPECT_FALSE(Load(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/>")));
+}
+
+TEST(ImageFile, ScalesFromEveryPixelOfTheImage) {
+  // A JPEG that carries a blue preview of a red picture: the scaled image is red.
+  const QByteArray red = fixtures::Encode(fixtures::Solid(64, 64, 0xFFFF0000u).convertToFormat(QImage::Format_RGB32), "JPG", 95);
+  const QByteArray blue = fixtures::Encode(fixtures::Solid(8, 8, 0xFF0000FFu).convertToFormat(QImage::Format_RGB32), "JPG", 95);
+  auto image = Load(fixtures::WithExifThumbnail(red, blue));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 64);
+  auto small = image->Thumbnail(8, 8);
+  ASSERT_TRUE(small);
+  const uint32_t c = At(*small, 4, 4);
+  EXPECT_GT(int(c >> 16 & 0xFF), 200);
+  EXPECT_LT(int(c & 0xFF), 60);
+
+  // Shrinking averages whole quarters; an enlargement keeps the corners' colours.
+  auto quarters = Load(fixtures::Encode(Quarters(40, 40), "PNG"));
+  ASSERT_TRUE(quarters);
+  auto shrunk = quarters->Thumbnail(4, 4);
+  EXPECT_EQ(At(*shrunk, 0, 0), 0xFFFF0000u);
+  for (int shift : {0, 8, 16, 24}) EXPECT_NEAR(int(At(*shrunk, 3, 3) >> shift & 0xFF), int(0x80FFFF00u >> shift & 0xFF), 4);
+  auto grown = quarters->Thumbnail(80, 80);
+  EXPECT_EQ(At(*grown, 0, 79), 0xFF00FF00u);
+  EXPECT_FALSE(quarters->Thumbnail(0, 5));
+}
+
+TEST(ImageFile, RefusesDeclaredSizesAboveTheLimitBeforeDecoding) {
+  const QByteArray smallJpeg = fixtures::Encode(fixtures::Solid(16, 16, 0xFF808080u).convertToFormat(QImage::Format_RGB32), "JPG");
+  QByteArray bigBmp = fixtures::Encode(fixtures::Solid(2, 2, 0xFF808080u).convertToFormat(QImage::Format_RGB32), "BMP");
+  fixtures::Set32(bigBmp, 18, 20000);
+  struct Case {
+    const char* name;
+    QByteArray file;
+    ImageStatus expected;
+  } cases[] = {
+      {"PNG one pixel too wide", fixtures::PngDeclaring(kMaxImageSide + 1, 1), ImageStatus::TooLarge},
+      {"PNG one pixel too high", fixtures::PngDeclaring(1, kMaxImageSide + 1), ImageStatus::TooLarge},
+      {"PNG of a million columns", fixtures::PngDeclaring(1000000, 1), ImageStatus::TooLarge},
+      {"JPEG of 65000 x 65000", fixtures::JpegDeclaring(smallJpeg, 65000, 65000), ImageStatus::TooLarge},
+      {"BMP 20000 wide", bigBmp, ImageStatus::TooLarge},
+      {"GIF of 65535 x 65535", fixtures::Gif(65535, 65535, {0}, {0}, -1), ImageStatus::TooLarge},
+      {"TIFF of 100000 x 1", fixtures::TiffDeclaring(100000, 1), ImageStatus::TooLarge},
+      // At the limit the size passes; the missing pixels then fail the read.
+      {"PNG without pixels at the limit", fixtures::PngDeclaring(kMaxImageSide, 1), ImageStatus::Unreadable},
+      {"EMF 20000 wide", [] {
+         fixtures::Emf emf;
+         return emf.File(20000, 10);
+       }(), ImageStatus::TooLarge},
+      {"WMF 20000 wide", [] {
+         fixtures::Wmf wmf;
+         return wmf.File(0, 0, 20000, 10, 96);
+       }(), ImageStatus::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Ok;
+    EXPECT_FALSE(Load(c.file, &status));
+    EXPECT_EQ(status, c.expected);
+  }
+}
+
+// Every prefix of every valid file, and files with hostile fields: a clean
+// refusal or a picture of the declared size, never a crash or a hang.
+TEST(ImageFile, TruncatedAndHostileFilesFailCleanly) {
+  const QImage quarters = Quarters(12, 10);
+  const QByteArray valid[] = {
+      fixtures::Encode(quarters, "PNG"),
+      fixtures::Encode(quarters, "TIFF"),
+      fixtures::Encode(quarters.convertToFormat(QImage::Format_RGB32), "BMP"),
+      fixtures::Encode(quarters.convertToFormat(QImage::Format_RGB32), "JPG"),
+      fixtures::Gif(4, 3, {0xFF0000, 0x00FF00}, std::vector<uint8_t>(12, 1), 0),
+      RedLeftHalfWmf(96),
+      GreenTopLeftEmf(),
+  };
+  for (const QByteArray& file : valid) {
+    ASSERT_TRUE(Load(file));
+    for (qsizetype n = 0; n < file.size(); ++n) {
+      auto image = Load(file.left(n));
+      if (image) {
+        EXPECT_GE(image->Width(), 1);
+        auto pixels = image->Thumbnail(image->Width(), image->Height());
+        EXPECT_TRUE(pixels);
+      }
+    }
+  }
+
+  QByteArray emfRecordPastEnd = GreenTopLeftEmf();
+  fixtures::Set32(emfRecordPastEnd, 88 + 4, 0x7FFFFFF0u);
+  QByteArray emfZeroRecord = GreenTopLeftEmf();
+  fixtures::Set32(emfZeroRecord, 88 + 4, 0);
+  QByteArray wmfHugeMaxRecord = RedLeftHalfWmf(96);
+  fixtures::Set32(wmfHugeMaxRecord, 22 + 12, 0x7FFF0008u);
+  QByteArray wmfZeroRecord = RedLeftHalfWmf(96);
+  fixtures::Set32(wmfZeroRecord, 22 + 18, 0);
+  QByteArray wmfNoUnits = RedLeftHalfWmf(96);
+  wmfNoUnits[14] = wmfNoUnits[15] = 0;
+  const QByteArray hostile[] = {
+      QByteArray(), QByteArray(1, '\0'), QByteArray(4096, '\xFF'),
+      QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(64, 'A'),
+      fixtures::PngDeclaring(0, 0),
+      emfRecordPastEnd, emfZeroRecord, wmfHugeMaxRecord, wmfZeroRecord, wmfNoUnits,
+  };
+  for (const QByteArray& file : hostile) {
+    SCOPED_TRACE(file.left(16).toHex().toStdString());
+    EXPECT_FALSE(Load(file));
+  }
+}
+
+TEST(ImageFile, RendersMetafilesOverTheirWholeFrame) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int w, h;
+    uint32_t inside;
+    QPoint drawn, empty;
+  } cases[] = {
+      // 100 x 50 units at 96 per inch are 100 x 50 pixels; at 192 per inch half that.
+      {"placeable WMF", RedLeftHalfWmf(96), 100, 50, 0xFFFF0000u, {25, 25}, {75, 25}},
+      {"placeable WMF at 192 units per inch", RedLeftHalfWmf(192), 50, 25, 0xFFFF0000u, {12, 12}, {37, 12}},
+      {"EMF", GreenTopLeftEmf(), 100, 50, 0xFF00FF00u, {20, 10}, {75, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(DetectMetafile(Bytes(c.file), size_t(c.file.size())), MetafileKind::None);
+    auto image = Load(c.file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), c.w);
+    EXPECT_EQ(image->Height(), c.h);
+    // Drawn at twice its size the picture scales with the frame.
+    auto pixels = image->Thumbnail(c.w * 2, c.h * 2);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(At(*pixels, c.drawn.x() * 2, c.drawn.y() * 2), c.inside);
+    EXPECT_EQ(At(*pixels, c.empty.x() * 2, c.empty.y() * 2) >> 24, 0u);
+  }
+  // Without a placeable header the picture is what the records draw.
+  auto plain = Load([] {
+    fixtures::Wmf wmf;
+    wmf.Window(0, 0, 100, 50);
+    wmf.FilledRect(0x0000FF, 0, 0, 50, 50);
+    return wmf.File(0, 0, 0, 0, 0);
+  }());
+  ASSERT_TRUE(plain);
+  auto pixels = plain->Thumbnail(plain->Width(), plain->Height());
+  EXPECT_EQ(At(*pixels, plain->Width() / 2, plain->Height() / 2), 0xFFFF0000u);
+}
+
+// The converter copies a text record into the drawing as it stands; a drawing
+// that would then pull in a file of this machine is refused.
+TEST(ImageFile, RefusesAMetafileWhoseDrawingReachesOutsideIt) {
+  auto textEmf = [](const std::u16string& text) {
+    fixtures::Emf emf;
+    const uint32_t chars = uint32_t(text.size());
+    const uint32_t stringAt = 76, dxAt = stringAt + ((chars * 2 + 3) & ~3u);
+    std::vector<uint32_t> p{0, 0, 100, 20, 1, 0x3F800000u, 0x3F800000u, 5, 15, chars, stringAt, 0, 0, 0, 100, 20, dxAt};
+    for (uint32_t i = 0; i < (dxAt - stringAt) / 4; ++i) {
+      const uint32_t lo = 2 * i < chars ? text[2 * i] : 0, hi = 2 * i + 1 < chars ? text[2 * i + 1] : 0;
+      p.push_back(lo | hi << 16);
+    }
+    for (uint32_t i = 0; i < chars; ++i) p.push_back(8);
+    emf.Record(84, p);  // ExtTextOutW
+    return emf.File(100, 50);
+  };
+  EXPECT_TRUE(Load(textEmf(u"plain text")));
+  EXPECT_FALSE(Load(textEmf(u"]]></text><image width=\"9\" height=\"9\" xlink:href=\"/etc/hostname\"/><text><![CDATA[")));
+}
+
+// Bitmaps from the clipboard: programs without transparency leave every alpha
+// byte of a 32-bit bitmap at 0, which means opaque; any alpha at all is kept.
+TEST(ImageFile, BitmapsKeepTheirAlphaOnlyWhenTheyHaveAny) {
+  struct Case {
+    const char* name;
+    int bpp;
+    std::vector<uint32_t> values;  // pixel values of a 2 x 1 bitmap
+    std::vector<uint32_t> expected;
+  } cases[] = {
+      {"32-bit without alpha", 32, {0x00102030u, 0x00405060u}, {0xFF102030u, 0xFF405060u}},
+      {"32-bit with alpha", 32, {0x00102030u, 0x80405060u}, {0x00102030u, 0x80405060u}},
+      {"24-bit", 24, {0x102030u, 0x405060u}, {0xFF102030u, 0xFF405060u}},
+      {"8-bit through its table", 8, {1, 0}, {0xFFAABBCCu, 0xFF000000u}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = DibSection::Create(2, 1, c.bpp);
+    ASSERT_TRUE(bitmap);
+    if (c.bpp == 8) bitmap->Table()[1] = RGBQUAD{0xCC, 0xBB, 0xAA, 0};
+    for (int x = 0; x < 2; ++x) WriteRowValue(bitmap->ImageRow(0), x, c.bpp, c.values[size_t(x)]);
+    auto image = CreateImageFromBitmap(*bitmap);
+    ASSERT_TRUE(image);
+    auto pixels = image->Thumbnail(2, 1);
+    EXPECT_EQ(At(*pixels, 0, 0), c.expected[0]);
+    EXPECT_EQ(At(*pixels, 1, 0), c.expected[1]);
+  }
+}
