@@ -17,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/Form1.h"
+#include "app/fCapture.h"
 #include "app/mMain.h"
 #include "app/mSettings.h"
 #include "app/mUndo.h"
@@ -324,8 +325,8 @@ void fMain::pvShowAbout() {
   Form1::ShowAbout();
 }
 
-// The screen capture is not part of this build yet.
-void fMain::pvScreenCapture() {}
+// The capture dialog is modeless and keeps the main window disabled while shown.
+void fMain::pvScreenCapture() { fCapture::Get().Start(this); }
 
 void fMain::pvConnectHandlers() {
   for (size_t i = 0; i < mnuFile.size(); ++i)

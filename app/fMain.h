@@ -32,6 +32,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class cPalette;
+class fImport;
 
 // A picture box that keeps what was drawn on it: a surface cleared to its
 // background colour and painted on by its host, shown as it stands.
@@ -188,6 +189,7 @@ class fMain : public QMainWindow {
   bool pvSaveAs();
   void pvImportFromFile();
   void pvImportFromClipboard();
+  void pvShowImport(fImport& dialog, bool Loaded);
   void pvAddFormat();
   void pvRemoveFormat();
   void pvOpenFile(const std::string& Filename);

@@ -11,6 +11,7 @@
 #include <cctype>
 
 #include "app/AppState.h"
+#include "app/fImport.h"
 #include "app/fMain.h"
 #include "app/fNew.h"
 #include "app/fNewFormat.h"
@@ -133,9 +134,43 @@ bool fMain::pvSaveAs() {
   return pvSave();
 }
 
-// The import dialog is not part of this build yet; its commands do nothing.
-void fMain::pvImportFromFile() {}
-void fMain::pvImportFromClipboard() {}
+void fMain::pvImportFromFile() {
+  bool Cancel = false;
+  pvQuerySaveChanges(Cancel);
+  if (Cancel) return;
+  int filterIndex = 1;
+  const std::string path = ShowFileDialog(
+      this, g_sImportPath,
+      "All supported images|*.png;*.gif;*.wmf;*.emf;*.bmp;*.tif;*.tiff;*.jpg|PNG images|*.png|GIF images|*.gif|"
+      "WMF/EMF images|*.wmf;*.emf|BMP images|*.bmp|TIFF images|*.tif;*.tiff|JPG images|*.jpg",
+      filterIndex, "Import", true, kFileViewThumbnails);
+  if (path.empty()) return;
+  g_sImportPath = path;
+  fImport& dialog = fImport::Get();
+  pvShowImport(dialog, dialog.ImportFromFile(path));
+}
+
+void fMain::pvImportFromClipboard() {
+  bool Cancel = false;
+  pvQuerySaveChanges(Cancel);
+  if (Cancel) return;
+  if (!platform::IsClipboardDibAvailable()) return;
+  fImport& dialog = fImport::Get();
+  pvShowImport(dialog, dialog.ImportFromClipboad());
+}
+
+// The dialog fills the document only when the user confirms; a picture it
+// could not read leaves the old document as it was.
+void fMain::pvShowImport(fImport& dialog, bool Loaded) {
+  if (!Loaded) {
+    platform::MsgBox(this, "Unexpected error importing image.", platform::MB_ICONEXCLAMATION);
+    return;
+  }
+  platform::ExecModal(dialog, this);
+  if (dialog.Cancel()) return;
+  pvInitDocument(false, true);
+  SetSaved(false);
+}
 
 void fMain::pvEnsureExtension(std::string& Filename) const {
   const std::string pattern = GetSelectedFilterPattern();

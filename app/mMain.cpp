@@ -15,6 +15,8 @@
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fCapture.h"
+#include "app/fImport.h"
 #include "app/fNew.h"
 #include "app/fMaskFix.h"
 #include "app/fNewFormat.h"
@@ -200,6 +202,8 @@ void TerminateApplication(fMain& Main) {
   QObject::disconnect(m.clipboardWatch);
   m.clipboardWatch = {};
   m.hook.reset();
+  fCapture::Unload();
+  fImport::Unload();
   fNew::Unload();
   fNewFormat::Unload();
   fMaskFix::Unload();
