@@ -6,18 +6,25 @@
 #include "imaging/cDIBDither.h"
 #include "imaging/cPalette.h"
 
+namespace {
+
+// The optimal palette of an import's 8-bit format, as the import builds it.
+void MakeOptimal(cPalette& pal, cDIB& photo) {
+  pal.CreateOptimal(photo, 255, 8);
+  pal.Entries(256);
+  pal.SortPalette();
+  pal.BuildLogicalPalette();
+}
+
 // An imported image's 8-bit format: its optimal palette, with error diffusion.
-static void BM_DitherToColorPalette(benchmark::State& state) {
+void BM_DitherToColorPalette(benchmark::State& state) {
   const int side = int(state.range(0));
   cDIB photo, scratch, out;
   MakePhotoLike(photo, side, side);
   photo.CloneTo(scratch);
   out.Create(side, side, 8);
   cPalette pal;
-  pal.CreateOptimal(photo, 255, 8);
-  pal.Entries(256);
-  pal.SortPalette();
-  pal.BuildLogicalPalette();
+  MakeOptimal(pal, photo);
   cDIBDither dither;
   for (auto _ : state) {
     state.PauseTiming();
@@ -30,3 +37,26 @@ static void BM_DitherToColorPalette(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 BENCHMARK(BM_DitherToColorPalette)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The whole of it: palette from the image, then the diffused conversion.
+void BM_OptimalPaletteDithered(benchmark::State& state) {
+  const int side = int(state.range(0));
+  cDIB photo, scratch, out;
+  MakePhotoLike(photo, side, side);
+  photo.CloneTo(scratch);
+  out.Create(side, side, 8);
+  cDIBDither dither;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(scratch.lpBits(), photo.lpBits(), size_t(photo.Size()));
+    state.ResumeTiming();
+    cPalette pal;
+    MakeOptimal(pal, photo);
+    dither.DitherToColorPalette(pal, scratch, out, true);
+    benchmark::DoNotOptimize(out.lpBits());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_OptimalPaletteDithered)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace
