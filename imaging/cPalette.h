@@ -76,11 +76,9 @@ class cPalette {
     int Child[8] = {};
     int NextNode = 0;  // reducible or free list
   };
-  struct ColourRange {
-    int min, max;
-  };
-  void pvOctreeInsert(int n, int level, ColourRange r, ColourRange g, ColourRange b, uint8_t R, uint8_t G,
-                      uint8_t B);
+  // Inserts a colour below node n of the given level; the halves each channel
+  // falls in follow from its value alone.
+  void pvOctreeInsert(int n, int level, uint8_t R, uint8_t G, uint8_t B);
   bool pvOctreeReduce();
   int pvAllocNode();
   void pvFreeNode(int c);

@@ -341,49 +341,98 @@ std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int c
   return std::make_unique<LogicalPalette>(std::vector<PALETTEENTRY>(entries, entries + count));
 }
 
+namespace {
+
+// Four channel values or distances at a time; the compiler maps these onto
+// the machine's vector registers.
+using Int4 = int32_t __attribute__((vector_size(16)));
+inline Int4 Max4(Int4 a, Int4 b) {
+  const Int4 m = a > b;
+  return (a & m) | (b & ~m);
+}
+inline Int4 Min4(Int4 a, Int4 b) {
+  const Int4 m = a < b;
+  return (a & m) | (b & ~m);
+}
+inline Int4 Load4(const int32_t* p) {
+  Int4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+LogicalPalette::LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {
+  // Padding lies thousands of levels away: it is never within reach of a cell.
+  const size_t padded = (m_entries.size() + 3) / 4 * 4;
+  m_red.assign(padded, 1 << 12);
+  m_green.assign(padded, 1 << 12);
+  m_blue.assign(padded, 1 << 12);
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    m_red[i] = m_entries[i].peRed;
+    m_green[i] = m_entries[i].peGreen;
+    m_blue[i] = m_entries[i].peBlue;
+  }
+}
+
+void LogicalPalette::pvBuildCell(Cell& cell, int cr, int cg, int cb) const {
+  // Whatever colour of the cell is asked, its nearest entry lies no further
+  // than the smallest worst-case distance over the entries, so only entries
+  // whose closest approach to the cell is within that can answer, ties
+  // included. Kept in index order, the scan over them gives the same answer
+  // as a scan over all entries.
+  constexpr int kSpan = (1 << kCellShift) - 1;
+  const Int4 zero = {0, 0, 0, 0};
+  const Int4 span = zero + kSpan;
+  const Int4 lr = zero + (cr << kCellShift), lg = zero + (cg << kCellShift), lb = zero + (cb << kCellShift);
+  // Per channel, the distance to the far end of the cell and to its near end
+  // (0 inside); the far end is the larger of the two signed offsets, since
+  // they add up to the cell's span.
+  auto farOf = [&](Int4 v, Int4 lo) {
+    const Int4 f = Max4(v - lo, lo + span - v);
+    return f * f;
+  };
+  auto nearOf = [&](Int4 v, Int4 lo) {
+    const Int4 n = Max4(Max4(lo - v, v - lo - span), zero);
+    return n * n;
+  };
+  const size_t groups = m_red.size();
+  Int4 bound4 = zero + (1 << 30);
+  for (size_t i = 0; i < groups; i += 4) {
+    const Int4 d = farOf(Load4(&m_red[i]), lr) + farOf(Load4(&m_green[i]), lg) + farOf(Load4(&m_blue[i]), lb);
+    bound4 = Min4(bound4, d);
+  }
+  const int bound = std::min(std::min(bound4[0], bound4[1]), std::min(bound4[2], bound4[3]));
+  cell.first = int32_t(m_candidates.size());
+  for (size_t i = 0; i < groups; i += 4) {
+    const Int4 d = nearOf(Load4(&m_red[i]), lr) + nearOf(Load4(&m_green[i]), lg) + nearOf(Load4(&m_blue[i]), lb);
+    for (int k = 0; k < 4; ++k)
+      if (d[k] <= bound)
+        m_candidates.push_back(
+            {int16_t(m_red[i + k]), int16_t(m_green[i + k]), int16_t(m_blue[i + k]), uint16_t(i + size_t(k))});
+  }
+  cell.count = int32_t(m_candidates.size()) - cell.first;
+}
+
 int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
   const int count = Count();
   if (count == 0) return 0;
   if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
-  if (m_cellFirst.empty()) m_cellFirst.assign(size_t(kCellsPerSide) * kCellsPerSide * kCellsPerSide, -1);
+  if (m_cells.empty()) m_cells.resize(size_t(kCellsPerSide) * kCellsPerSide * kCellsPerSide);
   const int cr = r >> kCellShift, cg = g >> kCellShift, cb = b >> kCellShift;
-  int32_t& first = m_cellFirst[size_t((cr * kCellsPerSide + cg) * kCellsPerSide + cb)];
-  if (first < 0) {
-    // Whatever colour of the cell is asked, its nearest entry lies no further
-    // than the smallest worst-case distance over the entries, so only entries
-    // whose closest approach to the cell is within that can answer, ties
-    // included. Kept in index order, the scan over them gives the same answer
-    // as a scan over all entries.
-    const int lo[3] = {cr << kCellShift, cg << kCellShift, cb << kCellShift};
-    const int hi[3] = {lo[0] + (1 << kCellShift) - 1, lo[1] + (1 << kCellShift) - 1, lo[2] + (1 << kCellShift) - 1};
-    auto reach = [&](const PALETTEENTRY& e, int& nearD, int& farD) {
-      const int v[3] = {e.peRed, e.peGreen, e.peBlue};
-      nearD = farD = 0;
-      for (int c = 0; c < 3; ++c) {
-        const int n = v[c] < lo[c] ? lo[c] - v[c] : v[c] > hi[c] ? v[c] - hi[c] : 0;
-        const int f = std::max(std::abs(v[c] - lo[c]), std::abs(v[c] - hi[c]));
-        nearD += n * n;
-        farD += f * f;
-      }
-    };
-    int bound = 1 << 30;
-    for (const PALETTEENTRY& e : m_entries) {
-      int nearD, farD;
-      reach(e, nearD, farD);
-      bound = std::min(bound, farD);
-    }
-    first = int32_t(m_cellEntries.size());
-    m_cellEntries.push_back(0);
-    for (int i = 0; i < count; ++i) {
-      int nearD, farD;
-      reach(m_entries[size_t(i)], nearD, farD);
-      if (nearD <= bound) m_cellEntries.push_back(uint16_t(i));
-    }
-    m_cellEntries[size_t(first)] = uint16_t(m_cellEntries.size() - size_t(first) - 1);
+  Cell& cell = m_cells[size_t((cr * kCellsPerSide + cg) * kCellsPerSide + cb)];
+  if (cell.first < 0) pvBuildCell(cell, cr, cg, cb);
+  // Distance above, index below: the smallest key is the nearest candidate
+  // and, among equally near ones, the lowest index. Without branches, since
+  // which candidate wins follows the picture.
+  const Candidate* c = &m_candidates[size_t(cell.first)];
+  uint64_t best = ~uint64_t(0);
+  for (int k = 0; k < cell.count; ++k) {
+    const int dr = c[k].r - r, dg = c[k].g - g, db = c[k].b - b;
+    const uint64_t key = (uint64_t(dr * dr + dg * dg + db * db) << 16) | c[k].index;
+    best = std::min(best, key);
   }
-  const uint16_t* cell = &m_cellEntries[size_t(first)];
-  return NearestOf(m_entries.data(), int(cell[0]), r, g, b, GetPaletteEntry,
-                   [cell](int k) { return int(cell[k + 1]); });
+  return int(best & 0xFFFF);
 }
 
 unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {

@@ -241,19 +241,35 @@ struct PALETTEENTRY {
 };
 class LogicalPalette {
  public:
-  explicit LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {}
+  explicit LogicalPalette(std::vector<PALETTEENTRY> entries);
   int Count() const { return int(m_entries.size()); }
   const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
   // The nearest entry by the system's one rule (NearestIndex); 0 without entries.
   int Nearest(uint8_t r, uint8_t g, uint8_t b) const;
 
  private:
+  // An entry that may answer for a cell: its colour and its index.
+  struct Candidate {
+    int16_t r, g, b;
+    uint16_t index;
+  };
+  struct Cell {
+    int32_t first = -1;  // offset into m_candidates, -1 until built
+    int32_t count = 0;
+  };
+  void pvBuildCell(Cell& cell, int cr, int cg, int cb) const;
+
   std::vector<PALETTEENTRY> m_entries;
+  // The entries' channels apart, in groups of four (the last group padded
+  // with colours far outside RGB space), so that a cell's candidates are
+  // found four entries at a time.
+  std::vector<int32_t> m_red, m_green, m_blue;
   // Look-up acceleration, filled cell by cell of RGB space on first use: the
   // entries that can be nearest to some colour of the cell, in index order.
-  mutable std::vector<int32_t> m_cellFirst;     // offset into m_cellEntries, -1 until built
-  mutable std::vector<uint16_t> m_cellEntries;  // per built cell: its count, then the indices
+  mutable std::vector<Cell> m_cells;
+  mutable std::vector<Candidate> m_candidates;
 };
+
 // Null when there are no entries.
 std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count);
 // The nearest entry by the system's one rule; 0 without a palette.
