@@ -23,7 +23,10 @@ class cPalette {
   void BuildLogicalPalette();
   void Destroy();
   void ClosestColor(uint8_t r, uint8_t g, uint8_t B, uint8_t& cR, uint8_t& cG, uint8_t& cB) const;
-  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const;
+  // Inline: dithering asks once per pixel.
+  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const {
+    Index = uint8_t(platform::GetNearestPaletteIndex(m_hPal.get(), uint32_t(r) * 65536u + uint32_t(g) * 256u + B));
+  }
   bool IsGreyScale() const;
 
   void CreateGreyScale(int GreyColors);
