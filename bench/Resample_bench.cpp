@@ -16,4 +16,4 @@ static void BM_ResampleHighQuality(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1024 * 1024);
 }
-BENCHMARK(BM_ResampleHighQuality)->Arg(48)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleHighQuality)->Arg(48)->Arg(32)->Arg(16)->Arg(256)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
-// Each pixel effect on a 1024 x 1024 image of mixed colours and alphas. The
+// Each pixel effect on a 1024 x 1024 image of mixed colours and alphas; the
+// neighbourhood filters also on an opaque photo-like image (argument 1). The
 // image is restored before every run, outside the timing, so that effects
 // that wear an image down (fade, despeckle) always see the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "bench/PhotoLike.h"
 #include "imaging/cDIB.h"
 #include "imaging/mARGBFilter.h"
 
@@ -33,9 +35,14 @@ const cDIB& Master() {
   return master;
 }
 
+const cDIB& Photo() {
+  static cDIB photo;
+  if (!photo.hDIB()) MakePhotoLike(photo, kSide, kSide);
+  return photo;
+}
+
 template <typename Effect>
-void Run(benchmark::State& state, Effect effect) {
-  const cDIB& master = Master();
+void Run(benchmark::State& state, Effect effect, const cDIB& master = Master()) {
   cDIB img;
   master.CloneTo(img);
   for (auto _ : state) {
@@ -48,9 +55,15 @@ void Run(benchmark::State& state, Effect effect) {
   state.SetItemsProcessed(state.iterations() * int64_t(kSide) * kSide);
 }
 
-void BM_Soften(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Soften(d, 75); }); }
-void BM_Sharpen(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Sharpen(d, 75); }); }
-void BM_Despeckle(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Despeckle(d); }); }
+void BM_Soften(benchmark::State& s) {
+  Run(s, [](cDIB& d) { mARGBFilter::Soften(d, 75); }, s.range(0) ? Photo() : Master());
+}
+void BM_Sharpen(benchmark::State& s) {
+  Run(s, [](cDIB& d) { mARGBFilter::Sharpen(d, 75); }, s.range(0) ? Photo() : Master());
+}
+void BM_Despeckle(benchmark::State& s) {
+  Run(s, [](cDIB& d) { mARGBFilter::Despeckle(d); }, s.range(0) ? Photo() : Master());
+}
 void BM_Colorize(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Colorize(d, 0x3080F0); }); }
 void BM_GreyScale(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::GreyScale(d); }); }
 void BM_Negative(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Negative(d); }); }
@@ -61,9 +74,9 @@ void BM_Scanlines(benchmark::State& s) { Run(s, [](cDIB& d) { mARGBFilter::Scanl
 
 }  // namespace
 
-BENCHMARK(BM_Soften)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sharpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Despeckle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Soften)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sharpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Despeckle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Colorize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GreyScale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond);

@@ -5,45 +5,25 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Rounding.h"
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
 
 namespace {
 
-// Adds share x e to a channel, exactly, rounded half to even and clamped.
-inline uint8_t Spread(uint8_t v, int e, int sixteenths) {
-  return uint8_t(std::clamp(RoundEven(v + e * sixteenths / 16.0), 0, 255));
+// Adds share x e to a channel, rounded half to even and clamped: with
+// n = 16 v + e x share the exact value is n / 16, so integers find the halves
+// (a remainder of 8) without floating point.
+inline uint8_t Spread(uint8_t v, int e16) {
+  const int n = 16 * int(v) + e16;
+  const int q = (n + 7 + ((n >> 4) & 1)) >> 4;
+  return uint8_t(std::clamp(q, 0, 255));
 }
 
 inline void SpreadTo(uint8_t* p, const int e[3], int sixteenths) {
-  p[0] = Spread(p[0], e[0], sixteenths);
-  p[1] = Spread(p[1], e[1], sixteenths);
-  p[2] = Spread(p[2], e[2], sixteenths);
+  p[0] = Spread(p[0], e[0] * sixteenths);
+  p[1] = Spread(p[1], e[1] * sixteenths);
+  p[2] = Spread(p[2], e[2] * sixteenths);
 }
-
-// Remembers recent answers of the palette look-up: neighbouring pixels of an
-// ordinary image repeat their colours, and the look-up walks every entry.
-class IndexCache {
- public:
-  explicit IndexCache(const cPalette& pal) : m_pal(pal), m_keys(kSize, 0xFFFFFFFFu), m_vals(kSize, 0) {}
-  uint8_t operator()(uint8_t r, uint8_t g, uint8_t b) {
-    const uint32_t rgb = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-    const uint32_t slot = (rgb * 2654435761u) >> (32 - kBits);
-    if (m_keys[slot] != rgb) {
-      m_keys[slot] = rgb;
-      m_pal.ClosestIndex(r, g, b, m_vals[slot]);
-    }
-    return m_vals[slot];
-  }
-
- private:
-  static constexpr int kBits = 15;
-  static constexpr size_t kSize = size_t(1) << kBits;
-  const cPalette& m_pal;
-  std::vector<uint32_t> m_keys;
-  std::vector<uint8_t> m_vals;
-};
 
 }  // namespace
 
@@ -138,10 +118,10 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
   // lowered still names a slot. Without slots the copy is black.
   platform::RGBQUAD slots[256] = {};
   if (const uint8_t* src = oPalIn.lpPalette()) std::memcpy(slots, src, sizeof slots);
-  IndexCache closest(oPalIn);
   const int bpp = oDIBOut.BPP();
   pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) {
-    const uint8_t index = closest(p[2], p[1], p[0]);
+    uint8_t index = 0;
+    oPalIn.ClosestIndex(p[2], p[1], p[0], index);
     const platform::RGBQUAD& c = slots[index];
     q[0] = c.rgbBlue;
     q[1] = c.rgbGreen;

@@ -59,10 +59,6 @@ void cPalette::pvBuildLogicalPalette() {
   m_hPal = platform::CreatePalette(entries.data(), n);
 }
 
-void cPalette::ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const {
-  Index = uint8_t(platform::GetNearestPaletteIndex(m_hPal.get(), uint32_t(r) * 65536u + uint32_t(g) * 256u + B));
-}
-
 void cPalette::ClosestColor(uint8_t r, uint8_t g, uint8_t B, uint8_t& cR, uint8_t& cG, uint8_t& cB) const {
   uint8_t i = 0;
   ClosestIndex(r, g, B, i);

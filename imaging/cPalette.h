@@ -23,7 +23,10 @@ class cPalette {
   void BuildLogicalPalette();
   void Destroy();
   void ClosestColor(uint8_t r, uint8_t g, uint8_t B, uint8_t& cR, uint8_t& cG, uint8_t& cB) const;
-  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const;
+  // Inline: dithering asks once per pixel.
+  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const {
+    Index = uint8_t(platform::GetNearestPaletteIndex(m_hPal.get(), uint32_t(r) * 65536u + uint32_t(g) * 256u + B));
+  }
   bool IsGreyScale() const;
 
   void CreateGreyScale(int GreyColors);
@@ -76,11 +79,9 @@ class cPalette {
     int Child[8] = {};
     int NextNode = 0;  // reducible or free list
   };
-  struct ColourRange {
-    int min, max;
-  };
-  void pvOctreeInsert(int n, int level, ColourRange r, ColourRange g, ColourRange b, uint8_t R, uint8_t G,
-                      uint8_t B);
+  // Inserts a colour below node n of the given level; the halves each channel
+  // falls in follow from its value alone.
+  void pvOctreeInsert(int n, int level, uint8_t R, uint8_t G, uint8_t B);
   bool pvOctreeReduce();
   int pvAllocNode();
   void pvFreeNode(int c);

@@ -25,7 +25,7 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
   for (int i = 0; i < oDIB32.Height(); ++i) {
     const uint8_t* p = bits + size_t(i) * size_t(stride);
     for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
-      pvOctreeInsert(1, 1, {0, 255}, {0, 255}, {0, 255}, p[2], p[1], p[0]);
+      pvOctreeInsert(1, 1, p[2], p[1], p[0]);
       while (m_leafCount > nColors)
         if (!pvOctreeReduce()) break;
     }
@@ -46,18 +46,47 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
   pvBuildLogicalPalette();
 }
 
-void cPalette::pvOctreeInsert(int n, int level, ColourRange r, ColourRange g, ColourRange b, uint8_t R, uint8_t G,
-                              uint8_t B) {
-  // Walks down one level per step; the leaves sit at the deepest level.
-  for (;;) {
-    const int midR = RoundEven(r.min / 2.0 + r.max / 2.0);
-    const int midG = RoundEven(g.min / 2.0 + g.max / 2.0);
-    const int midB = RoundEven(b.min / 2.0 + b.max / 2.0);
-    const int s = (R > midR ? 1 : 0) + (G > midG ? 2 : 0) + (B > midB ? 4 : 0);
-    (R > midR ? r.min : r.max) = midR;
-    (G > midG ? g.min : g.max) = midG;
-    (B > midB ? b.min : b.max) = midB;
+namespace {
 
+// Which half of each level's range a channel value falls in, for levels 1 to
+// 8: bit L - 1 is set when the value lies above the middle of its range at
+// level L. The range narrows by the value alone, so the walk of every value
+// is the same whatever the other channels do, and it is worked out once.
+struct OctreeSplits {
+  uint32_t path[256];  // red's bits at 3 (L - 1), ready to be shifted for green and blue
+  OctreeSplits() {
+    for (int v = 0; v < 256; ++v) {
+      int lo = 0, hi = 255;
+      uint32_t bits = 0;
+      for (int level = 0; level < 8; ++level) {
+        const int mid = RoundEven(lo / 2.0 + hi / 2.0);
+        if (v > mid) {
+          bits |= 1u << (3 * level);
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      path[v] = bits;
+    }
+  }
+};
+
+const OctreeSplits& Splits() {
+  static const OctreeSplits splits;
+  return splits;
+}
+
+}  // namespace
+
+void cPalette::pvOctreeInsert(int n, int level, uint8_t R, uint8_t G, uint8_t B) {
+  // Child slot of level L: bits 3 (L - 1) to 3 (L - 1) + 2 of the path, red
+  // adding 1, green 2 and blue 4 when above the middle.
+  const OctreeSplits& t = Splits();
+  uint32_t path = (t.path[R] | (t.path[G] << 1) | (t.path[B] << 2)) >> (3 * (level - 1));
+  // Walks down one level per step; the leaves sit at the deepest level.
+  for (;; path >>= 3) {
+    const int s = int(path & 7);
     int c = m_nodes[size_t(n)].Child[s];
     if (c == 0) {
       c = pvAllocNode();  // may move the pool

@@ -115,6 +115,82 @@ void pvNeighbourFilter(const PixelView& img, const PixelView& src, int64_t w, in
     pvNeighbourFilter<int64_t>(img, src, w, int64_t(sign), offsets);
 }
 
+// The same filters for the weights the menus pass, with the same results:
+// each neighbourhood is a sum of 3 x 3 boxes built from column sums shared by
+// neighbouring pixels, and the division by a weight that can take only ten
+// values is a multiplication by its reciprocal.
+//
+// A source pixel enters the sums as two words of two 16-bit lanes, red and
+// blue, green and a count of 1, or as zeros when it is fully transparent; a
+// box of nine stays within the lanes.
+inline uint64_t pvLanes(uint32_t p) {
+  const uint64_t keep = (p >> 24) != 0 ? ~uint64_t(0) : 0;
+  return ((uint64_t(p & 0x00FF00FFu) << 32) | ((p >> 8) & 0xFFu) | 0x10000u) & keep;
+}
+
+// Exact floor division of n by d for n x d below 2^31 (d > 0): with
+// m = 2^32 / d + 1 the error of n x m / 2^32 stays below 1 / d.
+struct Reciprocal {
+  uint32_t d = 1;
+  uint64_t m = 0;
+  explicit Reciprocal(uint32_t divisor = 1) : d(divisor), m((uint64_t(1) << 32) / divisor + 1) {}
+  // n / d rounded to nearest with halves to even, clamped to 0 to 255.
+  uint32_t RoundedByte(int32_t total) const {
+    const uint32_t n = uint32_t(std::max(total, 0));  // a negative total rounds to 0 or below
+    uint32_t q = uint32_t((uint64_t(n) * m) >> 32);
+    const uint32_t r2 = (n - q * d) * 2;
+    q += uint32_t(r2 > d) | (uint32_t(r2 == d) & q & 1u);
+    return std::min(q, 255u);
+  }
+};
+
+// Largest own weight of the fast filters: totals times weights stay below 2^31.
+constexpr int64_t kBoxMaxWeight = 2000;
+
+// sign +1 is Soften (six neighbours: the box without the pixel and the lower-left
+// and upper-right neighbours), -1 Sharpen (the whole box); w within 1 to kBoxMaxWeight.
+void pvBoxFilter(const PixelView& img, const PixelView& src, int w, int sign) {
+  const int W = src.width, H = src.height;
+  // Lanes of three source rows with a zero column on either side, and zeros
+  // for rows outside the image.
+  const size_t cols = size_t(W) + 2;
+  std::vector<uint64_t> lanes(cols * 3, 0), zero(cols, 0), column(cols, 0);
+  auto laneRow = [&](int i) -> const uint64_t* {
+    if (i < 0 || i >= H) return zero.data();
+    return &lanes[size_t(i % 3) * cols];
+  };
+  auto fill = [&](int i) {
+    if (i < 0 || i >= H) return;
+    uint64_t* out = &lanes[size_t(i % 3) * cols];
+    const uint32_t* row = src.Row(i);
+    for (int j = 0; j < W; ++j) out[size_t(j) + 1] = pvLanes(row[j]);
+  };
+  // Reciprocals of the weight by the number of neighbours that count.
+  Reciprocal divide[10];
+  for (int n = 0; n <= 9; ++n) divide[n] = Reciprocal(uint32_t(w + sign * n));
+  fill(0);
+  for (int i = 0; i < H; ++i) {
+    fill(i + 1);
+    const uint64_t *below = laneRow(i - 1), *own = laneRow(i), *above = laneRow(i + 1);
+    for (size_t c = 1; c + 1 < cols; ++c) column[c] = below[c] + own[c] + above[c];
+    const uint32_t* srow = src.Row(i);
+    uint32_t* drow = img.Row(i);
+    for (int j = 0; j < W; ++j) {
+      const size_t c = size_t(j) + 1;
+      uint64_t box = column[c - 1] + column[c] + column[c + 1];
+      if (sign > 0) box -= own[c] + below[c - 1] + above[c + 1];
+      const int rs = int(box >> 48), bs = int((box >> 32) & 0xFFFF), gs = int(box & 0xFFFF);
+      const int n = int((box >> 16) & 0xFFFF);
+      const uint32_t p = srow[j];
+      const Reciprocal& d = divide[n];
+      const uint32_t r = d.RoundedByte(w * Red(p) + sign * rs);
+      const uint32_t g = d.RoundedByte(w * Green(p) + sign * gs);
+      const uint32_t b = d.RoundedByte(w * Blue(p) + sign * bs);
+      drow[j] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    }
+  }
+}
+
 // The Crimmins steps for one channel value against its neighbour pair, in
 // order, each on the current value; written without branches since whether a
 // step applies follows the picture.
@@ -175,6 +251,10 @@ void Soften(cDIB& oDIB, int Amount) {
   if (!src) return;
   // Left, right, above, below, upper-left and lower-right: the two diagonal
   // neighbours lower-left and upper-right are left out.
+  if (w <= kBoxMaxWeight) {
+    pvBoxFilter(img, src, int(w), +1);
+    return;
+  }
   static constexpr Offset kNeighbours[] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}};
   pvNeighbourFilter(img, src, w, +1, kNeighbours);
 }
@@ -188,6 +268,10 @@ void Sharpen(cDIB& oDIB, int Amount) {
   oDIB.CloneTo(source);
   const PixelView src = pvMapPixels(source);
   if (!src) return;
+  if (w <= kBoxMaxWeight) {
+    pvBoxFilter(img, src, int(w), -1);
+    return;
+  }
   static constexpr Offset kNeighbours[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
                                            {0, 1},   {1, -1}, {1, 0},  {1, 1}};
   pvNeighbourFilter(img, src, w, -1, kNeighbours);

@@ -111,6 +111,32 @@ class Recolour {
   ColorMatrix m_m;
 };
 
+// Four channels of one pixel, filtered together.
+using Float4 = float __attribute__((vector_size(16)));
+
+// Source rows filtered at once by the smoothing resampler.
+constexpr int kRowBatch = 4;
+
+// Premultiplying by table: lane scale of alpha a is a / 255 for the colour
+// lanes and 0 for alpha, whose own lane takes (a / 255) x 255, as computed
+// pixel by pixel.
+struct PremultiplyTable {
+  Float4 scale[256];
+  Float4 alpha[256];
+  PremultiplyTable() {
+    for (int a = 0; a < 256; ++a) {
+      const float f = float(a) / 255.0f;
+      scale[a] = Float4{f, f, f, 0.0f};
+      alpha[a] = Float4{0.0f, 0.0f, 0.0f, f * 255.0f};
+    }
+  }
+};
+
+const PremultiplyTable& Premultiplied() {
+  static const PremultiplyTable table;
+  return table;
+}
+
 // Filter taps along one axis for every destination position of a clipped range.
 struct AxisTaps {
   std::vector<int> begin;   // taps of output k are [begin[k], begin[k + 1]); none means no sample
@@ -212,44 +238,70 @@ void Resample(const ConstArgbRows& src, int sx, int sy, int sw, int sh, int x, i
     return;  // no sample lands inside the source
   }
   // Horizontally filtered source rows live in a ring as wide as the tallest
-  // vertical reach; rows come in ascending order, each filtered once.
-  int ringRows = 1;
-  for (int k = 0; k < dy1 - dy0; ++k) ringRows = std::max(ringRows, yt.hi[size_t(k)] - yt.lo[size_t(k)] + 1);
+  // vertical reach, plus the rows filtered ahead in a batch; rows come in
+  // ascending order, each filtered once.
+  int reach = 1;
+  for (int k = 0; k < dy1 - dy0; ++k) reach = std::max(reach, yt.hi[size_t(k)] - yt.lo[size_t(k)] + 1);
+  const int ringRows = reach + kRowBatch - 1;
   const int span = xt.maxIndex - xt.minIndex + 1;
-  std::vector<float> line(size_t(span) * 4);
-  std::vector<float> ring(size_t(ringRows) * size_t(cols) * 4, 0.0f);
-  std::vector<float> acc(size_t(cols) * 4);
+  std::vector<Float4> lines(size_t(span) * kRowBatch);
+  std::vector<Float4> ring(size_t(ringRows) * size_t(cols), Float4{});
+  std::vector<Float4> acc(static_cast<size_t>(cols));
+  const PremultiplyTable& premultiplied = Premultiplied();
   int filteredUpTo = INT32_MIN;
 
-  auto filterRow = [&](int r) {
-    const uint32_t* srow = src.Row(r);
-    // Premultiplied, so that transparent pixels lend no colour to their neighbours.
+  // Premultiplied, so that transparent pixels lend no colour to their
+  // neighbours. Lanes are red, green, blue, alpha.
+  auto premultiply = [&](int r, Float4* line) {
+    const uint32_t* srow = src.Row(r) + xt.minIndex;
+    if (recolour.IsNone()) {
+      for (int s = 0; s < span; ++s) {
+        const uint32_t p = srow[s];
+        const uint32_t a = p >> 24;
+        const Float4 c = {float((p >> 16) & 0xFF), float((p >> 8) & 0xFF), float(p & 0xFF), 0.0f};
+        line[s] = c * premultiplied.scale[a] + premultiplied.alpha[a];
+      }
+      return;
+    }
     for (int s = 0; s < span; ++s) {
       float c[4];
-      recolour.Apply(srow[xt.minIndex + s], c);
+      recolour.Apply(srow[s], c);
       const float a = std::clamp(c[3], 0.0f, 255.0f) / 255.0f;
-      float* p = &line[size_t(s) * 4];
-      p[0] = std::clamp(c[0], 0.0f, 255.0f) * a;
-      p[1] = std::clamp(c[1], 0.0f, 255.0f) * a;
-      p[2] = std::clamp(c[2], 0.0f, 255.0f) * a;
-      p[3] = a * 255.0f;
+      line[s] = Float4{std::clamp(c[0], 0.0f, 255.0f) * a, std::clamp(c[1], 0.0f, 255.0f) * a,
+                       std::clamp(c[2], 0.0f, 255.0f) * a, a * 255.0f};
     }
-    float* dstRow = &ring[size_t(r % ringRows) * size_t(cols) * 4];
-    for (int k = 0; k < cols; ++k) {
-      float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (int t = xt.begin[size_t(k)]; t < xt.begin[size_t(k) + 1]; ++t) {
-        const float wt = xt.weight[size_t(t)];
-        const float* p = &line[size_t(xt.index[size_t(t)] - xt.minIndex) * 4];
-        s0 += wt * p[0];
-        s1 += wt * p[1];
-        s2 += wt * p[2];
-        s3 += wt * p[3];
+  };
+  // Four rows from r0 on together: the same taps serve each, and their sums
+  // do not wait on one another. Lone rows at the end of the source go singly.
+  auto filterRows = [&](int r0, int n) {
+    for (int b = 0; b < n; ++b) premultiply(r0 + b, &lines[size_t(b) * size_t(span)]);
+    auto ringRow = [&](int b) { return &ring[size_t((r0 + b) % ringRows) * size_t(cols)]; };
+    const Float4 *l0 = lines.data(), *l1 = l0 + span, *l2 = l1 + span, *l3 = l2 + span;
+    if (n == kRowBatch) {
+      Float4 *o0 = ringRow(0), *o1 = ringRow(1), *o2 = ringRow(2), *o3 = ringRow(3);
+      for (int k = 0; k < cols; ++k) {
+        Float4 s0 = {}, s1 = {}, s2 = {}, s3 = {};
+        for (int t = xt.begin[size_t(k)]; t < xt.begin[size_t(k) + 1]; ++t) {
+          const float wt = xt.weight[size_t(t)];
+          const int at = xt.index[size_t(t)] - xt.minIndex;
+          s0 += wt * l0[at];
+          s1 += wt * l1[at];
+          s2 += wt * l2[at];
+          s3 += wt * l3[at];
+        }
+        o0[k] = s0;
+        o1[k] = s1;
+        o2[k] = s2;
+        o3[k] = s3;
       }
-      float* d = dstRow + size_t(k) * 4;
-      d[0] = s0;
-      d[1] = s1;
-      d[2] = s2;
-      d[3] = s3;
+      return;
+    }
+    Float4* o0 = ringRow(0);
+    for (int k = 0; k < cols; ++k) {
+      Float4 s0 = {};
+      for (int t = xt.begin[size_t(k)]; t < xt.begin[size_t(k) + 1]; ++t)
+        s0 += xt.weight[size_t(t)] * l0[xt.index[size_t(t)] - xt.minIndex];
+      o0[k] = s0;
     }
   };
 
@@ -261,20 +313,23 @@ void Resample(const ConstArgbRows& src, int sx, int sy, int sw, int sh, int x, i
       sink(j, out.data());
       continue;
     }
-    for (int r = std::max(filteredUpTo + 1, yt.lo[jk]); r <= yt.hi[jk]; ++r) filterRow(r);
-    filteredUpTo = std::max(filteredUpTo, yt.hi[jk]);
-    std::fill(acc.begin(), acc.end(), 0.0f);
+    int r = std::max(filteredUpTo + 1, yt.lo[jk]);
+    // A batch may run up to kRowBatch - 1 rows past this reach; the ring has room for them.
+    for (; r <= yt.hi[jk] && r + kRowBatch - 1 <= yt.maxIndex; r += kRowBatch) filterRows(r, kRowBatch);
+    for (; r <= yt.hi[jk]; ++r) filterRows(r, 1);
+    filteredUpTo = std::max(filteredUpTo, r - 1);
+    std::fill(acc.begin(), acc.end(), Float4{});
     for (int t = t0; t < t1; ++t) {
       const float wt = yt.weight[size_t(t)];
-      const float* row = &ring[size_t(yt.index[size_t(t)] % ringRows) * size_t(cols) * 4];
-      for (size_t i = 0; i < size_t(cols) * 4; ++i) acc[i] += wt * row[i];
+      const Float4* row = &ring[size_t(yt.index[size_t(t)] % ringRows) * size_t(cols)];
+      for (int k = 0; k < cols; ++k) acc[size_t(k)] += wt * row[k];
     }
     for (int k = 0; k < cols; ++k) {
       if (xt.begin[size_t(k)] == xt.begin[size_t(k) + 1]) {
         out[size_t(k)] = 0;
         continue;
       }
-      const float* p = &acc[size_t(k) * 4];
+      const Float4 p = acc[size_t(k)];
       const uint8_t a = ClampByte(p[3]);
       if (a == 0) {
         out[size_t(k)] = 0;

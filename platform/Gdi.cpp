@@ -49,9 +49,12 @@ void GetPaletteEntry(const PALETTEENTRY& e, int& er, int& eg, int& eb) {
   eb = e.peBlue;
 }
 
-// Cells of 16 levels per channel: 16 x 16 x 16 of them.
-constexpr int kCellShift = 4;
-constexpr int kCellsPerSide = 256 >> kCellShift;
+// Coarse cells span 32 levels per channel.
+constexpr int kCoarseShift = 5;
+constexpr size_t CoarseCell(int r, int g, int b) {
+  constexpr int kSide = 256 >> kCoarseShift;
+  return size_t(((r >> kCoarseShift) * kSide + (g >> kCoarseShift)) * kSide + (b >> kCoarseShift));
+}
 // Below this many entries a plain scan is as quick as the cells.
 constexpr int kCellMinEntries = 17;
 
@@ -341,54 +344,117 @@ std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int c
   return std::make_unique<LogicalPalette>(std::vector<PALETTEENTRY>(entries, entries + count));
 }
 
-int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+namespace {
+
+// Four channel values or distances at a time; the compiler maps these onto
+// the machine's vector registers.
+using Int4 = int32_t __attribute__((vector_size(16)));
+inline Int4 Max(Int4 a, Int4 b) {
+  const Int4 m = a > b;
+  return (a & m) | (b & ~m);
+}
+inline Int4 Min(Int4 a, Int4 b) {
+  const Int4 m = a < b;
+  return (a & m) | (b & ~m);
+}
+inline int Max(int a, int b) { return std::max(a, b); }
+inline Int4 Load4(const int32_t* p) {
+  Int4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+LogicalPalette::LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {
+  // Padding lies thousands of levels away: it is never within reach of a cell.
+  const size_t padded = (m_entries.size() + 3) / 4 * 4;
+  m_red.assign(padded, 1 << 12);
+  m_green.assign(padded, 1 << 12);
+  m_blue.assign(padded, 1 << 12);
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    m_red[i] = m_entries[i].peRed;
+    m_green[i] = m_entries[i].peGreen;
+    m_blue[i] = m_entries[i].peBlue;
+  }
+}
+
+// Whatever colour of a cell is asked, its nearest entry lies no further than
+// the smallest worst-case distance over the entries, so only entries whose
+// closest approach to the cell is within that can answer, ties included.
+// Kept in index order, a scan over them gives the same answer as a scan over
+// all entries. Per channel the far end of the cell [lo, lo + span] is the
+// larger of the two signed offsets, since they add up to the span.
+template <class Int>
+inline Int FarSquare(Int v, Int lo, Int span) {
+  const Int f = Max(v - lo, lo + span - v);
+  return f * f;
+}
+template <class Int>
+inline Int NearSquare(Int v, Int lo, Int span, Int zero) {
+  const Int n = Max(Max(lo - v, v - lo - span), zero);
+  return n * n;
+}
+
+const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) const {
+  if (m_coarse.empty()) m_coarse.resize(size_t(1) << (3 * (8 - kCoarseShift)));
+  Cell& cell = m_coarse[CoarseCell(r, g, b)];
+  if (cell.first >= 0) return cell;
+  constexpr int kMask = ~((1 << kCoarseShift) - 1);
+  const Int4 zero = {0, 0, 0, 0};
+  const Int4 span = zero + ((1 << kCoarseShift) - 1);
+  const Int4 lr = zero + (r & kMask), lg = zero + (g & kMask), lb = zero + (b & kMask);
+  const size_t groups = m_red.size();
+  Int4 bound4 = zero + (1 << 30);
+  for (size_t i = 0; i < groups; i += 4)
+    bound4 = Min(bound4, FarSquare(Load4(&m_red[i]), lr, span) + FarSquare(Load4(&m_green[i]), lg, span) +
+                             FarSquare(Load4(&m_blue[i]), lb, span));
+  const int bound = std::min(std::min(bound4[0], bound4[1]), std::min(bound4[2], bound4[3]));
+  cell.first = int32_t(m_candidates.size());
+  for (size_t i = 0; i < groups; i += 4) {
+    const Int4 d = NearSquare(Load4(&m_red[i]), lr, span, zero) + NearSquare(Load4(&m_green[i]), lg, span, zero) +
+                   NearSquare(Load4(&m_blue[i]), lb, span, zero);
+    for (int k = 0; k < 4; ++k)
+      if (d[k] <= bound)
+        m_candidates.push_back(
+            {int16_t(m_red[i + k]), int16_t(m_green[i + k]), int16_t(m_blue[i + k]), uint16_t(i + size_t(k))});
+  }
+  cell.count = int32_t(m_candidates.size()) - cell.first;
+  return cell;
+}
+
+const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) const {
+  if (m_fine.empty()) m_fine.resize(size_t(1) << (3 * kFineBits));
+  Cell& cell = m_fine[FineCell(r, g, b)];
+  if (cell.first >= 0) return cell;
+  // The fine cell lies inside the coarse one, so every entry that can answer
+  // for it is among the coarse cell's candidates.
+  const Cell coarse = pvCoarseCell(r, g, b);
+  constexpr int kMask = ~((1 << kFineShift) - 1), kSpan = (1 << kFineShift) - 1;
+  const int lr = r & kMask, lg = g & kMask, lb = b & kMask;
+  int bound = 1 << 30;
+  for (int k = 0; k < coarse.count; ++k) {
+    const Candidate& c = m_candidates[size_t(coarse.first + k)];
+    bound = std::min(bound, FarSquare(int(c.r), lr, kSpan) + FarSquare(int(c.g), lg, kSpan) +
+                                FarSquare(int(c.b), lb, kSpan));
+  }
+  const int32_t first = int32_t(m_candidates.size());
+  for (int k = 0; k < coarse.count; ++k) {
+    const Candidate c = m_candidates[size_t(coarse.first + k)];  // a copy: the list may move as it grows
+    if (NearSquare(int(c.r), lr, kSpan, 0) + NearSquare(int(c.g), lg, kSpan, 0) + NearSquare(int(c.b), lb, kSpan, 0) <=
+        bound)
+      m_candidates.push_back(c);
+  }
+  cell.first = first;
+  cell.count = int32_t(m_candidates.size()) - first;
+  return cell;
+}
+
+int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
   const int count = Count();
   if (count == 0) return 0;
   if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
-  if (m_cellFirst.empty()) m_cellFirst.assign(size_t(kCellsPerSide) * kCellsPerSide * kCellsPerSide, -1);
-  const int cr = r >> kCellShift, cg = g >> kCellShift, cb = b >> kCellShift;
-  int32_t& first = m_cellFirst[size_t((cr * kCellsPerSide + cg) * kCellsPerSide + cb)];
-  if (first < 0) {
-    // Whatever colour of the cell is asked, its nearest entry lies no further
-    // than the smallest worst-case distance over the entries, so only entries
-    // whose closest approach to the cell is within that can answer, ties
-    // included. Kept in index order, the scan over them gives the same answer
-    // as a scan over all entries.
-    const int lo[3] = {cr << kCellShift, cg << kCellShift, cb << kCellShift};
-    const int hi[3] = {lo[0] + (1 << kCellShift) - 1, lo[1] + (1 << kCellShift) - 1, lo[2] + (1 << kCellShift) - 1};
-    auto reach = [&](const PALETTEENTRY& e, int& nearD, int& farD) {
-      const int v[3] = {e.peRed, e.peGreen, e.peBlue};
-      nearD = farD = 0;
-      for (int c = 0; c < 3; ++c) {
-        const int n = v[c] < lo[c] ? lo[c] - v[c] : v[c] > hi[c] ? v[c] - hi[c] : 0;
-        const int f = std::max(std::abs(v[c] - lo[c]), std::abs(v[c] - hi[c]));
-        nearD += n * n;
-        farD += f * f;
-      }
-    };
-    int bound = 1 << 30;
-    for (const PALETTEENTRY& e : m_entries) {
-      int nearD, farD;
-      reach(e, nearD, farD);
-      bound = std::min(bound, farD);
-    }
-    first = int32_t(m_cellEntries.size());
-    m_cellEntries.push_back(0);
-    for (int i = 0; i < count; ++i) {
-      int nearD, farD;
-      reach(m_entries[size_t(i)], nearD, farD);
-      if (nearD <= bound) m_cellEntries.push_back(uint16_t(i));
-    }
-    m_cellEntries[size_t(first)] = uint16_t(m_cellEntries.size() - size_t(first) - 1);
-  }
-  const uint16_t* cell = &m_cellEntries[size_t(first)];
-  return NearestOf(m_entries.data(), int(cell[0]), r, g, b, GetPaletteEntry,
-                   [cell](int k) { return int(cell[k + 1]); });
-}
-
-unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
-  if (!pal) return 0;
-  return unsigned(pal->Nearest(GetRValue(c), GetGValue(c), GetBValue(c)));
+  return pvScan(pvFineCell(r, g, b), r, g, b);
 }
 
 }  // namespace platform

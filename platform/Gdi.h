@@ -241,22 +241,73 @@ struct PALETTEENTRY {
 };
 class LogicalPalette {
  public:
-  explicit LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {}
+  explicit LogicalPalette(std::vector<PALETTEENTRY> entries);
   int Count() const { return int(m_entries.size()); }
   const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
   // The nearest entry by the system's one rule (NearestIndex); 0 without entries.
-  int Nearest(uint8_t r, uint8_t g, uint8_t b) const;
+  // Inline for the cells already built, which answer nearly every look-up.
+  int Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+    if (!m_fine.empty()) {
+      const Cell& cell = m_fine[FineCell(r, g, b)];
+      if (cell.first >= 0) return pvScan(cell, r, g, b);
+    }
+    return pvNearest(r, g, b);
+  }
 
  private:
+  // An entry that may answer for a cell: its colour and its index.
+  struct Candidate {
+    int16_t r, g, b;
+    uint16_t index;
+  };
+  struct Cell {
+    int32_t first = -1;  // offset into m_candidates, -1 until built
+    int32_t count = 0;
+  };
+  // Fine cells span 1 << kFineShift levels per channel.
+  static constexpr int kFineShift = 3;
+  static constexpr int kFineBits = 8 - kFineShift;
+  static size_t FineCell(int r, int g, int b) {
+    return (size_t(r >> kFineShift) << (2 * kFineBits)) | (size_t(g >> kFineShift) << kFineBits) |
+           size_t(b >> kFineShift);
+  }
+  const Cell& pvCoarseCell(int r, int g, int b) const;
+  const Cell& pvFineCell(int r, int g, int b) const;
+  int pvNearest(uint8_t r, uint8_t g, uint8_t b) const;
+  // Distance above, index below: the smallest key is the nearest candidate
+  // and, among equally near ones, the lowest index. Without branches, since
+  // which candidate wins follows the picture.
+  int pvScan(const Cell& cell, int r, int g, int b) const {
+    const Candidate* c = m_candidates.data() + cell.first;
+    uint64_t best = ~uint64_t(0);
+    for (int k = 0; k < cell.count; ++k) {
+      const int dr = c[k].r - r, dg = c[k].g - g, db = c[k].b - b;
+      const uint64_t key = (uint64_t(dr * dr + dg * dg + db * db) << 16) | c[k].index;
+      best = best < key ? best : key;
+    }
+    return int(best & 0xFFFF);
+  }
+
   std::vector<PALETTEENTRY> m_entries;
+  // The entries' channels apart, in groups of four (the last group padded
+  // with colours far outside RGB space), so that a cell's candidates are
+  // found four entries at a time.
+  std::vector<int32_t> m_red, m_green, m_blue;
   // Look-up acceleration, filled cell by cell of RGB space on first use: the
-  // entries that can be nearest to some colour of the cell, in index order.
-  mutable std::vector<int32_t> m_cellFirst;     // offset into m_cellEntries, -1 until built
-  mutable std::vector<uint16_t> m_cellEntries;  // per built cell: its count, then the indices
+  // entries that can be nearest to some colour of a cell, in index order.
+  // Coarse cells span 32 levels per channel and choose among all entries;
+  // fine cells span 8 and choose among the candidates of the coarse cell that
+  // holds them, which are few.
+  mutable std::vector<Cell> m_coarse, m_fine;
+  mutable std::vector<Candidate> m_candidates;
 };
+
 // Null when there are no entries.
 std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count);
 // The nearest entry by the system's one rule; 0 without a palette.
-unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c);
+inline unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
+  if (!pal) return 0;
+  return unsigned(pal->Nearest(GetRValue(c), GetGValue(c), GetBValue(c)));
+}
 
 }  // namespace platform

@@ -17,12 +17,24 @@ struct P {
   double x, y;
 };
 
-// Sample index of a coordinate, kept far inside the integer range so that
-// hostile or NaN coordinates cannot overflow the conversion.
-long long ToIndex(double v) {
-  if (!(v > -1e9)) return -1000000000LL;
-  if (!(v < 1e9)) return 1000000000LL;
-  return (long long)v;
+// Sample indices of a coordinate: its ceiling or floor, kept far inside the
+// integer range so that hostile or NaN coordinates cannot overflow the
+// conversion. Without the library's rounding: values
+// beyond the kept range (NaN below it) are held at its ends, within it the
+// truncation is exact, and one comparison moves it to the side asked for.
+inline double HoldInRange(double v) {
+  v = v > -1e9 ? v : -1e9;
+  return v < 1e9 ? v : 1e9;
+}
+inline long long CeilIndex(double v) {
+  v = HoldInRange(v);
+  const long long t = (long long)v;
+  return t + (double(t) < v);
+}
+inline long long FloorIndex(double v) {
+  v = HoldInRange(v);
+  const long long t = (long long)v;
+  return t - (double(t) > v);
 }
 
 // The sub-sample factor, lowered for very large bitmaps so that the sample
@@ -70,7 +82,8 @@ Coverage::Coverage(int width, int height, bool antialias, PixelOffset offset)
   m_offset = float(0.5 / m_scale - (offset == PixelOffset::None ? 0.5 : 0.0));
   m_sw = m_width * m_scale;
   m_sh = m_height * m_scale;
-  m_samples.assign(size_t(m_sw) * size_t(m_sh), 0);
+  m_words = (m_sw + 63) / 64;
+  m_samples.assign(size_t(m_words) * size_t(m_sh), 0);
   m_levels.assign(size_t(m_width) * size_t(m_height), 0);
 }
 
@@ -86,33 +99,84 @@ Coverage Coverage::FromAlpha(int width, int height, const uint8_t* alpha, int st
   return c;
 }
 
-void Coverage::pvSpan(int row, double xl, double xr) {
-  if (row < 0 || row >= m_sh) return;
+// Two sample positions, and their indices.
+using Double2 = double __attribute__((vector_size(16)));
+using Int2 = int32_t __attribute__((vector_size(8)));
+
+// Whether every span of a shape whose coordinates lie within these bounds
+// has sample positions far inside the 32-bit range, so that they convert
+// without the range checks of CeilIndex (which also catch NaN).
+inline bool SafeExtent(double lo, double hi) { return lo > -1e6 && hi < 1e6; }
+
+template <bool kChecked>
+inline void Coverage::pvFill(uint64_t* words, double xl, double xr) {
   // Sample n lies at n / scale + offset; take those with xl <= position < xr.
   const double s = m_scale;
-  long long n0 = ToIndex(std::ceil((xl - m_offset) * s));
-  long long n1 = ToIndex(std::ceil((xr - m_offset) * s));
+  long long n0, n1;
+  if constexpr (kChecked) {
+    n0 = CeilIndex((xl - m_offset) * s);
+    n1 = CeilIndex((xr - m_offset) * s);
+  } else {
+    // Both ends at once: truncate, and step up where the truncation fell
+    // below the value.
+    const Double2 u = {(xl - m_offset) * s, (xr - m_offset) * s};
+    const Int2 t = __builtin_convertvector(u, Int2);
+    const Int2 up = __builtin_convertvector(__builtin_convertvector(t, Double2) < u, Int2);
+    n0 = t[0] - up[0];
+    n1 = t[1] - up[1];
+  }
   n0 = std::max<long long>(n0, 0);
   n1 = std::min<long long>(n1, m_sw);
   if (n1 <= n0) return;
-  std::memset(m_samples.data() + size_t(row) * size_t(m_sw) + size_t(n0), 1, size_t(n1 - n0));
+  const size_t first = size_t(n0) >> 6, last = size_t(n1 - 1) >> 6;
+  const uint64_t head = ~uint64_t(0) << (n0 & 63), tail = ~uint64_t(0) >> (63 - ((n1 - 1) & 63));
+  if (first == last) {
+    words[first] |= head & tail;
+    return;
+  }
+  words[first] |= head;
+  // Most spans end in the next word or the one after; only wide pens need more.
+  if (last - first == 2) words[first + 1] = ~uint64_t(0);
+  else if (last - first > 2) std::memset(words + first + 1, 0xFF, (last - first - 1) * sizeof(uint64_t));
+  words[last] |= tail;
+}
+
+void Coverage::pvRows(long long m0, long long m1) {
+  if (m1 < m0) return;
+  m_rowLo = std::min(m_rowLo, int(m0));
+  m_rowHi = std::max(m_rowHi, int(m1));
   m_resolved = false;
+}
+
+void Coverage::pvSpan(int row, double xl, double xr) {
+  if (row < 0 || row >= m_sh) return;
+  pvFill<true>(m_samples.data() + size_t(row) * size_t(m_words), xl, xr);
+  pvRows(row, row);
 }
 
 void Coverage::pvDisc(float cxf, float cyf, float rf) {
   const double cx = cxf, cy = cyf, r = rf;
   if (!(r > 0)) return;
-  const double s = m_scale;
-  const long long m0 = std::max<long long>(ToIndex(std::floor((cy - r - m_offset) * s)), 0);
-  const long long m1 = std::min<long long>(ToIndex(std::ceil((cy + r - m_offset) * s)), m_sh - 1);
-  for (long long m = m0; m <= m1; ++m) {
-    const double py = double(m) / s + m_offset;
-    const double dy = py - cy;
-    const double q = r * r - dy * dy;
-    if (q <= 0) continue;
-    const double h = std::sqrt(q);
-    pvSpan(int(m), cx - h, cx + h);
-  }
+  const double s = m_scale, step = 1.0 / s;  // a power of two: m x step is m / s exactly
+  const long long m0 = std::max<long long>(FloorIndex((cy - r - m_offset) * s), 0);
+  const long long m1 = std::min<long long>(CeilIndex((cy + r - m_offset) * s), m_sh - 1);
+  if (m1 < m0) return;
+  pvRows(m0, m1);
+  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
+  auto rows = [&](auto fill) {
+    double dm = double(m0);  // m as a double, counted without converting
+    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
+      const double py = dm * step + m_offset;
+      const double dy = py - cy;
+      const double q = r * r - dy * dy;
+      if (q <= 0) continue;
+      const double h = std::sqrt(q);
+      fill(words, cx - h, cx + h);
+    }
+  };
+  // Within the bitmap's rows every span lies within the radius of the centre.
+  if (SafeExtent(cx - r, cx + r)) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
+  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
 }
 
 void Coverage::pvConvex(const Vec2* poly, int n) {
@@ -121,40 +185,69 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
     ymin = std::min<double>(ymin, poly[i].y);
     ymax = std::max<double>(ymax, poly[i].y);
   }
-  const double s = m_scale;
-  const long long m0 = std::max<long long>(ToIndex(std::ceil((ymin - m_offset) * s)), 0);
-  const long long m1 = std::min<long long>(ToIndex(std::ceil((ymax - m_offset) * s)) - 1, m_sh - 1);
-  for (long long m = m0; m <= m1; ++m) {
-    const double py = double(m) / s + m_offset;
-    double xl = 1e300, xr = -1e300;
-    for (int i = 0; i < n; ++i) {
-      const P a{poly[i].x, poly[i].y};
-      const P b{poly[(i + 1) % n].x, poly[(i + 1) % n].y};
-      if (a.y == b.y) continue;
-      const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-      if (py < lo || py > hi) continue;
-      const double x = a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y);
-      xl = std::min(xl, x);
-      xr = std::max(xr, x);
-    }
-    if (xl < xr) pvSpan(int(m), xl, xr);
+  const double s = m_scale, step = 1.0 / s;
+  const long long m0 = std::max<long long>(CeilIndex((ymin - m_offset) * s), 0);
+  const long long m1 = std::min<long long>(CeilIndex((ymax - m_offset) * s) - 1, m_sh - 1);
+  if (m1 < m0) return;
+  // The edges that are not level, worked out once; each row meets those whose
+  // ends lie on either side of it.
+  struct Edge {
+    double ax, ay, dx, dy, lo, hi;
+  };
+  Edge edges[8];
+  std::vector<Edge> many;
+  Edge* e = n <= 8 ? edges : (many.resize(size_t(n)), many.data());
+  int count = 0;
+  double xmin = poly[0].x, xmax = poly[0].x;
+  for (int i = 0; i < n; ++i) {
+    const P a{poly[i].x, poly[i].y};
+    const P b{poly[(i + 1) % n].x, poly[(i + 1) % n].y};
+    xmin = std::min(xmin, a.x);
+    xmax = std::max(xmax, a.x);
+    if (a.y == b.y) continue;
+    e[count++] = {a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
   }
+  pvRows(m0, m1);
+  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
+  auto rows = [&](auto fill) {
+    double dm = double(m0);
+    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
+      const double py = dm * step + m_offset;
+      double xl = 1e300, xr = -1e300;
+      for (int i = 0; i < count; ++i) {
+        if (py < e[i].lo || py > e[i].hi) continue;
+        const double x = e[i].ax + (py - e[i].ay) * e[i].dx / e[i].dy;
+        xl = std::min(xl, x);
+        xr = std::max(xr, x);
+      }
+      if (xl < xr) fill(words, xl, xr);
+    }
+  };
+  // A crossing lies between the x of its edge's ends, give or take rounding.
+  if (SafeExtent(xmin - 1, xmax + 1)) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
+  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
 }
 
 void Coverage::StrokeLine(Vec2 a, Vec2 b, float width, PenCap cap) {
   const double hw = double(width) / 2;
   if (!(hw > 0)) return;
+  if (pvSegment(a, b, hw, cap) && cap == PenCap::Square) return;
+  if (cap == PenCap::Round) {
+    pvDisc(a.x, a.y, float(hw));
+    if (a.x != b.x || a.y != b.y) pvDisc(b.x, b.y, float(hw));
+  }
+}
+
+bool Coverage::pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
   if (len == 0) {
-    if (cap == PenCap::Round) {
-      pvDisc(a.x, a.y, float(hw));
-    } else {
+    if (cap == PenCap::Square) {
       const Vec2 sq[4] = {{float(a.x - hw), float(a.y - hw)}, {float(a.x + hw), float(a.y - hw)},
                           {float(a.x + hw), float(a.y + hw)}, {float(a.x - hw), float(a.y + hw)}};
       pvConvex(sq, 4);
     }
-    return;
+    return true;
   }
   const double ux = dx / len, uy = dy / len;
   const double nx = -uy * hw, ny = ux * hw;
@@ -162,10 +255,7 @@ void Coverage::StrokeLine(Vec2 a, Vec2 b, float width, PenCap cap) {
   const Vec2 quad[4] = {{float(a.x - ex + nx), float(a.y - ey + ny)}, {float(b.x + ex + nx), float(b.y + ey + ny)},
                         {float(b.x + ex - nx), float(b.y + ey - ny)}, {float(a.x - ex - nx), float(a.y - ey - ny)}};
   pvConvex(quad, 4);
-  if (cap == PenCap::Round) {
-    pvDisc(a.x, a.y, float(hw));
-    pvDisc(b.x, b.y, float(hw));
-  }
+  return false;
 }
 
 void Coverage::StrokePolyline(const Vec2* points, int count, float width, PenCap cap) {
@@ -174,13 +264,19 @@ void Coverage::StrokePolyline(const Vec2* points, int count, float width, PenCap
     StrokeLine(points[0], points[0], width, cap);
     return;
   }
-  for (int i = 0; i + 1 < count; ++i) {
-    const bool same = points[i].x == points[i + 1].x && points[i].y == points[i + 1].y;
-    // A repeated point inside a longer polyline adds nothing of its own.
-    if (same && count > 2 && cap == PenCap::Round) continue;
-    StrokeLine(points[i], points[i + 1], width, cap);
+  if (cap == PenCap::Round) {
+    // The segments' bodies, then one disc per point: every point is an end
+    // of a drawn segment or repeats one that is, and the same disc twice
+    // adds nothing, so this is the union of each segment with its two caps.
+    const double hw = double(width) / 2;
+    if (!(hw > 0)) return;
+    for (int i = 0; i + 1 < count; ++i) pvSegment(points[i], points[i + 1], hw, cap);
+    for (int i = 0; i < count; ++i)
+      if (i == 0 || points[i].x != points[i - 1].x || points[i].y != points[i - 1].y)
+        pvDisc(points[i].x, points[i].y, float(hw));
+    return;
   }
-  if (cap == PenCap::Round) pvDisc(points[count - 1].x, points[count - 1].y, width / 2);
+  for (int i = 0; i + 1 < count; ++i) StrokeLine(points[i], points[i + 1], width, cap);
 }
 
 void Coverage::FillRectangle(float x, float y, float w, float h) {
@@ -193,8 +289,8 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
   if (!(wf > 0) || !(hf > 0)) return;
   const double a = double(wf) / 2, b = double(hf) / 2, cx = double(xf) + a, cy = double(yf) + b;
   const double s = m_scale;
-  const long long m0 = std::max<long long>(ToIndex(std::floor((cy - b - m_offset) * s)), 0);
-  const long long m1 = std::min<long long>(ToIndex(std::ceil((cy + b - m_offset) * s)), m_sh - 1);
+  const long long m0 = std::max<long long>(FloorIndex((cy - b - m_offset) * s), 0);
+  const long long m1 = std::min<long long>(CeilIndex((cy + b - m_offset) * s), m_sh - 1);
   for (long long m = m0; m <= m1; ++m) {
     const double dy = (double(m) / s + m_offset - cy) / b;
     const double q = 1 - dy * dy;
@@ -218,27 +314,57 @@ void Coverage::StrokeEllipse(float xf, float yf, float wf, float hf, float width
   StrokePolyline(pts.data(), int(pts.size()), width, PenCap::Round);
 }
 
+namespace {
+// Set bits of each byte: a pixel's samples of one row fill at most eight bits.
+struct BitCounts {
+  uint8_t n[256];
+  constexpr BitCounts() : n() {
+    for (int v = 0; v < 256; ++v) n[v] = uint8_t((v & 1) + ((v >> 1) & 1) + ((v >> 2) & 1) + ((v >> 3) & 1) +
+                                                 ((v >> 4) & 1) + ((v >> 5) & 1) + ((v >> 6) & 1) + ((v >> 7) & 1));
+  }
+  uint8_t operator[](uint64_t v) const { return n[v]; }
+};
+constexpr BitCounts kBitCount;
+}  // namespace
+
 void Coverage::pvResolve() {
   if (m_resolved) return;
   m_resolved = true;
-  if (m_scale == 1) {
-    for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = m_samples[i] ? 255 : 0;
+  if (m_rowHi < m_rowLo) return;
+  const int s = m_scale, n = s * s;
+  auto level = [n](int sum) { return uint8_t((sum * 255 + n / 2) / n); };
+  if (s == 8) {
+    // A word holds eight pixels of one sample row, a byte each: its bytes'
+    // counts of set bits, added over the pixel's eight rows, stay within a byte.
+    std::vector<uint64_t> counts(static_cast<size_t>(m_words));
+    for (int y = m_rowLo / s; y <= m_rowHi / s; ++y) {
+      std::fill(counts.begin(), counts.end(), 0);
+      for (int k = 0; k < s; ++k) {
+        const uint64_t* row = m_samples.data() + size_t(y * s + k) * size_t(m_words);
+        for (int w = 0; w < m_words; ++w) {
+          uint64_t v = row[w];
+          v -= (v >> 1) & 0x5555555555555555ull;
+          v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+          counts[size_t(w)] += (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        }
+      }
+      uint8_t* out = m_levels.data() + size_t(y) * size_t(m_width);
+      for (int x = 0; x < m_width; ++x) out[x] = level(int((counts[size_t(x / 8)] >> (8 * (x % 8))) & 0xFF));
+    }
     return;
   }
-  const int s = m_scale, n = s * s;
+  // Each pixel's samples of one row are s bits of one word (s divides 64).
+  const int perWord = 64 / s;
+  const uint64_t mask = (uint64_t(1) << s) - 1;
   std::vector<int> sums(static_cast<size_t>(m_width));
-  for (int y = 0; y < m_height; ++y) {
+  for (int y = m_rowLo / s; y <= m_rowHi / s; ++y) {
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < s; ++k) {
-      const uint8_t* row = m_samples.data() + size_t(y * s + k) * size_t(m_sw);
-      for (int x = 0; x < m_width; ++x) {
-        int c = 0;
-        for (int j = 0; j < s; ++j) c += row[x * s + j];
-        sums[size_t(x)] += c;
-      }
+      const uint64_t* row = m_samples.data() + size_t(y * s + k) * size_t(m_words);
+      for (int x = 0; x < m_width; ++x) sums[size_t(x)] += kBitCount[(row[x / perWord] >> ((x % perWord) * s)) & mask];
     }
     uint8_t* out = m_levels.data() + size_t(y) * size_t(m_width);
-    for (int x = 0; x < m_width; ++x) out[x] = uint8_t((sums[size_t(x)] * 255 + n / 2) / n);
+    for (int x = 0; x < m_width; ++x) out[x] = level(sums[size_t(x)]);
   }
 }
 

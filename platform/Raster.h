@@ -71,16 +71,30 @@ class Coverage {
  private:
   void pvResolve();
   void pvSpan(int sampleRow, double xl, double xr);
+  // Marks the samples of one row (its words) from xl to before xr.
+  // kChecked holds hostile coordinates (huge or NaN) within range.
+  template <bool kChecked>
+  void pvFill(uint64_t* words, double xl, double xr);
+  // Notes that sample rows m0 to m1 may hold covered samples.
+  void pvRows(long long m0, long long m1);
   void pvDisc(float cx, float cy, float r);
   void pvConvex(const Vec2* poly, int n);
+  // The body of a segment of half width hw (with its square caps); true when
+  // a and b coincide, which leaves the body to the caps.
+  bool pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap);
 
   int m_width = 0, m_height = 0;
   int m_scale = 1;         // samples per pixel along each axis
   float m_offset = 0.5f;   // position of the first sample within a pixel
   int m_sw = 0, m_sh = 0;  // sample grid size
-  std::vector<uint8_t> m_samples;
+  // One bit per sample, sample n of a row in bit n % 64 of its word n / 64:
+  // small enough to stay in the nearest cache while a stroke is drawn.
+  int m_words = 0;  // words per sample row
+  std::vector<uint64_t> m_samples;
   std::vector<uint8_t> m_levels;
   bool m_resolved = true;
+  // The sample rows that hold covered samples; only their pixels need counting.
+  int m_rowLo = INT32_MAX, m_rowHi = -1;
 };
 
 // Paints the colour (0xAARRGGBB) through the coverage. A 32-bit bitmap gets

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "imaging/cDIB.h"
@@ -202,5 +206,108 @@ TEST(Dither, RefusesUnfitBitmaps) {
     }
     for (int k = 0; k < in.Size(); ++k) ASSERT_EQ(in.lpBits()[k], 0x77);
     for (int k = 0; k < out.Size(); ++k) ASSERT_EQ(out.lpBits()[k], 0x33);
+  }
+}
+
+namespace {
+
+// The conversion written the plain way, to hold the fast one to: the spread in
+// doubles rounded half to even, the nearest entry by a scan of every entry of
+// the look-up palette. Greys when pal is null.
+void ReferenceDither(const cPalette* pal, cDIB& in, cDIB& out, bool diffuse) {
+  const int W = in.Width(), H = in.Height(), bpp = out.BPP();
+  auto px = [&](int i, int j) { return in.lpBits() + size_t(i) * size_t(in.BytesPerScanline()) + size_t(j) * 4; };
+  auto nearest = [&](int r, int g, int b) {
+    const platform::LogicalPalette* lp = pal->hPal();
+    int best = 0, bestDist = 1 << 30;
+    for (int k = 0; lp && k < lp->Count(); ++k) {
+      // The look-up palette holds the slots' bytes as they are: red fields hold blue.
+      const platform::PALETTEENTRY& e = lp->Entry(k);
+      const int d = (e.peRed - b) * (e.peRed - b) + (e.peGreen - g) * (e.peGreen - g) + (e.peBlue - r) * (e.peBlue - r);
+      if (d < bestDist) { bestDist = d; best = k; }
+    }
+    return best;
+  };
+  auto spread = [&](int i, int j, const int e[3], int sixteenths) {
+    if (i >= H || j < 0 || j >= W) return;
+    uint8_t* p = px(i, j);
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::clamp(int(std::nearbyint(p[c] + e[c] * sixteenths / 16.0)), 0, 255));
+  };
+  for (int i = 0; i < H; ++i)
+    for (int j = 0; j < W; ++j) {
+      uint8_t* p = px(i, j);
+      int q[3], value;
+      if (pal) {
+        value = nearest(p[2], p[1], p[0]);
+        const uint8_t* slot = pal->lpPalette() ? pal->lpPalette() + 4 * value : nullptr;
+        for (int c = 0; c < 3; ++c) q[c] = slot ? slot[c] : 0;
+      } else {
+        const int grey = (587 * p[1] + 299 * p[2] + 114 * p[0]) / 1000;
+        p[0] = p[1] = p[2] = uint8_t(grey);
+        value = bpp == 1 ? (grey >= 128) : bpp == 4 ? (grey + 8) / 17 : grey;
+        q[0] = q[1] = q[2] = bpp == 1 ? value * 255 : bpp == 4 ? value * 17 : grey;
+      }
+      if (bpp == 24 || bpp == 32) value = pal ? q[0] | q[1] << 8 | q[2] << 16 : value * 0x010101;
+      uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
+      if (bpp == 32) std::memcpy(orow + 4 * j, &value, 3);  // the alpha byte stays
+      else platform::WriteRowValue(orow, j, bpp, uint32_t(bpp == 1 && pal ? value != 0 : value));
+      if (!diffuse) continue;
+      const int e[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(q[c]);
+      if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) continue;
+      spread(i, j + 1, e, 7);
+      spread(i + 1, j, e, 5);
+      spread(i + 1, j + 1, e, 1);
+      spread(i + 1, j - 1, e, 3);
+    }
+}
+
+}  // namespace
+
+// Both conversions at every depth, with and without diffusion, give exactly
+// what the plain rules give: output pixels and the input's working memory.
+TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
+  struct Image { const char* name; int w, h; int kind; };  // kind 0 random, 1 extremes, 2 smooth with noise
+  const Image images[] = {{"random 37 x 23", 37, 23, 0}, {"extremes 16 x 16", 16, 16, 1},
+                          {"smooth 64 x 48", 64, 48, 2},  {"one pixel", 1, 1, 0},
+                          {"one row", 29, 1, 2},          {"one column", 1, 29, 0}};
+  struct Pal { const char* name; std::function<void(cPalette&, cDIB&)> make; int minBpp; };  // the least depth its entries fit
+  const Pal palettes[] = {
+      {"optimal 255 + 1", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 255, 8); p.Entries(256); p.SortPalette(); p.BuildLogicalPalette(); }, 8},
+      {"optimal 16", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 16, 8); }, 4},
+      {"black and white", [](cPalette& p, cDIB&) { p.CreateGreyScale(0); }, 1},
+      {"spectrum", [](cPalette& p, cDIB&) { p.CreateSpectrum(); }, 8},
+      {"coarse cube with repeats", [](cPalette& p, cDIB&) { p.CreateHalftone(1); p.Entries(40); p.BuildLogicalPalette(); }, 8},
+  };
+  std::mt19937 rng(99);
+  for (const Image& im : images) {
+    cDIB src;
+    ASSERT_TRUE(src.Create(im.w, im.h, 32));
+    for (int k = 0; k < src.Size(); ++k) {
+      const int x = (k / 4) % im.w, y = (k / 4) / im.w;
+      const int v = im.kind == 0 ? int(rng() & 255)
+                    : im.kind == 1 ? (rng() % 3 == 0 ? 255 : rng() % 2 ? 0 : int(rng() % 8))
+                                   : std::clamp(40 + 3 * x + 2 * y + (k % 4) * 30 + int(rng() % 17) - 8, 0, 255);
+      src.lpBits()[k] = uint8_t(v);
+    }
+    for (const Pal* pal : {&palettes[0], &palettes[1], &palettes[2], &palettes[3], &palettes[4], (const Pal*)nullptr})
+      for (int bpp : {1, 4, 8, 24, 32})
+        for (bool diffuse : {false, true}) {
+          if (pal && bpp < 24 && bpp < pal->minBpp) continue;
+          SCOPED_TRACE(std::string(im.name) + ", " + (pal ? pal->name : "greys") + ", " + std::to_string(bpp) +
+                       " bits" + (diffuse ? ", diffused" : ""));
+          cPalette p;
+          if (pal) pal->make(p, src);
+          cDIB in, want, out, wantOut;
+          src.CloneTo(in);
+          src.CloneTo(want);
+          ASSERT_TRUE(out.Create(im.w, im.h, bpp));
+          ASSERT_TRUE(wantOut.Create(im.w, im.h, bpp));
+          if (pal) cDIBDither().DitherToColorPalette(p, in, out, diffuse);
+          else cDIBDither().DitherToGreyScale(in, out, diffuse);
+          ReferenceDither(pal ? &p : nullptr, want, wantOut, diffuse);
+          ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
+          ASSERT_EQ(std::memcmp(in.lpBits(), want.lpBits(), size_t(in.Size())), 0) << "working memory";
+        }
   }
 }

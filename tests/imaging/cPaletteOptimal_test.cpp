@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "imaging/cDIB.h"
@@ -155,5 +160,136 @@ TEST(SortPalette, DescendingLumaWithoutSwappingEquals) {
     pal.Entries(int16_t(c.entries));
     pal.SortPalette();
     for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_EQ(Slot(pal, int(i)), c.expect[i]) << "slot " << i;
+  }
+}
+
+namespace {
+
+// The quantiser written the plain way, to hold the fast one to: each level
+// halves the three ranges at their rounded middles, nodes come from the free
+// list or the end of the pool, the deepest list is reduced first.
+std::vector<Rgb> ReferenceOptimal(const cDIB& img, int nColors, int nLevels) {
+  struct Node {
+    bool leaf = false, listed = false;
+    int64_t r = 0, g = 0, b = 0, count = 0;
+    int child[8] = {};
+    int next = 0;
+  };
+  std::vector<Node> pool(2);
+  int inUse = 1, freeHead = 0, leaves = 0, lists[9] = {};
+  auto alloc = [&] {
+    ++inUse;
+    if (freeHead) {
+      const int c = freeHead;
+      freeHead = pool[size_t(c)].next;
+      std::fill(std::begin(pool[size_t(c)].child), std::end(pool[size_t(c)].child), 0);
+      return c;
+    }
+    if (int(pool.size()) <= inUse) pool.resize(size_t(inUse) + 1);
+    return inUse;
+  };
+  auto insert = [&](int R, int G, int B) {
+    int lo[3] = {0, 0, 0}, hi[3] = {255, 255, 255}, n = 1;
+    const int v[3] = {R, G, B};
+    for (int level = 1;; ++level) {
+      int s = 0;
+      for (int c = 0; c < 3; ++c) {
+        const int mid = int(std::nearbyint(lo[c] / 2.0 + hi[c] / 2.0));
+        if (v[c] > mid) { s += 1 << c; lo[c] = mid; } else { hi[c] = mid; }
+      }
+      int c = pool[size_t(n)].child[s];
+      if (!c) {
+        c = alloc();
+        pool[size_t(n)].child[s] = c;
+        ++pool[size_t(n)].count;
+        Node& k = pool[size_t(c)];
+        k.leaf = level == nLevels;
+        k.next = 0;
+        k.count = k.r = k.g = k.b = 0;
+      }
+      Node& k = pool[size_t(c)];
+      if (k.leaf) {
+        if (k.count == 0) ++leaves;
+        ++k.count;
+        k.r += R; k.g += G; k.b += B;
+        return;
+      }
+      if (!k.listed) { k.next = lists[level]; lists[level] = c; k.listed = true; }
+      n = c;
+    }
+  };
+  auto reduce = [&] {
+    int level = nLevels;
+    while (level >= 1 && !lists[level]) --level;
+    if (level < 1) return false;
+    const int n = lists[level];
+    lists[level] = pool[size_t(n)].next;
+    int64_t r = 0, g = 0, b = 0, count = 0;
+    for (int& c : pool[size_t(n)].child) {
+      if (!c) continue;
+      Node& k = pool[size_t(c)];
+      r += k.r; g += k.g; b += k.b; count += k.count;
+      k.next = freeHead; freeHead = c; k.leaf = k.listed = false; --inUse;
+      --leaves;
+      c = 0;
+    }
+    Node& m = pool[size_t(n)];
+    m.r = r; m.g = g; m.b = b; m.count = count; m.leaf = true;
+    ++leaves;
+    return true;
+  };
+  for (int i = 0; i < img.Height(); ++i)
+    for (int j = 0; j < img.Width(); ++j) {
+      const uint8_t* p = img.lpBits() + size_t(i) * size_t(img.BytesPerScanline()) + size_t(j) * 4;
+      insert(p[2], p[1], p[0]);
+      while (leaves > nColors && reduce()) {}
+    }
+  std::vector<Rgb> slots(256, Rgb{0, 0, 0});
+  size_t slot = 0;
+  for (size_t n = 1; n < pool.size() && slot < 256; ++n) {
+    const Node& k = pool[n];
+    if (!k.leaf || k.count <= 0) continue;
+    auto avg = [&](int64_t sum) { return int(std::nearbyint(double(sum) / double(k.count))); };
+    slots[slot++] = {avg(k.r), avg(k.g), avg(k.b)};
+  }
+  return slots;
+}
+
+}  // namespace
+
+// Random, lattice and noisy images at every depth of the tree and several
+// limits give exactly the slots of the plain walk.
+TEST(CreateOptimal, MatchesThePlainOctreeWalk) {
+  std::mt19937 rng(5);
+  struct Image { const char* name; int w, h; std::function<uint32_t(int, int)> pixel; };
+  const Image images[] = {
+      {"random", 61, 47, [&](int, int) { return uint32_t(rng()); }},
+      {"values around the splits", 40, 40,
+       [&](int, int) {
+         static const int v[] = {0, 1, 63, 64, 65, 127, 128, 129, 191, 192, 193, 254, 255};
+         auto pick = [&] { return uint32_t(v[rng() % 13]); };
+         return pick() << 16 | pick() << 8 | pick();
+       }},
+      {"smooth with noise", 128, 96,
+       [&](int x, int y) {
+         const int n = int(rng() % 16) - 8;
+         auto ch = [&](int f) { return uint32_t(std::clamp(f + n, 0, 255)); };
+         return ch(2 * x) << 16 | ch(40 + y * 2) << 8 | ch(200 - x - y);
+       }},
+  };
+  for (const Image& im : images) {
+    cDIB img;
+    ASSERT_TRUE(img.Create(im.w, im.h, 32));
+    for (int y = 0; y < im.h; ++y)
+      for (int x = 0; x < im.w; ++x) img.hDIB()->SetValue(x, y, im.pixel(x, y));
+    for (int nLevels : {1, 3, 6, 8})
+      for (int nColors : {1, 7, 16, 255, 256}) {
+        SCOPED_TRACE(std::string(im.name) + ", " + std::to_string(nColors) + " colours, " + std::to_string(nLevels) +
+                     " levels");
+        cPalette pal;
+        pal.CreateOptimal(img, nColors, nLevels);
+        const std::vector<Rgb> want = ReferenceOptimal(img, nColors, nLevels);
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(Slot(pal, i), want[size_t(i)]) << "slot " << i;
+      }
   }
 }

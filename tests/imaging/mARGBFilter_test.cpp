@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,71 @@ TEST(mARGBFilterTest, SharpenTable) {
           {"huge own weight", 3, 1, -2000000000, {Grey(40), Grey(255), B0}, {Grey(40), Grey(255), B0}},
       },
       [](cDIB& d, int a) { mARGBFilter::Sharpen(d, a); });
+}
+
+namespace {
+
+// The neighbourhood rule written tap by tap, to hold the fast filters to:
+// own weight w, each neighbour in the image with alpha above 0 adds sign x
+// its value and sign to the weight; the quotient rounds half to even.
+std::vector<uint32_t> ReferenceNeighbourFilter(cDIB& d, int64_t w, int sign, bool soften) {
+  const int W = d.Width(), H = d.Height();
+  std::vector<uint32_t> out;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint32_t p = Px(d, x, y);
+      int64_t total[3] = {w * int64_t(p & 0xFF), w * int64_t((p >> 8) & 0xFF), w * int64_t((p >> 16) & 0xFF)};
+      int64_t weight = w;
+      for (int k = -1; k <= 1; ++k)      // memory rows: +1 is the row above
+        for (int l = -1; l <= 1; ++l) {
+          if (soften && k == l) continue;
+          const int xx = x + l, yy = y - k;
+          if (xx < 0 || yy < 0 || xx >= W || yy >= H || (Px(d, xx, yy) >> 24) == 0) continue;
+          const uint32_t q = Px(d, xx, yy);
+          for (int c = 0; c < 3; ++c) total[c] += sign * int64_t((q >> (8 * c)) & 0xFF);
+          weight += sign;
+        }
+      uint32_t v = p & 0xFF000000u;
+      for (int c = 0; c < 3; ++c) {
+        const long double exact = static_cast<long double>(total[c]) / static_cast<long double>(weight);
+        const long long rounded = std::llrint(exact);  // halves to even
+        v |= uint32_t(std::clamp<long long>(rounded, 0, 255)) << (8 * c);
+      }
+      out.push_back(v);
+    }
+  return out;
+}
+
+}  // namespace
+
+// Random images with every mix of alpha, at the menu's amount and at the
+// weights where the fast filters hand over to the general ones.
+TEST(mARGBFilterTest, SoftenAndSharpenMatchTheTapByTapRule) {
+  struct Size { int w, h; };
+  const Size sizes[] = {{1, 1}, {1, 7}, {9, 1}, {2, 2}, {17, 13}, {64, 3}};
+  std::mt19937 rng(31);
+  for (const Size& sz : sizes)
+    for (int amount : {75, 0, 99, 100, 101 - 2000, 101 - 2001, 109 - 2000, 109 - 2001, -100000}) {
+      cDIB src;
+      std::vector<uint32_t> px(size_t(sz.w * sz.h));
+      for (uint32_t& p : px) {
+        p = uint32_t(rng());
+        if (rng() % 3 == 0) p &= 0x00FFFFFFu;  // a third fully transparent
+        else if (rng() % 2) p |= 0xFF000000u;  // a third opaque
+      }
+      Fill(src, sz.w, sz.h, px);
+      for (bool soften : {true, false}) {
+        const int64_t w = soften ? 101 - int64_t(amount) : 109 - int64_t(amount);
+        if (soften ? w < 1 : w <= 9) continue;
+        SCOPED_TRACE(std::string(soften ? "Soften" : "Sharpen") + " " + std::to_string(sz.w) + " x " +
+                     std::to_string(sz.h) + ", amount " + std::to_string(amount));
+        cDIB d;
+        Fill(d, sz.w, sz.h, px);
+        if (soften) mARGBFilter::Soften(d, amount);
+        else mARGBFilter::Sharpen(d, amount);
+        ExpectPixels(d, ReferenceNeighbourFilter(src, w, soften ? 1 : -1, soften));
+      }
+    }
 }
 
 TEST(mARGBFilterTest, DespeckleTable) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -222,4 +225,100 @@ TEST(DrawImage, OntoContextsOfOtherDepths) {
 
   Dc empty;
   EXPECT_FALSE(DrawImage(empty, 0, 0, 1, 1, *half, 0, 0, 1, 1, Interpolation::NearestNeighbor));
+}
+
+namespace {
+
+// The smoothing filters worked out directly in doubles, sample by sample, to
+// hold the row-ring resampler to: per axis the taps of the kernel (Catmull-Rom
+// widened by the shrink factor, or the tent) over the clamped source pixels,
+// normalised; colours premultiplied by alpha. Returns straight-alpha pixels
+// of the w x h destination drawn from the source rectangle.
+std::vector<uint32_t> ReferenceSamples(const GpBitmap& src, int sx, int sy, int sw, int sh, int w, int h,
+                                       Interpolation mode) {
+  struct Tap { int index; double weight; };
+  auto taps = [&](int d, int extent, int sorigin, int sextent, int size) {
+    std::vector<Tap> t;
+    const double scale = double(sextent) / extent;
+    const double widen = mode == Interpolation::HighQualityBicubic && scale > 1 ? scale : 1;
+    const double radius = (mode == Interpolation::Bilinear ? 1.0 : 2.0) * widen;
+    const double u = sorigin + (d + 0.5) * scale, c = u - 0.5;
+    if (std::floor(u) < 0 || std::floor(u) >= size) return t;
+    const int lo = std::max(sorigin, 0), hi = std::min(sorigin + sextent, size) - 1;
+    double sum = 0;
+    for (int s = int(std::ceil(c - radius)); s <= int(std::floor(c + radius)); ++s) {
+      double x = std::fabs((s - c) / widen), k;
+      if (mode == Interpolation::Bilinear) k = x < 1 ? 1 - x : 0;
+      else k = x < 1 ? (1.5 * x - 2.5) * x * x + 1 : x < 2 ? ((-0.5 * x + 2.5) * x - 4) * x + 2 : 0;
+      if (k == 0) continue;
+      t.push_back({std::clamp(s, lo, hi), k});
+      sum += k;
+    }
+    for (Tap& tap : t) tap.weight /= sum;
+    return t;
+  };
+  std::vector<uint32_t> out;
+  for (int y = 0; y < h; ++y) {
+    const std::vector<Tap> ty = taps(y, h, sy, sh, src.Height());
+    for (int x = 0; x < w; ++x) {
+      const std::vector<Tap> tx = taps(x, w, sx, sw, src.Width());
+      double p[4] = {0, 0, 0, 0};  // premultiplied red, green, blue; alpha
+      for (const Tap& a : ty)
+        for (const Tap& b : tx) {
+          const uint32_t c = src.Row(a.index)[b.index];
+          const double alpha = (c >> 24) / 255.0, wt = a.weight * b.weight;
+          for (int k = 0; k < 3; ++k) p[k] += wt * Channel(c, 16 - 8 * k) * alpha;
+          p[3] += wt * alpha * 255;
+        }
+      auto byte = [](double v) { return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5); };
+      const uint32_t a = byte(p[3]);
+      if (tx.empty() || ty.empty() || a == 0) {
+        out.push_back(0);
+        continue;
+      }
+      const double inv = 255 / std::min(p[3], 255.0);
+      out.push_back(a << 24 | byte(p[0] * inv) << 16 | byte(p[1] * inv) << 8 | byte(p[2] * inv));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Shrinks that read every row many times, enlargements, a source rectangle
+// inside the bitmap and images with transparent and half-transparent pixels:
+// each sample is within one level per channel of the filter worked out directly.
+TEST(DrawImage, SmoothSamplesMatchTheFilterWorkedOutDirectly) {
+  struct Case { const char* name; int srcW, srcH, sx, sy, sw, sh, w, h; };
+  const Case cases[] = {
+      {"photo-sized shrink", 400, 300, 0, 0, 400, 300, 16, 48},
+      {"shrink by a little", 50, 41, 0, 0, 50, 41, 37, 29},
+      {"enlargement", 9, 7, 0, 0, 9, 7, 40, 23},
+      {"one to one", 13, 11, 0, 0, 13, 11, 13, 11},
+      {"a rectangle inside the source", 120, 90, 17, 9, 70, 61, 11, 19},
+      {"a single row and column", 1, 1, 0, 0, 1, 1, 5, 3},
+  };
+  std::srand(4);
+  for (const Case& c : cases)
+    for (Interpolation mode : {Interpolation::Bilinear, Interpolation::HighQualityBicubic})
+      for (bool opaque : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (mode == Interpolation::Bilinear ? ", bilinear" : ", bicubic") +
+                     (opaque ? ", opaque" : ", mixed alpha"));
+        auto src = GpBitmap::Create(c.srcW, c.srcH);
+        for (int y = 0; y < c.srcH; ++y)
+          for (int x = 0; x < c.srcW; ++x) {
+            const uint32_t rgb = uint32_t(std::rand()) & 0xFFFFFFu;
+            const uint32_t a = opaque ? 255u : (x / 5 + y / 3) % 3 == 0 ? 0u : (x / 5 + y / 3) % 3 == 1 ? 255u : 128u;
+            src->Row(y)[x] = a << 24 | rgb;
+          }
+        auto dst = GpBitmap::Create(c.w, c.h);
+        DrawImage(*dst, 0, 0, c.w, c.h, *src, c.sx, c.sy, c.sw, c.sh, mode);
+        const std::vector<uint32_t> want = ReferenceSamples(*src, c.sx, c.sy, c.sw, c.sh, c.w, c.h, mode);
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x) {
+            const uint32_t got = dst->Row(y)[x], ref = want[size_t(y * c.w + x)];
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            for (int shift : {24, 16, 8, 0}) ASSERT_NEAR(Channel(got, shift), Channel(ref, shift), 1);
+          }
+      }
 }
