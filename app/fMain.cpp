@@ -348,6 +348,8 @@ void fMain::pvConnectHandlers() {
   connect(ucIconCanvas, &::ucIconCanvas::IconChange, this, [this] { ucIconCanvas_IconChange(); });
   connect(ucIconCanvas, &::ucIconCanvas::CanvasChange, this, [this] { picPreview_Paint(); });
   connect(picPreview, &PictureBox::Paint, this, [this] { picPreview_Paint(); });
+  pvConnectToolHandlers();
+  pvConnectEditHandlers();
 
   connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
