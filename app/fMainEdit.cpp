@@ -75,9 +75,9 @@ void fMain::mnuEdit_Click(int Index) {
     case 1: {
       if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
       if (!(Index == 0 ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
-      // The restored state may or may not be the one in the file: closing
-      // asks exactly when the document now differs from it.
-      SetSaved(IsAtSavedState());
+      // A state other than the one in the file is a change to ask about
+      // when closing, also right after a save.
+      if (!IsAtSavedState()) SetSaved(false);
       pvSetItemText();
       ucIconList->SetListIndex(g_nImageIdx);
       break;
