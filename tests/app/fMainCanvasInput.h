@@ -63,14 +63,22 @@ class CanvasWindow : public MainWindow {
   }
   void ShiftKey(char letter) { Key(letter, Qt::ShiftModifier, QString(QChar(letter))); }
 
-  // The current format's bitmaps, and a pixel of both set at once; the
-  // canvas takes the format up again afterwards.
+  // The current format's bitmaps, and a pixel of both set at once.
   cDIB& Color() { return g_oIcon.oXORDIB(g_nImageIdx); }
   cDIB& Mask() { return g_oIcon.oANDDIB(g_nImageIdx); }
   void SetPixel(int x, int y, uint32_t value, int maskBit = 0) {
     Color().hDIB()->SetValue(x, y, value);
     Mask().hDIB()->SetValue(x, y, uint32_t(maskBit));
+    Reopened();
+  }
+  // After the bitmaps were set directly: the document as if opened so, with
+  // a first state of its own and saved.
+  void Reopened() {
     w->ucIconCanvas->Initialize();
+    UndoClearAll();
+    UndoResetAll();
+    SetSaved(true);
+    w->pvUpdateUndoRedo();
   }
   std::vector<uint8_t> ColorBytes() { return {Color().lpBits(), Color().lpBits() + Color().Size()}; }
   std::vector<uint8_t> MaskBytes() { return {Mask().lpBits(), Mask().lpBits() + Mask().Size()}; }
