@@ -351,6 +351,8 @@ void fMain::pvConnectHandlers() {
   pvConnectToolHandlers();
   pvConnectEditHandlers();
 
+  pvConnectColorHandlers();
+
   connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
     const std::string key = link.key;

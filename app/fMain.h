@@ -31,6 +31,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class cPalette;
 
 // A picture box that keeps what was drawn on it: a surface cleared to its
 // background colour and painted on by its host, shown as it stands.
@@ -223,6 +224,35 @@ class fMain : public QMainWindow {
   void ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
   void ucIconCanvas_IconChange();
   void picPreview_Paint();
+
+  // ---- Colours and palettes (fMainColors.cpp) ----
+  // Connects the swatches, the palette grid, the Palette menu and the screen
+  // colour item to the handlers below.
+  void pvConnectColorHandlers();
+  // Button: 1 left, 2 right; Shift as the swatch reports it.
+  void ucColorScreen_Click(int Button, int Shift);
+  void ucColorA_Click(int Button, int Shift);
+  void ucColorB_Click(int Button, int Shift);
+  void ucPalettePicker_ColorASelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_ColorBSelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_ColorOver(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  // Edits the entry through the colour dialog; Button 1 makes it colour A, 2 colour B.
+  void ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_MouseOut();
+  // The Palette menu opens: its items follow the format's depth and the selection.
+  void mnuPaletteTop_Click();
+  // 0 load, 1 save.
+  void mnuPalette_Click(int Index);
+  // 0 halftone, 1 grey, 2 spectrum, 3 the basic 33 colours, 5 optimal.
+  void mnuPalettePredefined_Click(int Index);
+  // The Canvas menu's screen colour command (F11).
+  void pvChooseScreenColor();
+  // Makes oPal the current format's palette, dithering the image to it
+  // (above 8 bits only when the user agrees), and takes one snapshot.
+  void pvApplyPalette(cPalette& oPal);
+  // The mask repair of the Effects menu: shows the dialog over the current
+  // 32-bit format and, when confirmed, takes the repaired format's snapshot.
+  void pvShowMaskFix();
 
   // ---- Clipboard watch ----
   void pvClipboardChanged();

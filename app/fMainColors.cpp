@@ -1,6 +1,136 @@
-// The main window's colours: what the start-up already relies on.
+// The main window's colours and palettes: the three swatches, the alpha
+// slider, the palette grid's choosing, showing and editing of entries, the
+// Palette menu (JASC files, predefined and optimal palettes, applied with or
+// without dithering), the screen colour command and the mask repair.
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+#include <cstring>
+
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fMaskFix.h"
+#include "app/mDialogColor.h"
+#include "app/mDialogFile.h"
+#include "app/mUndo.h"
+#include "imaging/cDIBDither.h"
+#include "imaging/cPalette.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+
+namespace {
+
+constexpr char kPaletteFilter[] = "JASC palette|*.pal";
+
+bool HasCurrentFormat() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count(); }
+
+tImagePalette* CurrentRecord() {
+  if (!HasCurrentFormat() || size_t(g_nImageIdx) >= g_aImagePalette.size()) return nullptr;
+  return &g_aImagePalette[size_t(g_nImageIdx)];
+}
+
+// The 256 grey levels in order, entry i being grey i.
+bool IsGreyRamp(const cPalette& oPal) {
+  const uint8_t* q = oPal.lpPalette();
+  if (!q || oPal.UsedSlots() != 256) return false;
+  for (int i = 0; i < 256; ++i, q += 4)
+    if (q[0] != i || q[1] != i || q[2] != i) return false;
+  return true;
+}
+
+// Rewrites the image with the palette's colours: grey palettes by grey level
+// without error diffusion, others by nearest entry with it.
+void DitherToPalette(const cPalette& oPal, cDIB& oCopy32, cDIB& oImage) {
+  cDIBDither dither;
+  if (!oPal.IsGreyScale()) {
+    dither.DitherToColorPalette(oPal, oCopy32, oImage, true);
+    return;
+  }
+  // At 8 bits the grey level itself becomes the index, which names that grey
+  // only in the 256-level ramp; any other grey table takes the entry nearest
+  // to each pixel's grey level.
+  if (oImage.BPP() != 8 || IsGreyRamp(oPal)) {
+    dither.DitherToGreyScale(oCopy32, oImage, false);
+    return;
+  }
+  cDIB grey;
+  if (!grey.Create(oCopy32.Width(), oCopy32.Height(), 32)) return;
+  dither.DitherToGreyScale(oCopy32, grey, false);
+  dither.DitherToColorPalette(oPal, grey, oImage, false);
+}
+
+// Below 32 bits a pixel shows the screen through mask bit 1 only while its
+// colour is black; the diffused error of its neighbours must not tint it.
+void KeepScreenPixels(const cPalette& oPal, cDIB& oImage, const cDIB& oMask) {
+  platform::DibSection* image = oImage.hDIB();
+  const platform::DibSection* mask = oMask.hDIB();
+  const int bpp = oImage.BPP();
+  if (!image || !mask || bpp >= 32) return;
+  uint32_t black = 0;
+  if (bpp <= 8) {
+    uint8_t index = 0;
+    oPal.ClosestIndex(0, 0, 0, index);
+    black = index;
+  }
+  const int w = std::min(image->Width(), mask->Width()), h = std::min(image->Height(), mask->Height());
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = image->ImageRow(y);
+    const uint8_t* bits = mask->ImageRow(y);
+    for (int x = 0; x < w; ++x)
+      if (platform::ReadRowValue(bits, x, mask->BPP())) platform::WriteRowValue(row, x, bpp, black);
+  }
+}
+
+}  // namespace
+
+void fMain::pvConnectColorHandlers() {
+  connect(ucColorScreen, &ucColor::Click, this, [this](int Button, int Shift) { ucColorScreen_Click(Button, Shift); });
+  connect(ucColorA, &ucColor::Click, this, [this](int Button, int Shift) { ucColorA_Click(Button, Shift); });
+  connect(ucColorB, &ucColor::Click, this, [this](int Button, int Shift) { ucColorB_Click(Button, Shift); });
+
+  using Grid = ::ucPalettePicker;
+  connect(ucPalettePicker, &Grid::ColorASelected, this, [this](uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+    ucPalettePicker_ColorASelected(r, g, B, Index);
+  });
+  connect(ucPalettePicker, &Grid::ColorBSelected, this, [this](uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+    ucPalettePicker_ColorBSelected(r, g, B, Index);
+  });
+  connect(ucPalettePicker, &Grid::ColorOver, this, [this](uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+    ucPalettePicker_ColorOver(r, g, B, Index);
+  });
+  connect(ucPalettePicker, &Grid::ColorDblClick, this,
+          [this](int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+            ucPalettePicker_ColorDblClick(Button, r, g, B, Index);
+          });
+  connect(ucPalettePicker, &Grid::MouseOut, this, [this] { ucPalettePicker_MouseOut(); });
+
+  connect(mnuPaletteTop, &QMenu::aboutToShow, this, [this] { mnuPaletteTop_Click(); });
+  for (int i : {0, 1}) connect(mnuPalette[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalette_Click(i); });
+  for (int i : {0, 1, 2, 3, 5})
+    connect(mnuPalettePredefined[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalettePredefined_Click(i); });
+  connect(mnuCanvas[0], &QAction::triggered, this, [this] { pvChooseScreenColor(); });
+}
+
+// ---- Swatches and the alpha slider ----
+
+void fMain::ucColorScreen_Click(int Button, int /*Shift*/) {
+  if (Button == 1 || Button == 2) {
+    const bool isB = Button == 2;
+    ::ucColor* swatch = isB ? ucColorB : ucColorA;
+    swatch->SetIsColorScreen(true);
+    swatch->SetColor(g_lColorScreen);
+    cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
+    if (isB) engine.IsBScreen(true);
+    else engine.IsAScreen(true);
+    engine.SwapColors(isB);
+  }
+  if (ucIconCanvas->Tool() == ToolText) ucIconCanvas->Refresh();
+}
+
+void fMain::ucColorA_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SwapColors(false); }
+
+void fMain::ucColorB_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SwapColors(true); }
 
 void fMain::ucAlphaPicker_Change(uint8_t Value) {
   ucAlphaPicker->setToolTip(QString("Alpha = %1").arg(Value));
@@ -10,4 +140,216 @@ void fMain::ucAlphaPicker_Change(uint8_t Value) {
   }
   ucIconCanvas->CanvasEx.Alpha(Value);
   ucIconCanvas->Refresh();
+}
+
+// ---- The palette grid ----
+
+namespace {
+
+// A palette entry chosen as colour A or B: the record, the swatch and the engine.
+void ChooseEntry(fMain& Main, bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+  if (tImagePalette* record = CurrentRecord()) (IsB ? record->IdxB : record->IdxA) = Index;
+  const uint32_t color = platform::RGB(r, g, B);
+  ::ucColor* swatch = IsB ? Main.ucColorB : Main.ucColorA;
+  swatch->SetIsColorScreen(false);
+  swatch->SetColor(color);
+  cIconCanvasEx& engine = Main.ucIconCanvas->CanvasEx;
+  if (IsB) {
+    engine.IsBScreen(false);
+    engine.ColorLngB(color);
+    engine.ColorIdxB(Index);
+  } else {
+    engine.IsAScreen(false);
+    engine.ColorLngA(color);
+    engine.ColorIdxA(Index);
+  }
+  engine.SwapColors(IsB);
+  // The text not yet merged shows in the chosen colour at once.
+  if (Main.ucIconCanvas->Tool() == ToolText) Main.ucIconCanvas->Refresh();
+}
+
+}  // namespace
+
+void fMain::ucPalettePicker_ColorASelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+  ChooseEntry(*this, false, r, g, B, Index);
+}
+
+void fMain::ucPalettePicker_ColorBSelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+  ChooseEntry(*this, true, r, g, B, Index);
+}
+
+void fMain::ucPalettePicker_ColorOver(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+  ucIconInfo->SetTextInfo3("RGB: " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(B) +
+                           " Index: " + std::to_string(Index));
+  ucIconInfo->Refresh();
+}
+
+void fMain::ucPalettePicker_MouseOut() {
+  ucIconInfo->SetTextInfo3(std::string());
+  ucIconInfo->Refresh();
+}
+
+void fMain::ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+  if (!HasCurrentFormat()) return;
+  const int bpp = g_oIcon.BPP(g_nImageIdx);
+  // A table of 2 or 16 entries is the format's fixed set.
+  if (bpp < 8) return;
+  if (!ucIconCanvas->IsPaletteBlackEntryAvailable(Index) && r == 0 && g == 0 && B == 0) {
+    platform::MsgBox(this,
+                     "This entry is being used for masking or\r\n"
+                     "is the last black entry in the color palette.\r\n\r\n"
+                     "Choose another entry.",
+                     platform::MB_ICONEXCLAMATION);
+    return;
+  }
+  const int32_t c = ShowColorDialog(this, platform::RGB(r, g, B), true);
+  if (c < 0) return;
+  tImagePalette* record = CurrentRecord();
+  if (!record || 4 * size_t(Index) + 4 > record->Palette.size()) return;
+  uint8_t* q = record->Palette.data() + 4 * size_t(Index);
+  q[2] = platform::GetRValue(uint32_t(c));
+  q[1] = platform::GetGValue(uint32_t(c));
+  q[0] = platform::GetBValue(uint32_t(c));
+  if (Button == 1) record->IdxA = Index;
+  else if (Button == 2) record->IdxB = Index;
+  if (bpp == 8) {
+    g_oIcon.oXORDIB(g_nImageIdx).SetPalette(record->Palette.data(), record->Palette.size());
+    ucIconList->RefreshItem(g_nImageIdx);
+    ucIconCanvas->Initialize();
+  }
+  pvRestoreColorsFromPalette();
+  ucPalettePicker->SetPalette(record->Palette);
+  ucPalettePicker->Refresh();
+  UndoSaveState(g_nImageIdx);
+  pvUpdateUndoRedo();
+}
+
+// ---- The screen colour ----
+
+void fMain::pvChooseScreenColor() {
+  const int32_t chosen = ShowColorDialog(this, ucColorScreen->Color(), true);
+  if (chosen < 0) return;
+  const uint32_t c = uint32_t(chosen);
+  g_lColorScreen = c;
+  ucColorScreen->SetColor(c);
+  if (ucColorA->IsColorScreen()) ucColorA->SetColor(c);
+  if (ucColorB->IsColorScreen()) ucColorB->SetColor(c);
+  ucIconList->SetColorScreen(c);
+  ucIconList->RefreshItem(g_nImageIdx);
+  picPreview->SetBackColor(c);
+  ucIconCanvas->CanvasEx.ColorScreen(c);
+  ucIconCanvas->Refresh();
+}
+
+// ---- The Palette menu ----
+
+void fMain::mnuPaletteTop_Click() {
+  if (!HasCurrentFormat()) return;
+  int x = 0, y = 0, W = 0, H = 0;
+  ucIconCanvas->GetSelectionInfo(x, y, W, H);
+  const bool noSelection = W == 0 && H == 0;
+  const int bpp = g_oIcon.BPP(g_nImageIdx);
+  for (size_t i : {0, 1, 3}) mnuPalette[i]->setEnabled(bpp > 4 && noSelection);
+  mnuPalettePredefined[5]->setEnabled(bpp > 8 && noSelection);
+}
+
+void fMain::mnuPalette_Click(int Index) {
+  int filterIndex = 0;
+  if (Index == 0) {
+    const std::string path =
+        ShowFileDialog(this, g_sPalettePath, kPaletteFilter, filterIndex, "Load", true, kFileViewList);
+    if (path.empty()) return;
+    g_sPalettePath = path;
+    cPalette palette;
+    if (!palette.LoadFromJASCFile(path)) {
+      platform::MsgBox(this, "Unexpected error loading palette.", platform::MB_ICONEXCLAMATION);
+      return;
+    }
+    palette.Entries(256);
+    palette.BuildLogicalPalette();
+    pvApplyPalette(palette);
+  } else if (Index == 1) {
+    const std::string path = ShowFileDialog(this, "", kPaletteFilter, filterIndex, "Save", false, kFileViewList);
+    if (path.empty()) return;
+    const tImagePalette* record = CurrentRecord();
+    if (!record) return;
+    cPalette palette;
+    palette.Initialize(256);
+    std::memcpy(palette.lpPalette(), record->Palette.data(), std::min<size_t>(1024, record->Palette.size()));
+    if (!palette.SaveToJASCFile(path))
+      platform::MsgBox(this, "Unexpected error saving palette.", platform::MB_ICONEXCLAMATION);
+  }
+}
+
+void fMain::mnuPalettePredefined_Click(int Index) {
+  if (!HasCurrentFormat()) return;
+  cPalette palette;
+  switch (Index) {
+    case 0:
+      palette.CreateHalftone(4);
+      palette.Entries(256);
+      palette.BuildLogicalPalette();
+      break;
+    case 1: palette.CreateGreyScale(2); break;
+    case 2: palette.CreateSpectrum(); break;
+    case 3:
+      palette.CreateWindowXPBasic();
+      palette.Entries(256);
+      break;
+    case 5: {
+      const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
+      cDIB copy;
+      if (!copy.Create(image.Width(), image.Height(), 32)) return;
+      copy.LoadBlt(image.hdc());
+      palette.CreateOptimal(copy, 255, 8);
+      palette.Entries(256);
+      palette.SortPalette();
+      palette.BuildLogicalPalette();
+      break;
+    }
+    default: return;
+  }
+  pvApplyPalette(palette);
+}
+
+void fMain::pvApplyPalette(cPalette& oPal) {
+  tImagePalette* record = CurrentRecord();
+  // Palettes replace tables of 256 entries or picking palettes only.
+  if (!record || !oPal.lpPalette() || g_oIcon.BPP(g_nImageIdx) <= 4) return;
+  const int bpp = g_oIcon.BPP(g_nImageIdx);
+  cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
+  cDIB copy;
+  if (!copy.Create(image.Width(), image.Height(), 32)) return;
+  copy.LoadBlt(image.hdc());
+
+  bool dither = true;
+  if (bpp > 8)
+    dither = platform::MsgBox(this, "Dither to palette ?",
+                              platform::MB_YESNO | platform::MB_ICONINFORMATION | platform::MB_DEFBUTTON2) ==
+             platform::IDYES;
+  if (dither) {
+    DitherToPalette(oPal, copy, image);
+    KeepScreenPixels(oPal, image, g_oIcon.oANDDIB(g_nImageIdx));
+  }
+
+  record->Palette.assign(oPal.lpPalette(), oPal.lpPalette() + 4 * size_t(oPal.UsedSlots()));
+  pvCheckPaletteColors();
+  pvRestoreColorsFromPalette();
+  ucPalettePicker->SetPalette(record->Palette);
+  ucPalettePicker->Refresh();
+  if (bpp == 8) image.SetPalette(record->Palette.data(), record->Palette.size());
+  if (dither) ucIconCanvas->Initialize();
+  ucIconCanvas_IconChange();
+}
+
+// ---- Mask repair ----
+
+void fMain::pvShowMaskFix() {
+  if (!HasCurrentFormat()) return;
+  fMaskFix& dialog = fMaskFix::Get();
+  dialog.FixMask();
+  platform::ExecModal(dialog, this);
+  if (dialog.Cancel()) return;
+  ucIconCanvas->Initialize();
+  ucIconCanvas_IconChange();
 }

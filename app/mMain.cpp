@@ -16,6 +16,7 @@
 #include "app/AppState.h"
 #include "app/fMain.h"
 #include "app/fNew.h"
+#include "app/fMaskFix.h"
 #include "app/fNewFormat.h"
 #include "app/mMisc.h"
 #include "app/mSettings.h"
@@ -201,6 +202,7 @@ void TerminateApplication(fMain& Main) {
   m.hook.reset();
   fNew::Unload();
   fNewFormat::Unload();
+  fMaskFix::Unload();
 }
 
 int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont) {

@@ -1,0 +1,55 @@
+// The optimal palette applied to the largest format through the menu item's
+// whole path: the 32-bit copy, the octree and sort, the question answered
+// Yes, the diffused dither, the palette grid, the canvas and the snapshot.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/fMain.h"
+#include "bench/BenchApp.h"
+#include "bench/PhotoLike.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
+  bench::EnsureApp();
+  QTemporaryDir folder;
+  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+  qputenv("TMP", folder.path().toUtf8());
+  platform::SetMessageBoxHandler([](const std::string&, int) { return platform::IDYES; });
+
+  const int side = int(state.range(0));
+  const std::string path = folder.filePath("photo.ico").toStdString();
+  {
+    cIcon doc;
+    doc.AddFormat(int16_t(side), int16_t(side), 32);
+    cDIB photo;
+    MakePhotoLike(photo, side, side);
+    std::memcpy(doc.oXORDIB(0).lpBits(), photo.lpBits(), size_t(photo.Size()));
+    doc.SaveToFile(path);
+  }
+  auto window = std::make_unique<fMain>();
+  window->Form_Load({QString::fromStdString(path)});
+  cDIB& image = g_oIcon.oXORDIB(0);
+  const std::vector<uint8_t> original(image.lpBits(), image.lpBits() + image.Size());
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(image.lpBits(), original.data(), original.size());
+    state.ResumeTiming();
+    window->mnuPalettePredefined[5]->trigger();
+  }
+  window->Form_Unload();
+  platform::SetMessageBoxHandler(nullptr);
+}
+BENCHMARK(BM_ApplyOptimalPaletteWithDither)->Arg(256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
