@@ -142,8 +142,7 @@ void fMain::mnuEffect_Click(int Index) {
     case 1: ucIconCanvas->FlipVerticaly(); break;
     case 3: pvRotate(true); break;
     case 4: pvRotate(false); break;
-    // The mask repair dialog (pvShowMaskFix) is wired here once it is in this tree.
-    case 10: break;
+    case 10: pvShowMaskFix(); break;
     default: break;
   }
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "app/fMaskFix.h"
 #include "imaging/mARGBFilter.h"
 #include "platform/Clipboard.h"
 #include "tests/app/fMainCanvasInput.h"
@@ -438,4 +439,28 @@ TEST_F(Edit, EscapeDropsAFloatingSelectionOnly) {
   Key(Qt::Key_Escape);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolPencil);
   EXPECT_FALSE(UndoEnabled());
+}
+
+// ---- Mask repair ----
+
+TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
+  Open({{16, 16, 32}});
+  Paint32(Color());
+  Reopened();
+  const std::vector<uint8_t> mask = MaskBytes();
+  dialogActions.push_back([](QDialog& d) { static_cast<fMaskFix&>(d).cmdOk()->click(); });
+  OpenEffectsMenu(*w);
+  ASSERT_TRUE(w->mnuEffect[10]->isEnabled());
+  w->mnuEffect[10]->trigger();
+  ASSERT_EQ(dialogs, std::vector<std::string>{"fMaskFix"});
+  const std::vector<uint8_t> repaired = MaskBytes();
+  ASSERT_NE(repaired, mask);
+  EXPECT_EQ(Mask().hDIB()->Value(6, 6), 0u) << "an opaque pixel";
+  EXPECT_TRUE(UndoEnabled());
+
+  Stroke(0, 15, 3, 15);
+  EXPECT_EQ(MaskBytes(), repaired);
+  w->mnuEdit[0]->trigger();
+  w->mnuEdit[0]->trigger();
+  EXPECT_EQ(MaskBytes(), mask);
 }
