@@ -29,17 +29,26 @@ bool IsCurrent32() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count() &&
 // Hands every key of the main window to its key handler before the focused
 // control sees it. The window system delivers a key to the top-level window
 // first and the window passes it on, so the key is seen exactly once and
-// always goes on to the control.
+// goes on to the control. A key that a menu shortcut took never arrives.
 class KeyPreview : public QObject {
  public:
   explicit KeyPreview(fMain& Window) : QObject(&Window), m_window(Window) { qApp->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && watched->isWindowType() && watched == m_window.windowHandle()) {
-      const auto& key = static_cast<const QKeyEvent&>(*event);
-      m_window.Form_KeyDown(platform::VirtualKeyOf(key), platform::ShiftStateCode(int(key.modifiers())));
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType() || watched != m_window.windowHandle())
+      return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // Undo and Redo reach the window as keys only when the focused control
+    // kept their shortcut for itself (a text box undoes its own typing):
+    // they still undo the document, and the control does not see them.
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* item : {m_window.mnuEdit[0], m_window.mnuEdit[1]}) {
+      if (item->shortcut() != pressed) continue;
+      item->trigger();
+      return true;
     }
+    m_window.Form_KeyDown(platform::VirtualKeyOf(key), platform::ShiftStateCode(int(key.modifiers())));
     return false;
   }
 

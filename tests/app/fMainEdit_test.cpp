@@ -464,3 +464,21 @@ TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
   w->mnuEdit[0]->trigger();
   EXPECT_EQ(MaskBytes(), mask);
 }
+
+// Ctrl+Z and Ctrl+Y that a focused text box kept for itself still undo and
+// redo the document; a text box that takes them gets nothing of them.
+TEST_F(Edit, UndoAndRedoKeysActWhileATextBoxHasTheFocus) {
+  Open({{32, 32, 32}});
+  Tool(ToolFloodFill);
+  QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
+  ASSERT_TRUE(w->ucARGBTolerance[0]->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->ucARGBTolerance[0]);
+  w->ucARGBTolerance[0]->SetValue(12);
+  const std::vector<uint8_t> before = ColorBytes();
+  Click(4, 4);
+  ASSERT_NE(ColorBytes(), before);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ColorBytes(), before);
+  EXPECT_EQ(box->text(), "12");
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(ColorBytes(), before);
+}
