@@ -19,16 +19,21 @@ using namespace mainfx;
 
 namespace {
 
-using Edit = CanvasWindow;
-
-// A 16 x 16 picture with colour, soft and clear alpha, so that every effect changes it.
-void Paint32(cDIB& d) {
-  for (int y = 0; y < d.Height(); ++y)
-    for (int x = 0; x < d.Width(); ++x) {
-      const uint32_t a = (x > 3 && x < 12 && y > 3 && y < 12) ? 255 : uint32_t(x * 12);
-      d.hDIB()->SetValue(x, y, a << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | uint32_t((x * y) & 0xFF));
-    }
-}
+class Edit : public CanvasWindow {
+ protected:
+  // A 16 x 16 32-bit document with colour, soft and clear alpha, so that
+  // every effect changes it.
+  void OpenPicture32() {
+    Open({{16, 16, 32}});
+    cDIB& d = Color();
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        const uint32_t a = (x > 3 && x < 12 && y > 3 && y < 12) ? 255 : uint32_t(x * 12);
+        d.hDIB()->SetValue(x, y, a << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | uint32_t((x * y) & 0xFF));
+      }
+    Reopened();
+  }
+};
 
 std::vector<uint8_t> Bytes(const cDIB& d) { return {d.lpBits(), d.lpBits() + d.Size()}; }
 
@@ -105,22 +110,22 @@ TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) 
   EXPECT_EQ(boxes[0].text, "Current icon has been changed.\r\n\r\nSave changes before continuing ?");
 }
 
-TEST_F(Edit, UndoAndRedoOfAnotherFormatAfterASaveAlsoCountAsChanges) {
+// Each format keeps its own place in the history: after a save, undoing in
+// any format that was edited before it is a change.
+TEST_F(Edit, UndoingAnyFormatPastTheSaveCountsAsAChange) {
   Open({{16, 16, 8}, {32, 32, 8}});
+  Stroke(1, 1, 5, 1);
+  w->ucIconList->SetListIndex(1);
   Stroke(1, 1, 5, 1);
   w->mnuFile_Click(3);
   ASSERT_TRUE(IsSaved());
-  // Redo after Undo is back at the saved state: nothing to ask then.
-  w->mnuEdit[0]->trigger();
-  w->mnuEdit[1]->trigger();
-  EXPECT_FALSE(IsSaved()) << "the flag was cleared by the Undo";
-  w->mnuFile_Click(3);
-  w->ucIconList->SetListIndex(1);
-  Stroke(1, 1, 5, 1);
-  w->mnuEdit[0]->trigger();
-  EXPECT_FALSE(IsSaved()) << "an undone edit leaves the flag cleared by the edit";
-  w->mnuFile_Click(3);
   w->ucIconList->SetListIndex(0);
+  w->mnuEdit[0]->trigger();
+  EXPECT_FALSE(IsSaved());
+  w->mnuEdit[1]->trigger();
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  w->ucIconList->SetListIndex(1);
   w->mnuEdit[0]->trigger();
   EXPECT_FALSE(IsSaved());
 }
@@ -235,9 +240,7 @@ TEST_F(Edit, AntialiasingIsForThirtyTwoBitFormatsOnly) {
 // Each effect from its menu item and from its Shift key changes the whole
 // 32-bit format as its filter does, leaves the mask and takes one snapshot.
 TEST_F(Edit, EveryEffectRunsFromItsItemAndItsShiftKey) {
-  Open({{16, 16, 32}});
-  Paint32(Color());
-  Reopened();
+  OpenPicture32();
   const std::vector<uint8_t> original = ColorBytes(), mask = MaskBytes();
   // The keys go to the window whatever has the focus, once each.
   w->ucIconList->setFocus();
@@ -290,9 +293,7 @@ TEST_F(Edit, EffectsAreRefusedBelowThirtyTwoBits) {
 // With a floating selection only the selection changes, and the snapshot
 // waits for the merge; without one the selection tool changes the format.
 TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
-  Open({{16, 16, 32}});
-  Paint32(Color());
-  Reopened();
+  OpenPicture32();
   const std::vector<uint8_t> original = ColorBytes();
   Tool(ToolSelectionFrame);
   Drag(4, 4, 11, 11);
@@ -320,9 +321,7 @@ TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
 // The text tool takes the letters and the Effects menu offers nothing that
 // would act on its text box; colourising needs a colour A.
 TEST_F(Edit, TheEffectsMenuFollowsTheToolAndColourA) {
-  Open({{16, 16, 32}});
-  Paint32(Color());
-  Reopened();
+  OpenPicture32();
   const std::vector<uint8_t> original = ColorBytes();
   Tool(ToolText);
   OpenEffectsMenu(*w);
@@ -444,9 +443,7 @@ TEST_F(Edit, EscapeDropsAFloatingSelectionOnly) {
 // ---- Mask repair ----
 
 TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
-  Open({{16, 16, 32}});
-  Paint32(Color());
-  Reopened();
+  OpenPicture32();
   const std::vector<uint8_t> mask = MaskBytes();
   dialogActions.push_back([](QDialog& d) { static_cast<fMaskFix&>(d).cmdOk()->click(); });
   OpenEffectsMenu(*w);

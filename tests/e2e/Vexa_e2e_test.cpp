@@ -102,6 +102,7 @@ class Session {
     if (!QFileInfo(vexa).isExecutable() || m_xdotool.isEmpty()) return "needs the built editor and xdotool";
     if (!m_x.Start()) return "needs Xvfb";
     if (!m_folder.isValid()) return "no temporary folder";
+    m_bpp = bpp;
     m_path = m_folder.filePath("drawing.ico").toStdString();
     cIcon blank;
     if (blank.AddFormat(kSide, kSide, bpp) < 0 || !blank.SaveToFile(m_path)) return "cannot write the document";
@@ -171,7 +172,16 @@ class Session {
     return quit && m_editor.exitStatus() == QProcess::NormalExit && m_editor.exitCode() == 0;
   }
 
-  const std::string& Path() const { return m_path; }
+  // Ctrl+S, the File menu's last item, and the file read back: still the
+  // one format it was made with.
+  void SaveQuitAndReadBack(cIcon& saved) {
+    Save();
+    EXPECT_TRUE(QuitFromFileMenu()) << "the editor did not quit cleanly from its File menu";
+    ASSERT_TRUE(saved.LoadFromFile(m_path)) << "the saved file does not read back";
+    ASSERT_EQ(saved.Count(), 1);
+    ASSERT_EQ(saved.BPP(0), m_bpp);
+  }
+
   int X = 0, Y = 0, W = 0, H = 0;
 
  private:
@@ -182,6 +192,7 @@ class Session {
   QProcess m_editor;
   QString m_window;
   std::string m_path;
+  int m_bpp = 0;
 };
 
 }  // namespace
@@ -202,13 +213,8 @@ TEST(EditorUnderX, DrawsAStrokeSavesItWithCtrlSAndQuits) {
   for (int dx = -40; dx <= 60; dx += 20) stroke << "mousemove" << QString::number(cx + dx) << QString::number(cy) << "sleep" << "0.1";
   stroke << "mouseup" << "1" << "sleep" << "0.3";
   s.Tool(stroke);
-  s.Save();
-  EXPECT_TRUE(s.QuitFromFileMenu()) << "the editor did not quit cleanly from its File menu";
-
   cIcon saved;
-  ASSERT_TRUE(saved.LoadFromFile(s.Path())) << "the saved file does not read back";
-  ASSERT_EQ(saved.Count(), 1);
-  ASSERT_EQ(saved.BPP(0), 8);
+  ASSERT_NO_FATAL_FAILURE(s.SaveQuitAndReadBack(saved));
   // One horizontal stroke: the opaque pixels lie in one or two rows.
   int best = 0, total = 0;
   for (int y = 0; y < kSide; ++y) {
@@ -236,13 +242,8 @@ TEST(EditorUnderX, PicksAColourFillsUndoesAnEffectAndSaves) {
   s.ClickAt(447, 66);
   s.ClickAt((250 + s.W) / 2, (120 + s.H - 20) / 2);
   s.Keys({"shift+n", "ctrl+z"});
-  s.Save();
-  EXPECT_TRUE(s.QuitFromFileMenu()) << "the editor did not quit cleanly from its File menu";
-
   cIcon saved;
-  ASSERT_TRUE(saved.LoadFromFile(s.Path())) << "the saved file does not read back";
-  ASSERT_EQ(saved.Count(), 1);
-  ASSERT_EQ(saved.BPP(0), 32);
+  ASSERT_NO_FATAL_FAILURE(s.SaveQuitAndReadBack(saved));
   cPalette spectrum;
   spectrum.CreateSpectrum();
   const uint8_t* entry = spectrum.lpPalette() + 4 * 24;
