@@ -356,6 +356,8 @@ void fMain::pvConnectHandlers() {
   connect(ucIconCanvas, &::ucIconCanvas::IconChange, this, [this] { ucIconCanvas_IconChange(); });
   connect(ucIconCanvas, &::ucIconCanvas::CanvasChange, this, [this] { picPreview_Paint(); });
   connect(picPreview, &PictureBox::Paint, this, [this] { picPreview_Paint(); });
+  pvConnectToolHandlers();
+  pvConnectEditHandlers();
 
   pvConnectColorHandlers();
 

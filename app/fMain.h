@@ -259,6 +259,43 @@ class fMain : public QMainWindow {
   // ---- Clipboard watch ----
   void pvClipboardChanged();
 
+  // ==== Tools, options and canvas events (fMainTools.cpp) ====
+  void ucToolbarPixelMask_ButtonClick(int Index);
+  void ucToolbarFont_ButtonCheck(int Index);
+  void ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_MouseOut();
+  void ucIconCanvas_SelectionChange();
+  // True while the canvas holds a selection (with the text tool, the text box).
+  bool pvHasSelection() const;
+  void pvConnectToolHandlers();
+  // "X,Y WxH" of the selection.
+  std::string pvSelectionText() const;
+  // The colour selector's text for a pixel; shows or hides the palette
+  // grid's cursor on the pixel's entry.
+  std::string pvPixelText(int X, int Y);
+  // The colour selector's pick into colour A (left button) or B (right).
+  void pvPickColor(int Button, int X, int Y);
+  // ==== Edit, canvas and effect commands (fMainEdit.cpp) ====
+  void mnuEdit_Click(int Index);
+  void mnuFrameSelection_Click(int Index);
+  // The grid (1) and antialiasing (3) switches; their check marks have
+  // already been inverted by the menu when this runs.
+  void mnuCanvas_Click(int Index);
+  void mnuEffectTop_Click();
+  void mnuEffect_Click(int Index);
+  void mnuAlpha_Click(int Index);
+  void mnuColor_Click(int Index);
+  void mnuEnhance_Click(int Index);
+  // Every key of the window, before the focused control gets it.
+  void Form_KeyDown(int KeyCode, int Shift);
+  void pvConnectEditHandlers();
+  // One of the ten 32-bit effects, in the order of the Alpha, Color and
+  // Enhance submenus (0 shadow ... 9 despeckle).
+  void pvApplyEffect(int Effect);
+  void pvRotate(bool Left);
+  // ==== end of the tools and edit block ====
+
   // ---- Web pages, and the commands of dialogs not in this build yet ----
   void pvShellOpen(const std::string& Target);
   void pvShowAbout();

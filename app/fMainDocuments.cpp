@@ -62,6 +62,11 @@ void fMain::ucToolbarMain_ButtonClick(int Index) {
     case 1: mnuFile_Click(0); break;
     case 2: mnuFile_Click(1); break;
     case 3: mnuFile_Click(4); break;
+    case 4: mnuEdit_Click(0); break;
+    case 5: mnuEdit_Click(1); break;
+    case 6: mnuEdit_Click(3); break;
+    case 7: mnuEdit_Click(4); break;
+    case 8: mnuEdit_Click(5); break;
     case 9: pvScreenCapture(); break;
     default: break;
   }

@@ -1,14 +1,21 @@
 // The main window's tools and canvas events: choosing a tool and showing its
-// options, the option lists that the start-up fills, the hot spot, the undo
+// options, every option control, the status texts while the pointer moves,
+// the selection popup, the colour selector and the hot spot, the undo
 // snapshot after every completed change, and the 1:1 preview.
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 
 #include "app/AppState.h"
 #include "app/fMain.h"
 #include "app/mUndo.h"
+#include "platform/Gdi.h"
 #include "platform/NumericText.h"
 
 void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
@@ -57,6 +64,43 @@ void fMain::cbShape_Click() {
 
 namespace {
 
+bool HasFormat(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
+
+// A pixel of the current format; the canvas reports pixels outside the image too.
+bool IsInFormat(int X, int Y) {
+  return X >= 0 && Y >= 0 && X < g_oIcon.Width(g_nImageIdx) && Y < g_oIcon.Height(g_nImageIdx);
+}
+
+std::string PointText(int X, int Y) { return std::to_string(X) + "," + std::to_string(Y); }
+
+struct PixelInfo {
+  int BPP = 0;
+  uint8_t r = 0, g = 0, B = 0, A = 255, Index = 0;
+  bool IsScreen = false;
+};
+
+// The canvas fills in only what the pixel's depth has; the rest keeps the
+// values given.
+PixelInfo ReadPixel(ucIconCanvas& Canvas, int X, int Y, PixelInfo p = {}) {
+  Canvas.GetPixelInfo(X, Y, p.BPP, p.r, p.g, p.B, p.A, p.Index, p.IsScreen);
+  return p;
+}
+
+// Selects the whole text whenever the box takes the focus.
+class SelectAllOnFocus : public QObject {
+ public:
+  explicit SelectAllOnFocus(QLineEdit* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_box && event->type() == QEvent::FocusIn) m_box->setSelection(0, int(m_box->text().size()));
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* m_box;
+};
+
 // The size list holds whole numbers of points.
 void TakeFontSize(StdFont& font, const QComboBox& sizes) {
   double size = 0;
@@ -74,20 +118,202 @@ void fMain::cbFont_Click() {
   ucIconCanvas->Refresh(false);
 }
 
+void fMain::ucToolbarPixelMask_ButtonClick(int Index) {
+  ucIconCanvas->CanvasEx.PixelMask(Index - 1);
+  ucIconCanvas->Refresh();
+}
+
+void fMain::ucToolbarFont_ButtonCheck(int Index) {
+  StdFont& font = *ucIconCanvas->CanvasEx.Font();
+  font.Bold = ucToolbarFont->IsButtonChecked(1);
+  font.Italic = ucToolbarFont->IsButtonChecked(2);
+  ucIconCanvas->Refresh(false);
+}
+
+void fMain::pvConnectToolHandlers() {
+  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
+  connect(ucToolbarPixelMask, &ucToolbar::ButtonClick, this,
+          [this](int Index, int, int, int, int) { ucToolbarPixelMask_ButtonClick(Index); });
+  connect(ucToolbarFont, &ucToolbar::ButtonCheck, this,
+          [this](int Index, int, int, int, int) { ucToolbarFont_ButtonCheck(Index); });
+  connect(chkImportColorBAsScreen, &QCheckBox::toggled, this, [&engine](bool on) { engine.MaskImport(on); });
+  connect(chkExportScreenAsColorB, &QCheckBox::toggled, this, [&engine](bool on) { engine.MaskExport(on); });
+  connect(chkImport32bppOpaque, &QCheckBox::toggled, this, [&engine](bool on) { engine.Import32bppOpaque(on); });
+  connect(ucEraserTolerance, &ucUpDownBox::Change, this,
+          [this, &engine] { engine.EraserTolerance(uint8_t(ucEraserTolerance->Value())); });
+  connect(ucARGBTolerance[0], &ucUpDownBox::Change, this,
+          [this, &engine] { engine.FillToleranceA(uint8_t(ucARGBTolerance[0]->Value())); });
+  connect(ucARGBTolerance[1], &ucUpDownBox::Change, this,
+          [this, &engine] { engine.FillToleranceH(ucARGBTolerance[1]->Value()); });
+  connect(ucARGBTolerance[2], &ucUpDownBox::Change, this,
+          [this, &engine] { engine.FillToleranceS(ucARGBTolerance[2]->Value()); });
+  connect(ucARGBTolerance[3], &ucUpDownBox::Change, this,
+          [this, &engine] { engine.FillToleranceL(ucARGBTolerance[3]->Value()); });
+  new SelectAllOnFocus(txtText);
+  connect(txtText, &QLineEdit::textChanged, this, [this, &engine](const QString& text) {
+    engine.Text(text.toStdString());
+    ucIconCanvas->Refresh(false);
+  });
+
+  connect(ucIconCanvas, &::ucIconCanvas::MouseMove, this,
+          [this](int Button, int Shift, int X, int Y, bool InSelection) {
+            ucIconCanvas_MouseMove(Button, Shift, X, Y, InSelection);
+          });
+  connect(ucIconCanvas, &::ucIconCanvas::MouseUp, this,
+          [this](int Button, int Shift, int X, int Y, bool InSelection) {
+            ucIconCanvas_MouseUp(Button, Shift, X, Y, InSelection);
+          });
+  connect(ucIconCanvas, &::ucIconCanvas::MouseOut, this, [this] { ucIconCanvas_MouseOut(); });
+  connect(ucIconCanvas, &::ucIconCanvas::SelectionChange, this, [this] { ucIconCanvas_SelectionChange(); });
+}
+
 void fMain::cbFontSize_Click() {
   TakeFontSize(*ucIconCanvas->CanvasEx.Font(), *cbFontSize);
   ucIconCanvas->Refresh(false);
 }
 
 void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection) {
+  const int tool = ucIconCanvas->Tool();
+  if ((tool == ToolSelectionFrame || tool == ToolText) && Button == 2 && InSelection) {
+    // With the text tool only Merge and Cancel apply.
+    for (size_t i = 2; i <= 5; ++i) mnuFrameSelection[i]->setVisible(tool == ToolSelectionFrame);
+    mnuFrameSelectionTop->setDefaultAction(mnuFrameSelection[0]);
+    mnuFrameSelectionTop->popup(QCursor::pos());
+    return;
+  }
   // Only a cursor has a hot spot; an icon keeps the planes and bit count there.
-  if (ucIconCanvas->Tool() != ToolSetHotSpot || g_oIcon.ResourceType() != rtCursor) return;
-  if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+  if (tool != ToolSetHotSpot || g_oIcon.ResourceType() != rtCursor || !HasFormat(g_nImageIdx)) return;
+  if (!IsInFormat(X, Y)) return;
+  const bool moved = g_oIcon.HotSpotX(g_nImageIdx) != X || g_oIcon.HotSpotY(g_nImageIdx) != Y;
   g_oIcon.HotSpotX(g_nImageIdx, int16_t(X));
   g_oIcon.HotSpotY(g_nImageIdx, int16_t(Y));
   lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(g_nImageIdx)).arg(g_oIcon.HotSpotY(g_nImageIdx)));
-  // The hot spot is saved with the file: a moved one is a change to keep.
-  SetSaved(false);
+  // The hot spot is saved with the file and kept in every snapshot: a moved
+  // one is a state of its own, so Undo and Redo bring back the right one.
+  if (moved) {
+    UndoSaveState(g_nImageIdx);
+    pvUpdateUndoRedo();
+  }
+}
+
+void fMain::ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection) {
+  if (!HasFormat(g_nImageIdx)) return;
+  int xDwn = 0, yDwn = 0, xCur = 0, yCur = 0;
+  ucIconCanvas->GetMouseInfo(xDwn, yDwn, xCur, yCur);
+  const std::string dragText = PointText(xDwn, yDwn) + " " + std::to_string(std::abs(xCur - xDwn) + 1) + "x" +
+                               std::to_string(std::abs(yCur - yDwn) + 1);
+  if (!IsInFormat(xCur, yCur)) {
+    ucIconInfo->SetTextInfo2(std::string());
+  } else {
+    switch (ucIconCanvas->Tool()) {
+      case ToolSelectionFrame:
+        ucIconInfo->SetTextInfo2(InSelection ? pvSelectionText() : Button == 1 ? dragText : PointText(xCur, yCur));
+        break;
+      case ToolStraightLine:
+        ucIconInfo->SetTextInfo2(Button != 0 ? PointText(xDwn, yDwn) + " " + PointText(xCur, yCur)
+                                             : PointText(xCur, yCur));
+        break;
+      case ToolEraser: break;
+      case ToolShape: ucIconInfo->SetTextInfo2(Button != 0 ? dragText : PointText(xCur, yCur)); break;
+      case ToolText: ucIconInfo->SetTextInfo2(InSelection ? pvSelectionText() : std::string()); break;
+      case ToolColorSelector:
+        ucIconInfo->SetTextInfo2(PointText(X, Y));
+        ucIconInfo->SetTextInfo3(pvPixelText(X, Y));
+        break;
+      default: ucIconInfo->SetTextInfo2(PointText(X, Y)); break;
+    }
+  }
+  ucIconInfo->Refresh();
+}
+
+std::string fMain::pvSelectionText() const {
+  int x = 0, y = 0, w = 0, h = 0;
+  ucIconCanvas->GetSelectionInfo(x, y, w, h);
+  return PointText(x, y) + " " + std::to_string(w) + "x" + std::to_string(h);
+}
+
+std::string fMain::pvPixelText(int X, int Y) {
+  const PixelInfo p = ReadPixel(*ucIconCanvas, X, Y);
+  if (p.IsScreen) {
+    ucPalettePicker->SetCursor(0, false);
+    return "Screen";
+  }
+  std::string text = "RGB: " + std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.B);
+  if (p.BPP <= 8) {
+    text += " Entry: " + std::to_string(p.Index);
+    ucPalettePicker->SetCursor(p.Index, true);
+  } else if (p.BPP == 32) {
+    text += " Alpha: " + std::to_string(p.A);
+  }
+  return text;
+}
+
+void fMain::ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSelection) {
+  const int tool = ucIconCanvas->Tool();
+  if (tool == ToolColorSelector) {
+    // A release outside the format has no pixel to pick.
+    if (HasFormat(g_nImageIdx) && IsInFormat(X, Y) && (Button == 1 || Button == 2)) pvPickColor(Button, X, Y);
+    ucPalettePicker->SetCursor(0, false);
+    ucIconInfo->SetTextInfo3(std::string());
+    ucIconInfo->Refresh();
+  }
+  if (tool != ToolColorSelector && tool != ToolSetHotSpot) return;
+  ucIconCanvas->SetTool(g_lLastTool);
+  ucToolbarDrawTools->CheckButton(g_lLastTool, true);
+  pvShowToolOptions();
+  ucIconCanvas->Refresh(false);
+}
+
+void fMain::pvPickColor(int Button, int X, int Y) {
+  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
+  const bool isA = Button == 1;
+  PixelInfo seed;
+  // A pixel without an entry (24 and 32 bits) keeps the engine's entry of the colour.
+  seed.Index = isA ? engine.ColorIdxA() : engine.ColorIdxB();
+  const PixelInfo p = ReadPixel(*ucIconCanvas, X, Y, seed);
+  const bool screen = p.IsScreen || (p.BPP == 32 && p.A == 0);
+  ::ucColor* swatch = isA ? ucColorA : ucColorB;
+  if (screen) {
+    swatch->SetColor(g_lColorScreen);
+  } else {
+    const uint32_t color = platform::RGB(p.r, p.g, p.B);
+    swatch->SetColor(color);
+    if (isA) {
+      engine.ColorLngA(color);
+      engine.ColorIdxA(p.Index);
+    } else {
+      engine.ColorLngB(color);
+      engine.ColorIdxB(p.Index);
+    }
+  }
+  swatch->SetIsColorScreen(screen);
+  if (isA) engine.IsAScreen(screen);
+  else engine.IsBScreen(screen);
+  engine.SwapColors(!isA);
+  if (p.BPP == 32 && chkPickAlpha->isChecked()) {
+    ucAlphaPicker->SetValue(p.A);
+    ucPalettePicker->Refresh();
+  }
+}
+
+void fMain::ucIconCanvas_MouseOut() {
+  ucPalettePicker->SetCursor(0, false);
+  ucIconInfo->SetTextInfo2(std::string());
+  ucIconInfo->SetTextInfo3(std::string());
+  ucIconInfo->Refresh();
+}
+
+bool fMain::pvHasSelection() const {
+  int x = 0, y = 0, w = 0, h = 0;
+  ucIconCanvas->GetSelectionInfo(x, y, w, h);
+  return w > 0 && h > 0;
+}
+
+void fMain::ucIconCanvas_SelectionChange() {
+  const bool selection = pvHasSelection();
+  mnuEdit[3]->setEnabled(selection);
+  mnuEdit[6]->setEnabled(selection);
+  ucToolbarMain->EnableButton(6, selection);
 }
 
 void fMain::ucIconCanvas_IconChange() {
@@ -98,7 +324,7 @@ void fMain::ucIconCanvas_IconChange() {
 }
 
 void fMain::picPreview_Paint() {
-  if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+  if (!HasFormat(g_nImageIdx)) return;
   const int x = platform::RoundToInt((picPreview->ScaleWidth() - g_oIcon.Width(g_nImageIdx)) * 0.5);
   const int y = platform::RoundToInt((picPreview->ScaleHeight() - g_oIcon.Height(g_nImageIdx)) * 0.5);
   {

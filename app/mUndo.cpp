@@ -17,6 +17,7 @@ struct tUndoHistory {
   int16_t Position = 0;  // states from the oldest to the current one
   int16_t Top = 0;       // the highest Position that Redo can reach
   bool Truncated = false;
+  int16_t SavedLevel = -1;  // the level whose content the file holds; -1 none
 };
 
 // The packed header of a snapshot file: width, height, bits per pixel, hot spot.
@@ -42,6 +43,8 @@ uint32_t m_lThreadId = 0;
 std::unique_ptr<platform::PrivateFolder> m_oFolder;
 std::vector<tUndoHistory> m_aHistory(1);
 bool m_bSaved = true;
+// No format that the file holds has been removed since it was saved.
+bool m_bFileFormatsKept = false;
 bool m_bFailureShown = false;
 
 constexpr int kIndexDigits = 5;  // every format index of a document fits
@@ -187,7 +190,10 @@ void pvDropOldestState(int Index) {
   platform::RemoveFile(pvSnapshotFileName(Index, 0));
   for (int level = 1; level <= kUndoMaxStates; ++level)
     platform::RenameFile(pvSnapshotFileName(Index, level), pvSnapshotFileName(Index, level - 1));
-  m_aHistory[size_t(Index)].Truncated = true;
+  tUndoHistory& h = m_aHistory[size_t(Index)];
+  h.Truncated = true;
+  // Level 0 is gone; a saved state there cannot be reached again.
+  if (h.SavedLevel >= 0) --h.SavedLevel;
 }
 
 void pvMoveLevels(int From, int To) {
@@ -248,6 +254,7 @@ void UndoRemoveImage(int16_t Index) {
   for (int level = 0; level <= kUndoMaxStates; ++level) platform::RemoveFile(pvSnapshotFileName(Index, level));
   for (int i = Index + 1; i < int(m_aHistory.size()); ++i) pvMoveLevels(i, i - 1);
   m_aHistory.erase(m_aHistory.begin() + Index);
+  m_bFileFormatsKept = false;
 }
 
 void UndoSaveState(int16_t Index) {
@@ -260,6 +267,8 @@ void UndoSaveState(int16_t Index) {
     return;
   }
   for (int level = h.Position + 1; level <= h.Top; ++level) platform::RemoveFile(pvSnapshotFileName(Index, level));
+  // The saved state was at or above the level just written over.
+  if (h.SavedLevel >= h.Position) h.SavedLevel = -1;
   if (h.Position >= kUndoMaxStates) {
     pvDropOldestState(Index);
   } else {
@@ -290,7 +299,18 @@ bool IsHistoryTruncated() {
   return std::any_of(m_aHistory.begin(), m_aHistory.end(), [](const tUndoHistory& h) { return h.Truncated; });
 }
 
-void SetSaved(bool Saved) { m_bSaved = Saved; }
+void SetSaved(bool Saved) {
+  m_bSaved = Saved;
+  if (!Saved) return;
+  for (tUndoHistory& h : m_aHistory) h.SavedLevel = int16_t(h.Position - 1);
+  m_bFileFormatsKept = true;
+}
+
+bool IsAtSavedState() {
+  if (!m_bFileFormatsKept || int(m_aHistory.size()) != g_oIcon.Count()) return false;
+  return std::all_of(m_aHistory.begin(), m_aHistory.end(),
+                     [](const tUndoHistory& h) { return h.SavedLevel >= 0 && h.SavedLevel == h.Position - 1; });
+}
 bool IsSaved() { return m_bSaved; }
 
 int16_t UndoPosition(int16_t Index) { return ValidIndex(Index) ? m_aHistory[size_t(Index)].Position : 0; }

@@ -43,8 +43,13 @@ bool CanRedo(int16_t Index);
 // A format has dropped its oldest state since the history was rebuilt.
 bool IsHistoryTruncated();
 
+// Setting the flag also marks the current state of every format as the one
+// the file holds.
 void SetSaved(bool Saved);
 bool IsSaved();
+// Every format stands at the state that was current when the flag was last
+// set, and none of them has been removed since: the document is its file.
+bool IsAtSavedState();
 
 // The history as it stands, for the main window's commands and for tests.
 int16_t UndoPosition(int16_t Index);

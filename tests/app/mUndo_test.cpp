@@ -485,3 +485,49 @@ TEST_F(UndoTest, CallsWithIndexesOutsideTheHistoryChangeNothing) {
 }
 
 }  // namespace
+
+// The saved state is a level of each format's history: Undo and Redo can
+// come back to it, an edit over it or the drop of its level loses it, and a
+// removed format means the file holds something the document no longer does.
+TEST_F(UndoTest, TellsWhetherEveryFormatStandsAtTheSavedState) {
+  Add(16, 16, 8);
+  Add(32, 32, 8);
+  UndoResetAll();
+  EXPECT_FALSE(IsAtSavedState()) << "never saved";
+  SetSaved(true);
+  EXPECT_TRUE(IsAtSavedState());
+  Edit(1, 1);
+  EXPECT_FALSE(IsAtSavedState());
+  ASSERT_TRUE(Undo(1));
+  EXPECT_TRUE(IsAtSavedState());
+  ASSERT_TRUE(Redo(1));
+  ASSERT_TRUE(Undo(1));
+  Edit(1, 2);  // over the redo state, below the saved level: still reachable
+  ASSERT_TRUE(Undo(1));
+  EXPECT_TRUE(IsAtSavedState());
+
+  // Saved at the limit: the next edit drops level 0 and the saved state moves down with the others.
+  for (int k = 0; k < kUndoMaxStates; ++k) Edit(0, uint8_t(k));
+  ASSERT_EQ(UndoPosition(0), kUndoMaxStates);
+  SetSaved(true);
+  Edit(0, 200);
+  EXPECT_FALSE(IsAtSavedState());
+  ASSERT_TRUE(Undo(0));
+  EXPECT_TRUE(IsAtSavedState());
+  ASSERT_TRUE(Redo(0));
+  EXPECT_FALSE(IsAtSavedState());
+
+  // A saved state undone and then written over is gone for good.
+  ASSERT_TRUE(Undo(0));
+  ASSERT_TRUE(Undo(0));
+  Edit(0, 7);
+  for (int k = 0; k < 3; ++k) Undo(0);
+  for (int k = 0; k < 3; ++k) Redo(0);
+  EXPECT_FALSE(IsAtSavedState());
+
+  SetSaved(true);
+  g_oIcon.RemoveFormat(1);
+  g_aImagePalette.erase(g_aImagePalette.begin() + 1);
+  UndoRemoveImage(1);
+  EXPECT_FALSE(IsAtSavedState());
+}

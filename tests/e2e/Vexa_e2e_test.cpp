@@ -1,7 +1,7 @@
 // The built editor as a person uses it: started on an X server of its own
-// with an icon named on the command line, one pencil stroke drawn with real
-// pointer input, saved with Ctrl+S, closed through the File menu; the file is
-// then read back through the document's reader.
+// with an icon named on the command line, used with real pointer and key
+// input, saved with Ctrl+S and closed through the File menu; the file is then
+// read back through the document's reader.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "imaging/cIcon.h"
+#include "imaging/cPalette.h"
 
 namespace {
 
@@ -82,85 +83,138 @@ int OpaqueInRow(const cDIB& mask, int y) {
   return n;
 }
 
+// The editor running on its own X server over a document in a folder of
+// the test's own; the window's client area is at (X, Y), W x H.
+class Session {
+ public:
+  ~Session() {
+    if (m_editor.state() != QProcess::NotRunning) {
+      m_editor.kill();
+      m_editor.waitForFinished();
+    }
+  }
+
+  // Writes the document with one blank format, starts the editor on it and
+  // waits for its window; the reason when that cannot be done here.
+  std::string Start(int bpp) {
+    const QString vexa = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../app/vexa");
+    m_xdotool = QStandardPaths::findExecutable("xdotool");
+    if (!QFileInfo(vexa).isExecutable() || m_xdotool.isEmpty()) return "needs the built editor and xdotool";
+    if (!m_x.Start()) return "needs Xvfb";
+    if (!m_folder.isValid()) return "no temporary folder";
+    m_bpp = bpp;
+    m_path = m_folder.filePath("drawing.ico").toStdString();
+    cIcon blank;
+    if (blank.AddFormat(kSide, kSide, bpp) < 0 || !blank.SaveToFile(m_path)) return "cannot write the document";
+    QDir(m_folder.path()).mkdir("config");
+    QDir(m_folder.path()).mkdir("tmp");
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("DISPLAY", m_x.Display());
+    m_env.remove("QT_QPA_PLATFORM");
+    m_env.insert("XDG_CONFIG_HOME", m_folder.filePath("config"));
+    m_env.insert("TMP", m_folder.filePath("tmp"));
+    // Leaks of the window system's libraries at exit are not the editor's.
+    m_env.insert("ASAN_OPTIONS", "detect_leaks=0");
+    m_editor.setProcessEnvironment(m_env);
+    m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_editor.start(vexa, {QString::fromStdString(m_path)});
+    if (!m_editor.waitForStarted(10000)) return "the editor did not start";
+    return std::string();
+  }
+
+  // True once the window is shown; its geometry is then known.
+  bool FindWindow() {
+    QElapsedTimer t;
+    t.start();
+    while (m_window.isEmpty() && t.elapsed() < 30000 && m_editor.state() == QProcess::Running) {
+      m_window = Tool({"search", "--onlyvisible", "--name", "^Vexa$"}).section('\n', 0, 0);
+      if (m_window.isEmpty()) QThread::msleep(200);
+    }
+    if (m_window.isEmpty()) return false;
+    QThread::msleep(500);
+    std::map<std::string, int> g = ShellValues(Tool({"getwindowgeometry", "--shell", m_window}));
+    X = g["X"], Y = g["Y"], W = g["WIDTH"], H = g["HEIGHT"];
+    return true;
+  }
+
+  QString Tool(const QStringList& args) const { return RunTool(m_xdotool, args, m_env); }
+  // A left click at a point of the client area.
+  void ClickAt(int x, int y) {
+    Tool({"mousemove", QString::number(X + x), QString::number(Y + y), "sleep", "0.2", "mousemove",
+          QString::number(X + x + 1), QString::number(Y + y), "sleep", "0.2", "click", "1", "sleep", "0.4"});
+  }
+  void Keys(const QStringList& keys) {
+    QStringList args = {"windowfocus", "--sync", m_window, "sleep", "0.3"};
+    for (const QString& k : keys) args << "key" << k << "sleep" << "0.4";
+    Tool(args);
+  }
+
+  // Ctrl+S, then waits for the file to change.
+  void Save() {
+    const QDateTime before = QFileInfo(QString::fromStdString(m_path)).lastModified();
+    Keys({"ctrl+s"});
+    QElapsedTimer t;
+    t.start();
+    while (QFileInfo(QString::fromStdString(m_path)).lastModified() == before && t.elapsed() < 10000)
+      QThread::msleep(100);
+  }
+
+  // File menu, then its last item; true when the editor ended cleanly.
+  bool QuitFromFileMenu() {
+    Tool({"mousemove", QString::number(X + 15), QString::number(Y + 8), "sleep", "0.3", "click", "1", "sleep", "0.5",
+          "key", "Up", "sleep", "0.3", "key", "Return"});
+    const bool quit = m_editor.waitForFinished(15000);
+    if (!quit) {
+      m_editor.kill();
+      m_editor.waitForFinished();
+    }
+    return quit && m_editor.exitStatus() == QProcess::NormalExit && m_editor.exitCode() == 0;
+  }
+
+  // Ctrl+S, the File menu's last item, and the file read back: still the
+  // one format it was made with.
+  void SaveQuitAndReadBack(cIcon& saved) {
+    Save();
+    EXPECT_TRUE(QuitFromFileMenu()) << "the editor did not quit cleanly from its File menu";
+    ASSERT_TRUE(saved.LoadFromFile(m_path)) << "the saved file does not read back";
+    ASSERT_EQ(saved.Count(), 1);
+    ASSERT_EQ(saved.BPP(0), m_bpp);
+  }
+
+  int X = 0, Y = 0, W = 0, H = 0;
+
+ private:
+  XServer m_x;
+  QTemporaryDir m_folder;
+  QString m_xdotool;
+  QProcessEnvironment m_env;
+  QProcess m_editor;
+  QString m_window;
+  std::string m_path;
+  int m_bpp = 0;
+};
+
 }  // namespace
 
 TEST(EditorUnderX, DrawsAStrokeSavesItWithCtrlSAndQuits) {
-  const QString vexa = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../app/vexa");
-  const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (!QFileInfo(vexa).isExecutable() || xdotool.isEmpty()) GTEST_SKIP() << "needs the built editor and xdotool";
-  XServer x;
-  if (!x.Start()) GTEST_SKIP() << "needs Xvfb";
-
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const std::string path = folder.filePath("drawing.ico").toStdString();
-  {
-    cIcon blank;
-    ASSERT_GE(blank.AddFormat(kSide, kSide, 8), 0);
-    ASSERT_TRUE(blank.SaveToFile(path));
-  }
-  QDir(folder.path()).mkdir("config");
-  QDir(folder.path()).mkdir("tmp");
-
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", x.Display());
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("XDG_CONFIG_HOME", folder.filePath("config"));
-  env.insert("TMP", folder.filePath("tmp"));
-  // Leaks of the window system's libraries at exit are not the editor's.
-  env.insert("ASAN_OPTIONS", "detect_leaks=0");
-
-  QProcess editor;
-  editor.setProcessEnvironment(env);
-  editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  editor.start(vexa, {QString::fromStdString(path)});
-  ASSERT_TRUE(editor.waitForStarted(10000));
-
-  QString window;
-  QElapsedTimer t;
-  t.start();
-  while (window.isEmpty() && t.elapsed() < 30000 && editor.state() == QProcess::Running) {
-    window = RunTool(xdotool, {"search", "--onlyvisible", "--name", "^Vexa$"}, env).section('\n', 0, 0);
-    if (window.isEmpty()) QThread::msleep(200);
-  }
-  ASSERT_FALSE(window.isEmpty()) << "the editor's window never appeared";
-  QThread::msleep(500);
-  std::map<std::string, int> g = ShellValues(RunTool(xdotool, {"getwindowgeometry", "--shell", window}, env));
-  const int X = g["X"], Y = g["Y"], W = g["WIDTH"], H = g["HEIGHT"];
-  ASSERT_GT(W, 600);
-  ASSERT_GT(H, 400);
+  Session s;
+  const std::string reason = s.Start(8);
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  ASSERT_TRUE(s.FindWindow()) << "the editor's window never appeared";
+  ASSERT_GT(s.W, 600);
+  ASSERT_GT(s.H, 400);
 
   // The canvas fills the right part of the window below the option strips;
   // its middle row is well inside the enlarged format.
-  const int cx = X + (250 + W) / 2, cy = Y + (120 + H - 20) / 2;
+  const int cx = s.X + (250 + s.W) / 2, cy = s.Y + (120 + s.H - 20) / 2;
   QStringList stroke = {"mousemove", QString::number(cx - 60), QString::number(cy), "sleep", "0.3",
                         "mousedown", "1", "sleep", "0.2"};
   for (int dx = -40; dx <= 60; dx += 20) stroke << "mousemove" << QString::number(cx + dx) << QString::number(cy) << "sleep" << "0.1";
   stroke << "mouseup" << "1" << "sleep" << "0.3";
-  RunTool(xdotool, stroke, env);
-
-  const QDateTime before = QFileInfo(QString::fromStdString(path)).lastModified();
-  RunTool(xdotool, {"windowfocus", "--sync", window, "sleep", "0.3", "key", "ctrl+s"}, env);
-  t.restart();
-  while (QFileInfo(QString::fromStdString(path)).lastModified() == before && t.elapsed() < 10000) QThread::msleep(100);
-
-  // File menu, then its last item.
-  RunTool(xdotool, {"mousemove", QString::number(X + 15), QString::number(Y + 8), "sleep", "0.3", "click", "1", "sleep",
-                "0.5", "key", "Up", "sleep", "0.3", "key", "Return"},
-      env);
-  const bool quit = editor.waitForFinished(15000);
-  if (!quit) {
-    editor.kill();
-    editor.waitForFinished();
-  }
-  EXPECT_TRUE(quit) << "the editor did not quit from its File menu";
-  EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(editor.exitCode(), 0);
-
+  s.Tool(stroke);
   cIcon saved;
-  ASSERT_TRUE(saved.LoadFromFile(path)) << "the saved file does not read back";
-  ASSERT_EQ(saved.Count(), 1);
-  ASSERT_EQ(saved.BPP(0), 8);
+  ASSERT_NO_FATAL_FAILURE(s.SaveQuitAndReadBack(saved));
   // One horizontal stroke: the opaque pixels lie in one or two rows.
   int best = 0, total = 0;
   for (int y = 0; y < kSide; ++y) {
@@ -170,4 +224,32 @@ TEST(EditorUnderX, DrawsAStrokeSavesItWithCtrlSAndQuits) {
   }
   EXPECT_GE(best, 6) << "no stroke in the saved file";
   EXPECT_LE(total, 2 * best + 2) << "the stroke should be one line";
+}
+
+// A colour from the palette grid, the flood fill, the negative effect by its
+// Shift key and Ctrl+Z with the fill's tolerance box holding the focus: the
+// saved format is the filled one, every pixel the picked colour and opaque.
+TEST(EditorUnderX, PicksAColourFillsUndoesAnEffectAndSaves) {
+  Session s;
+  const std::string reason = s.Start(32);
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  ASSERT_TRUE(s.FindWindow()) << "the editor's window never appeared";
+
+  // The palette grid stands below the alpha slider at x 147, rows of 11
+  // pixels from y 112; row 3, column 0 is entry 24 of the spectrum.
+  s.ClickAt(152, 150);
+  // The flood fill is the seventh tool of the drawing-tool bar.
+  s.ClickAt(447, 66);
+  s.ClickAt((250 + s.W) / 2, (120 + s.H - 20) / 2);
+  s.Keys({"shift+n", "ctrl+z"});
+  cIcon saved;
+  ASSERT_NO_FATAL_FAILURE(s.SaveQuitAndReadBack(saved));
+  cPalette spectrum;
+  spectrum.CreateSpectrum();
+  const uint8_t* entry = spectrum.lpPalette() + 4 * 24;
+  const uint32_t want = 0xFF000000u | uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0];
+  int wrong = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) wrong += saved.oXORDIB(0).hDIB()->Value(x, y) != want;
+  EXPECT_EQ(wrong, 0) << "every pixel is the picked colour, opaque, without the undone negative";
 }

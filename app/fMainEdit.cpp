@@ -1,0 +1,248 @@
+// The main window's Edit, Canvas and Effects commands: undo and redo, the
+// selection and clipboard commands and the canvas's popup menu, the grid and
+// antialiasing switches, flips, rotations and the ten 32-bit effects with
+// their Shift keys, and Escape.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QWindow>
+
+#include <cstring>
+
+#include "app/AppState.h"
+#include "app/fMain.h"
+#include "app/mUndo.h"
+#include "imaging/mARGBFilter.h"
+#include "platform/Clipboard.h"
+#include "platform/KeyCodes.h"
+
+namespace {
+
+// The Shift letters of the ten effects, in the order of pvApplyEffect.
+constexpr char kEffectKeys[] = "SBFLCGNOHD";
+constexpr int kColorizeEffect = 4;
+
+bool IsCurrent32() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count() && g_oIcon.BPP(g_nImageIdx) == 32; }
+
+// Hands every key of the main window to its key handler before the focused
+// control sees it. The window system delivers a key to the top-level window
+// first and the window passes it on, so the key is seen exactly once and
+// goes on to the control. A key that a menu shortcut took never arrives.
+class KeyPreview : public QObject {
+ public:
+  explicit KeyPreview(fMain& Window) : QObject(&Window), m_window(Window) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWindowType() || watched != m_window.windowHandle())
+      return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // Undo and Redo reach the window as keys only when the focused control
+    // kept their shortcut for itself (a text box undoes its own typing):
+    // they still undo the document, and the control does not see them.
+    const QKeySequence pressed(key.keyCombination());
+    for (QAction* item : {m_window.mnuEdit[0], m_window.mnuEdit[1]}) {
+      if (item->shortcut() != pressed) continue;
+      item->trigger();
+      return true;
+    }
+    m_window.Form_KeyDown(platform::VirtualKeyOf(key), platform::ShiftStateCode(int(key.modifiers())));
+    return false;
+  }
+
+ private:
+  fMain& m_window;
+};
+
+}  // namespace
+
+void fMain::pvConnectEditHandlers() {
+  for (size_t i = 0; i < mnuEdit.size(); ++i)
+    connect(mnuEdit[i], &QAction::triggered, this, [this, i] { mnuEdit_Click(int(i)); });
+  for (size_t i = 0; i < mnuFrameSelection.size(); ++i)
+    connect(mnuFrameSelection[i], &QAction::triggered, this, [this, i] { mnuFrameSelection_Click(int(i)); });
+  for (int i : {1, 3}) connect(mnuCanvas[size_t(i)], &QAction::triggered, this, [this, i] { mnuCanvas_Click(i); });
+  connect(mnuEffectTop, &QMenu::aboutToShow, this, [this] { mnuEffectTop_Click(); });
+  for (size_t i = 0; i < mnuEffect.size(); ++i)
+    connect(mnuEffect[i], &QAction::triggered, this, [this, i] { mnuEffect_Click(int(i)); });
+  for (size_t i = 0; i < mnuAlpha.size(); ++i)
+    connect(mnuAlpha[i], &QAction::triggered, this, [this, i] { mnuAlpha_Click(int(i)); });
+  for (size_t i = 0; i < mnuColor.size(); ++i)
+    connect(mnuColor[i], &QAction::triggered, this, [this, i] { mnuColor_Click(int(i)); });
+  for (size_t i = 0; i < mnuEnhance.size(); ++i)
+    connect(mnuEnhance[i], &QAction::triggered, this, [this, i] { mnuEnhance_Click(int(i)); });
+  new KeyPreview(*this);
+}
+
+// ---- Edit ----
+
+void fMain::mnuEdit_Click(int Index) {
+  switch (Index) {
+    case 0:
+    case 1: {
+      if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+      if (!(Index == 0 ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
+      // A state other than the one in the file is a change to ask about
+      // when closing, also right after a save.
+      if (!IsAtSavedState()) SetSaved(false);
+      pvSetItemText();
+      ucIconList->SetListIndex(g_nImageIdx);
+      break;
+    }
+    case 3:
+    case 4:
+      if (Index == 3) ucIconCanvas->Cut();
+      else ucIconCanvas->Copy();
+      if (platform::IsClipboardDibAvailable()) ucToolbarMain->EnableButton(8, true);
+      break;
+    case 5:
+      if (!platform::IsClipboardDibAvailable()) return;
+      ucIconCanvas->Paste();
+      // The pasted image floats with the selection tool; a bitmap that could
+      // not be read leaves the tool as it was.
+      ucToolbarDrawTools->CheckButton(ucIconCanvas->Tool(), true);
+      pvShowToolOptions();
+      break;
+    case 6: ucIconCanvas->ClearSelection(); break;
+    case 8:
+      ucToolbarDrawTools->CheckButton(ToolSelectionFrame, true);
+      ucIconCanvas->SelectAll();
+      pvShowToolOptions();
+      break;
+    default: break;
+  }
+}
+
+void fMain::mnuFrameSelection_Click(int Index) {
+  switch (Index) {
+    case 0: ucIconCanvas->MergeSelection(); break;
+    case 2: mnuEdit_Click(3); break;
+    case 3: mnuEdit_Click(4); break;
+    case 4: mnuEdit_Click(5); break;
+    default: break;
+  }
+}
+
+// ---- Canvas ----
+
+void fMain::mnuCanvas_Click(int Index) {
+  if (Index == 1) ucIconCanvas->SetShowGrid(mnuCanvas[1]->isChecked());
+  else if (Index == 3) ucIconCanvas->CanvasEx.Antialias(mnuCanvas[3]->isChecked());
+  else return;
+  const int tool = ucIconCanvas->Tool();
+  ucIconCanvas->Refresh(tool != ToolText && tool != ToolSelectionFrame);
+}
+
+// ---- Effects ----
+
+void fMain::mnuEffectTop_Click() {
+  const bool notText = ucIconCanvas->Tool() != ToolText;
+  const bool is32 = IsCurrent32();
+  for (int i : {0, 1, 3, 4}) mnuEffect[size_t(i)]->setEnabled(notText);
+  for (int i : {6, 7, 8, 10}) mnuEffect[size_t(i)]->setEnabled(notText && is32);
+  mnuColor[0]->setEnabled(!ucColorA->IsColorScreen());
+}
+
+void fMain::mnuEffect_Click(int Index) {
+  switch (Index) {
+    case 0: ucIconCanvas->FlipHorizontaly(); break;
+    case 1: ucIconCanvas->FlipVerticaly(); break;
+    case 3: pvRotate(true); break;
+    case 4: pvRotate(false); break;
+    case 10: pvShowMaskFix(); break;
+    default: break;
+  }
+}
+
+void fMain::pvRotate(bool Left) {
+  // The preview loses what a rotated non-square format no longer covers.
+  picPreview->Cls();
+  if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+  const int16_t before = g_nImageIdx;
+  const int width = g_oIcon.Width(before), height = g_oIcon.Height(before);
+  if (ucIconCanvas->oFrameSelectionXOR() || width == height) {
+    // The canvas raises IconChange for a whole format, which takes the snapshot.
+    Left ? ucIconCanvas->RotateLeft() : ucIconCanvas->RotateRight();
+    return;
+  }
+  {
+    // A format of swapped sides is handled below, not as an ordinary change.
+    const QSignalBlocker quiet(ucIconCanvas);
+    Left ? ucIconCanvas->RotateLeft() : ucIconCanvas->RotateRight();
+  }
+  const int16_t after = ucIconCanvas->IconImageIndex();
+  if (after < 0 || after >= g_oIcon.Count() || g_oIcon.Width(after) != height) {
+    // Refused: another format already has the rotated size.
+    ucIconCanvas->Initialize();
+    return;
+  }
+  // Its earlier states have the old size and can no longer be restored, and
+  // the format may have moved in the sorted list: it starts a new history at
+  // its new place, and its palette record moves with it.
+  const tImagePalette record = g_aImagePalette[size_t(before)];
+  pvRemovePaletteSlot(before);
+  UndoRemoveImage(before);
+  pvInsertPaletteSlot(after);
+  g_aImagePalette[size_t(after)] = record;
+  UndoInsertImage(after);
+  g_nImageIdx = after;
+  pvFillIconList(after, false);
+  pvUpdateUndoRedo();
+}
+
+void fMain::mnuAlpha_Click(int Index) { pvApplyEffect(Index); }
+void fMain::mnuColor_Click(int Index) { pvApplyEffect(kColorizeEffect + Index); }
+void fMain::mnuEnhance_Click(int Index) { pvApplyEffect(kColorizeEffect + 3 + Index); }
+
+void fMain::pvApplyEffect(int Effect) {
+  // The filters work on 32-bit colour only; below that nothing changes and no
+  // snapshot is taken.
+  if (!IsCurrent32()) return;
+  cDIB* floating = ucIconCanvas->oFrameSelectionXOR();
+  cDIB& target = floating ? *floating : g_oIcon.oXORDIB(g_nImageIdx);
+  using namespace mARGBFilter;
+  switch (Effect) {
+    case 0: DropShadow(target, 1, 1, 75); break;
+    case 1: DropShadow(target, 0, 0, 100); break;
+    case 2: Fade(target); break;
+    case 3: Scanlines(target); break;
+    case 4: Colorize(target, ucColorA->Color()); break;
+    case 5: GreyScale(target); break;
+    case 6: Negative(target); break;
+    case 7: Soften(target, 75); break;
+    case 8: Sharpen(target, 75); break;
+    case 9: Despeckle(target); break;
+    default: return;
+  }
+  // A floating selection takes its snapshot when it is merged.
+  if (floating) {
+    ucIconCanvas->Refresh();
+    return;
+  }
+  ucIconCanvas->Initialize();
+  ucIconCanvas_IconChange();
+}
+
+// ---- Keys ----
+
+void fMain::Form_KeyDown(int KeyCode, int Shift) {
+  const int tool = ucIconCanvas->Tool();
+  if (KeyCode == platform::VK_ESCAPE) {
+    if (tool != ToolSelectionFrame && tool != ToolText) return;
+    // Drops a floating selection or a text not yet merged.
+    ucIconCanvas->SetTool(tool);
+    ucIconCanvas->Initialize();
+    return;
+  }
+  if (!IsCurrent32() || !(Shift & 1)) return;
+  if (KeyCode == 'A') {
+    mnuCanvas[3]->setChecked(!mnuCanvas[3]->isChecked());
+    mnuCanvas_Click(3);
+    return;
+  }
+  // The letters go to the text box.
+  if (tool == ToolText || KeyCode < 'A' || KeyCode > 'Z') return;
+  if (const char* at = std::strchr(kEffectKeys, KeyCode)) pvApplyEffect(int(at - kEffectKeys));
+}

@@ -1,0 +1,83 @@
+// Each 32-bit effect, and each flip and rotation, on a 256 x 256 format
+// through the main window's whole command: the filter, the canvas taken up
+// again, the row redrawn and the undo snapshot written. A command must
+// finish well inside 100 ms on the largest format.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/fMain.h"
+#include "app/mUndo.h"
+#include "bench/BenchApp.h"
+#include "bench/PhotoLike.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr int kSide = 256;
+
+struct EditBench {
+  QTemporaryDir folder;
+  std::unique_ptr<fMain> window;
+
+  EditBench() {
+    bench::EnsureApp();
+    // The editor's settings and undo files stay in a folder of this run.
+    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+    qputenv("TMP", folder.path().toUtf8());
+    platform::SetMessageBoxHandler([](const std::string&, int) { return platform::IDOK; });
+    const std::string path = folder.filePath("large.ico").toStdString();
+    cIcon doc;
+    doc.AddFormat(kSide, kSide, 32);
+    MakePhotoLike(doc.oXORDIB(0), kSide, kSide);
+    doc.SaveToFile(path);
+    window = std::make_unique<fMain>();
+    window->Form_Load({QString::fromStdString(path)});
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  ~EditBench() { window->Form_Unload(); }
+
+  // Puts the photo back so that every run filters the same picture.
+  void Restore() {
+    MakePhotoLike(g_oIcon.oXORDIB(0), kSide, kSide);
+    window->ucIconCanvas->Initialize();
+  }
+};
+
+EditBench& Bench() {
+  static EditBench bench;
+  return bench;
+}
+
+const char* const kEffectNames[] = {"shadow", "blurred shadow", "fade",    "scan lines", "colourise",
+                                    "grey",   "negative",       "soften",  "sharpen",    "despeckle"};
+
+void BM_EffectCommand(benchmark::State& state) {
+  EditBench& b = Bench();
+  const int effect = int(state.range(0));
+  state.SetLabel(kEffectNames[effect]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.Restore();
+    state.ResumeTiming();
+    b.window->pvApplyEffect(effect);
+  }
+  state.counters["undo states"] = UndoPosition(0);
+}
+BENCHMARK(BM_EffectCommand)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// Flips (items 0 and 1) and rotations (3 and 4) of the whole format.
+void BM_TransformCommand(benchmark::State& state) {
+  EditBench& b = Bench();
+  const int item = int(state.range(0));
+  for (auto _ : state) b.window->mnuEffect_Click(item);
+}
+BENCHMARK(BM_TransformCommand)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,481 @@
+// The main window's Edit, Canvas and Effects commands through the real
+// window: undo and redo with the saved flag, the clipboard commands and the
+// popup, the grid and antialiasing switches, the ten 32-bit effects from
+// their menu items and Shift keys, flips, rotations and Escape.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <functional>
+
+#include "app/fMaskFix.h"
+#include "imaging/mARGBFilter.h"
+#include "platform/Clipboard.h"
+#include "tests/app/fMainCanvasInput.h"
+
+using namespace mainfx;
+
+namespace {
+
+class Edit : public CanvasWindow {
+ protected:
+  // A 16 x 16 32-bit document with colour, soft and clear alpha, so that
+  // every effect changes it.
+  void OpenPicture32() {
+    Open({{16, 16, 32}});
+    cDIB& d = Color();
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        const uint32_t a = (x > 3 && x < 12 && y > 3 && y < 12) ? 255 : uint32_t(x * 12);
+        d.hDIB()->SetValue(x, y, a << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | uint32_t((x * y) & 0xFF));
+      }
+    Reopened();
+  }
+};
+
+std::vector<uint8_t> Bytes(const cDIB& d) { return {d.lpBits(), d.lpBits() + d.Size()}; }
+
+struct EffectCase {
+  const char* name;
+  std::function<QAction*(fMain&)> item;
+  char key;
+  std::function<void(cDIB&, uint32_t colorA)> filter;
+};
+
+const std::vector<EffectCase>& Effects() {
+  using namespace mARGBFilter;
+  static const std::vector<EffectCase> cases = {
+      {"shadow", [](fMain& w) { return w.mnuAlpha[0]; }, 'S', [](cDIB& d, uint32_t) { DropShadow(d, 1, 1, 75); }},
+      {"blurred shadow", [](fMain& w) { return w.mnuAlpha[1]; }, 'B',
+       [](cDIB& d, uint32_t) { DropShadow(d, 0, 0, 100); }},
+      {"fade", [](fMain& w) { return w.mnuAlpha[2]; }, 'F', [](cDIB& d, uint32_t) { Fade(d); }},
+      {"scan lines", [](fMain& w) { return w.mnuAlpha[3]; }, 'L', [](cDIB& d, uint32_t) { Scanlines(d); }},
+      {"colourise", [](fMain& w) { return w.mnuColor[0]; }, 'C', [](cDIB& d, uint32_t a) { Colorize(d, a); }},
+      {"grey", [](fMain& w) { return w.mnuColor[1]; }, 'G', [](cDIB& d, uint32_t) { GreyScale(d); }},
+      {"negative", [](fMain& w) { return w.mnuColor[2]; }, 'N', [](cDIB& d, uint32_t) { Negative(d); }},
+      {"soften", [](fMain& w) { return w.mnuEnhance[0]; }, 'O', [](cDIB& d, uint32_t) { Soften(d, 75); }},
+      {"sharpen", [](fMain& w) { return w.mnuEnhance[1]; }, 'H', [](cDIB& d, uint32_t) { Sharpen(d, 75); }},
+      {"despeckle", [](fMain& w) { return w.mnuEnhance[2]; }, 'D', [](cDIB& d, uint32_t) { Despeckle(d); }},
+  };
+  return cases;
+}
+
+// Opens the Effects menu and closes it again, as a look at its items.
+void OpenEffectsMenu(fMain& w) {
+  w.mnuEffectTop->popup(QPoint(0, 0));
+  w.mnuEffectTop->hide();
+}
+
+}  // namespace
+
+// ---- Undo and Redo ----
+
+TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) {
+  Open({{32, 32, 8}});
+  const std::vector<uint8_t> opened = ColorBytes();
+  EXPECT_FALSE(UndoEnabled());
+  EXPECT_FALSE(RedoEnabled());
+
+  Stroke(2, 2, 9, 2);
+  const std::vector<uint8_t> stroked = ColorBytes();
+  EXPECT_TRUE(UndoEnabled());
+  EXPECT_FALSE(RedoEnabled());
+
+  w->ucToolbarMain_ButtonClick(4);
+  EXPECT_EQ(ColorBytes(), opened);
+  EXPECT_FALSE(UndoEnabled());
+  EXPECT_TRUE(RedoEnabled());
+  EXPECT_FALSE(IsSaved()) << "undone to the opened state, the flag stays as it was";
+  // The canvas works on the restored state: the next stroke does not bring the undone one back.
+  Stroke(2, 20, 9, 20);
+  EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
+  EXPECT_EQ(Mask().hDIB()->Value(5, 20), 0u);
+  w->mnuEdit[0]->trigger();
+
+  w->ucToolbarMain_ButtonClick(5);
+  EXPECT_EQ(ColorBytes(), stroked);
+  EXPECT_TRUE(UndoEnabled());
+  EXPECT_FALSE(RedoEnabled());
+
+  // Saved, then undone: the document is no longer its file, and closing asks.
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  w->mnuEdit[0]->trigger();
+  EXPECT_FALSE(IsSaved());
+  answers = {platform::IDCANCEL};
+  EXPECT_FALSE(Close());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Current icon has been changed.\r\n\r\nSave changes before continuing ?");
+}
+
+// Each format keeps its own place in the history: after a save, undoing in
+// any format that was edited before it is a change.
+TEST_F(Edit, UndoingAnyFormatPastTheSaveCountsAsAChange) {
+  Open({{16, 16, 8}, {32, 32, 8}});
+  Stroke(1, 1, 5, 1);
+  w->ucIconList->SetListIndex(1);
+  Stroke(1, 1, 5, 1);
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  w->ucIconList->SetListIndex(0);
+  w->mnuEdit[0]->trigger();
+  EXPECT_FALSE(IsSaved());
+  w->mnuEdit[1]->trigger();
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  w->ucIconList->SetListIndex(1);
+  w->mnuEdit[0]->trigger();
+  EXPECT_FALSE(IsSaved());
+}
+
+// ---- Clipboard commands and the popup ----
+
+TEST_F(Edit, CopyAndPasteFloatTheSelectionWithTheSelectionTool) {
+  Open({{32, 32, 8}});
+  SetPixel(3, 3, 9);
+  Tool(ToolSelectionFrame);
+  Drag(2, 2, 5, 5);
+  QApplication::clipboard()->clear();
+  w->ucToolbarMain->EnableButton(8, false);
+  w->mnuFrameSelection[3]->trigger();  // the popup's Copy
+  EXPECT_TRUE(platform::IsClipboardDibAvailable());
+  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(8));
+
+  Tool(ToolBrush);
+  w->ucToolbarMain_ButtonClick(8);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
+  EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolSelectionFrame));
+  EXPECT_TRUE(w->fraDrawTools[ToolSelectionFrame]->isVisibleTo(w.get()));
+  EXPECT_EQ(g_lLastTool, ToolBrush) << "Paste is not a choice of tool";
+  int x = 0, y = 0, sw = 0, sh = 0;
+  w->ucIconCanvas->GetSelectionInfo(x, y, sw, sh);
+  EXPECT_EQ(sw, 4);
+  EXPECT_EQ(sh, 4);
+  EXPECT_FALSE(UndoEnabled()) << "a paste changes the format only when merged";
+  w->mnuFrameSelection[0]->trigger();
+  EXPECT_TRUE(UndoEnabled());
+}
+
+TEST_F(Edit, PasteWithoutABitmapOnTheClipboardDoesNothing) {
+  Open({{32, 32, 8}});
+  QApplication::clipboard()->setText("not a picture");
+  QCoreApplication::processEvents();
+  Tool(ToolBrush);
+  w->mnuEdit[5]->trigger();
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolBrush);
+  EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolBrush));
+  EXPECT_FALSE(w->pvHasSelection());
+}
+
+TEST_F(Edit, CutAndClearEraseTheSelectionAndTakeASnapshot) {
+  Open({{32, 32, 8}});
+  SetPixel(3, 3, 9);
+  SetPixel(20, 20, 9);
+  Tool(ToolSelectionFrame);
+  w->mnuEdit[6]->trigger();
+  EXPECT_FALSE(UndoEnabled()) << "Clear without a selection is disabled";
+
+  Drag(2, 2, 5, 5);
+  w->mnuEdit[3]->trigger();
+  EXPECT_EQ(Mask().hDIB()->Value(3, 3), 1u);
+  EXPECT_TRUE(platform::IsClipboardDibAvailable());
+  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_EQ(UndoPosition(0), 2);
+
+  Drag(19, 19, 21, 21);
+  w->mnuEdit[6]->trigger();
+  EXPECT_EQ(Mask().hDIB()->Value(20, 20), 1u);
+  EXPECT_EQ(UndoPosition(0), 3);
+}
+
+TEST_F(Edit, SelectAllFloatsTheWholeFormatWithTheSelectionTool) {
+  Open({{24, 24, 8}});
+  Tool(ToolPencil);
+  w->mnuEdit[8]->trigger();
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
+  EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolSelectionFrame));
+  EXPECT_TRUE(w->fraDrawTools[ToolSelectionFrame]->isVisibleTo(w.get()));
+  EXPECT_EQ(w->pvSelectionText(), "0,0 24x24");
+}
+
+// ---- Canvas switches ----
+
+TEST_F(Edit, TheGridAndAntialiasingSwitchesFollowTheirCheckMarks) {
+  Open({{32, 32, 32}});
+  w->mnuCanvas[1]->trigger();
+  EXPECT_TRUE(w->ucIconCanvas->ShowGrid());
+  w->mnuCanvas[1]->trigger();
+  EXPECT_FALSE(w->ucIconCanvas->ShowGrid());
+
+  cIconCanvasEx& e = w->ucIconCanvas->CanvasEx;
+  w->mnuCanvas[3]->trigger();
+  EXPECT_TRUE(e.Antialias());
+  ShiftKey('A');
+  EXPECT_FALSE(e.Antialias());
+  EXPECT_FALSE(w->mnuCanvas[3]->isChecked());
+
+  // Typing a capital A into the text box switches it too, and the letter
+  // still reaches the box.
+  Tool(ToolText);
+  ASSERT_EQ(w->focusWidget(), w->txtText);
+  w->txtText->clear();
+  ShiftKey('A');
+  EXPECT_TRUE(e.Antialias());
+  EXPECT_TRUE(w->mnuCanvas[3]->isChecked());
+  EXPECT_EQ(w->txtText->text(), "A");
+}
+
+TEST_F(Edit, AntialiasingIsForThirtyTwoBitFormatsOnly) {
+  Open({{32, 32, 8}});
+  EXPECT_FALSE(w->mnuCanvas[3]->isEnabled());
+  ShiftKey('A');
+  EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Antialias());
+  EXPECT_FALSE(w->mnuCanvas[3]->isChecked());
+}
+
+// ---- Effects ----
+
+// Each effect from its menu item and from its Shift key changes the whole
+// 32-bit format as its filter does, leaves the mask and takes one snapshot.
+TEST_F(Edit, EveryEffectRunsFromItsItemAndItsShiftKey) {
+  OpenPicture32();
+  const std::vector<uint8_t> original = ColorBytes(), mask = MaskBytes();
+  // The keys go to the window whatever has the focus, once each.
+  w->ucIconList->setFocus();
+  OpenEffectsMenu(*w);
+  for (const EffectCase& c : Effects()) {
+    SCOPED_TRACE(c.name);
+    cDIB expected;
+    Color().CloneTo(expected);
+    c.filter(expected, w->ucColorA->Color());
+    ASSERT_NE(Bytes(expected), original) << "the picture must show the effect";
+
+    QAction* item = c.item(*w);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(ColorBytes(), Bytes(expected));
+    EXPECT_EQ(MaskBytes(), mask);
+    EXPECT_TRUE(UndoEnabled());
+    w->mnuEdit[0]->trigger();
+    EXPECT_EQ(ColorBytes(), original);
+
+    ShiftKey(c.key);
+    EXPECT_EQ(ColorBytes(), Bytes(expected));
+    // The canvas took the change up: a stroke afterwards keeps it.
+    Stroke(0, 0, 2, 0);
+    EXPECT_EQ(Color().hDIB()->Value(15, 15), expected.hDIB()->Value(15, 15));
+    w->mnuEdit[0]->trigger();
+    w->mnuEdit[0]->trigger();
+    EXPECT_EQ(ColorBytes(), original);
+  }
+}
+
+TEST_F(Edit, EffectsAreRefusedBelowThirtyTwoBits) {
+  for (int bpp : {1, 4, 8, 24}) {
+    SCOPED_TRACE(bpp);
+    TearDown();
+    SetUp();
+    Open({{16, 16, bpp}});
+    SetPixel(2, 2, bpp == 24 ? 0x336699 : 1);
+    const std::vector<uint8_t> before = ColorBytes();
+    OpenEffectsMenu(*w);
+    for (int i : {6, 7, 8, 10}) EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+    for (const EffectCase& c : Effects()) ShiftKey(c.key);
+    for (int i = 0; i < 4; ++i) w->mnuAlpha_Click(i);
+    EXPECT_EQ(ColorBytes(), before);
+    EXPECT_FALSE(UndoEnabled());
+  }
+}
+
+// With a floating selection only the selection changes, and the snapshot
+// waits for the merge; without one the selection tool changes the format.
+TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
+  OpenPicture32();
+  const std::vector<uint8_t> original = ColorBytes();
+  Tool(ToolSelectionFrame);
+  Drag(4, 4, 11, 11);
+  cDIB* floating = w->ucIconCanvas->oFrameSelectionXOR();
+  ASSERT_NE(floating, nullptr);
+  cDIB expected;
+  floating->CloneTo(expected);
+  mARGBFilter::Negative(expected);
+  ShiftKey('N');
+  EXPECT_EQ(Bytes(*floating), Bytes(expected));
+  EXPECT_EQ(ColorBytes(), original);
+  EXPECT_FALSE(UndoEnabled());
+  w->mnuFrameSelection[0]->trigger();
+  EXPECT_NE(ColorBytes(), original);
+  EXPECT_TRUE(UndoEnabled());
+
+  Key(Qt::Key_Escape);
+  ASSERT_FALSE(w->pvHasSelection());
+  const std::vector<uint8_t> merged = ColorBytes();
+  w->mnuAlpha[0]->trigger();
+  EXPECT_NE(ColorBytes(), merged) << "no selection: the whole format";
+  EXPECT_EQ(UndoPosition(0), 3);
+}
+
+// The text tool takes the letters and the Effects menu offers nothing that
+// would act on its text box; colourising needs a colour A.
+TEST_F(Edit, TheEffectsMenuFollowsTheToolAndColourA) {
+  OpenPicture32();
+  const std::vector<uint8_t> original = ColorBytes();
+  Tool(ToolText);
+  OpenEffectsMenu(*w);
+  for (int i : {0, 1, 3, 4, 6, 7, 8, 10}) EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+  ShiftKey('G');
+  EXPECT_EQ(ColorBytes(), original);
+  EXPECT_EQ(w->txtText->text(), "G");
+
+  Tool(ToolPencil);
+  w->ucColorA->SetIsColorScreen(true);
+  w->ucColorA->SetColor(g_lColorScreen);
+  OpenEffectsMenu(*w);
+  EXPECT_FALSE(w->mnuColor[0]->isEnabled());
+  EXPECT_TRUE(w->mnuColor[1]->isEnabled());
+  // The key colourises all the same, with the screen colour.
+  cDIB expected;
+  Color().CloneTo(expected);
+  mARGBFilter::Colorize(expected, g_lColorScreen);
+  ShiftKey('C');
+  EXPECT_EQ(ColorBytes(), Bytes(expected));
+}
+
+// ---- Flips and rotations ----
+
+TEST_F(Edit, FlipsAndRotationsMoveThePixelsAndTakeASnapshot) {
+  struct Case {
+    int item;
+    int x, y;  // where the pixel at (1, 0) of a 32 x 32 format goes
+  } cases[] = {{0, 30, 0}, {1, 1, 31}, {3, 0, 30}, {4, 31, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    TearDown();
+    SetUp();
+    Open({{32, 32, 4}});
+    SetPixel(1, 0, 12);
+    w->mnuEffect[size_t(c.item)]->trigger();
+    EXPECT_EQ(Color().hDIB()->Value(c.x, c.y), 12u);
+    EXPECT_EQ(Mask().hDIB()->Value(c.x, c.y), 0u);
+    EXPECT_EQ(Mask().hDIB()->Value(1, 0), 1u);
+    EXPECT_TRUE(UndoEnabled());
+    w->mnuEdit[0]->trigger();
+    EXPECT_EQ(Color().hDIB()->Value(1, 0), 12u);
+  }
+}
+
+// A non-square format takes its new place in the sorted list with its
+// palette record and a history of its own; the other formats keep theirs.
+TEST_F(Edit, RotatingANonSquareFormatMovesItToItsNewPlace) {
+  Open({{16, 32, 8}, {24, 24, 8}, {32, 16, 4}});
+  SetPixel(0, 0, 9);
+  w->ucIconList->SetListIndex(1);
+  Stroke(1, 1, 6, 1);
+  ASSERT_EQ(UndoPosition(1), 2);
+  w->ucIconList->SetListIndex(0);
+  g_aImagePalette[0].IdxA = 5;
+  const std::vector<uint8_t> palette = g_aImagePalette[0].Palette;
+
+  w->mnuEffect[4]->trigger();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"24x24 256 colors", "32x16 16 colors", "32x16 256 colors"}));
+  EXPECT_EQ(g_nImageIdx, 2);
+  EXPECT_EQ(w->ucIconList->ListIndex(), 2);
+  EXPECT_EQ(w->ucIconCanvas->IconImageIndex(), 2);
+  EXPECT_EQ(Color().hDIB()->Value(31, 0), 9u);
+  EXPECT_EQ(g_aImagePalette[2].IdxA, 5);
+  EXPECT_EQ(g_aImagePalette[2].Palette, palette);
+  EXPECT_EQ(UndoPosition(0), 2) << "the 24 x 24 format keeps its history";
+  EXPECT_EQ(UndoPosition(2), 1);
+  EXPECT_FALSE(UndoEnabled()) << "the states of the old size cannot come back";
+  EXPECT_FALSE(IsSaved());
+  // Its history works from here on.
+  Stroke(2, 2, 8, 2);
+  w->mnuEdit[0]->trigger();
+  EXPECT_EQ(Color().hDIB()->Value(31, 0), 9u);
+  EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
+}
+
+TEST_F(Edit, ARotationThatWouldDuplicateAFormatChangesNothing) {
+  Open({{16, 32, 8}, {32, 16, 8}});
+  SetPixel(0, 0, 9);
+  const std::vector<uint8_t> before = ColorBytes();
+  w->mnuEffect[3]->trigger();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"16x32 256 colors", "32x16 256 colors"}));
+  EXPECT_EQ(ColorBytes(), before);
+  EXPECT_FALSE(UndoEnabled());
+}
+
+TEST_F(Edit, ARotationOfTheFloatingSelectionTurnsOnlyIt) {
+  Open({{32, 32, 8}});
+  const std::vector<uint8_t> before = ColorBytes();
+  Tool(ToolSelectionFrame);
+  Drag(2, 3, 8, 4);
+  ASSERT_EQ(w->pvSelectionText(), "2,3 7x2");
+  w->mnuEffect[3]->trigger();
+  EXPECT_EQ(w->pvSelectionText(), "2,3 2x7");
+  EXPECT_EQ(ColorBytes(), before);
+  EXPECT_FALSE(UndoEnabled());
+}
+
+// ---- Escape ----
+
+TEST_F(Edit, EscapeDropsAFloatingSelectionOnly) {
+  Open({{32, 32, 8}});
+  SetPixel(3, 3, 9);
+  Tool(ToolSelectionFrame);
+  Drag(2, 2, 5, 5);
+  Drag(3, 3, 13, 13);  // moved, not merged
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_EQ(Color().hDIB()->Value(3, 3), 9u);
+  EXPECT_EQ(Color().hDIB()->Value(13, 13), 15u);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
+
+  Tool(ToolPencil);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolPencil);
+  EXPECT_FALSE(UndoEnabled());
+}
+
+// ---- Mask repair ----
+
+TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
+  OpenPicture32();
+  const std::vector<uint8_t> mask = MaskBytes();
+  dialogActions.push_back([](QDialog& d) { static_cast<fMaskFix&>(d).cmdOk()->click(); });
+  OpenEffectsMenu(*w);
+  ASSERT_TRUE(w->mnuEffect[10]->isEnabled());
+  w->mnuEffect[10]->trigger();
+  ASSERT_EQ(dialogs, std::vector<std::string>{"fMaskFix"});
+  const std::vector<uint8_t> repaired = MaskBytes();
+  ASSERT_NE(repaired, mask);
+  EXPECT_EQ(Mask().hDIB()->Value(6, 6), 0u) << "an opaque pixel";
+  EXPECT_TRUE(UndoEnabled());
+
+  Stroke(0, 15, 3, 15);
+  EXPECT_EQ(MaskBytes(), repaired);
+  w->mnuEdit[0]->trigger();
+  w->mnuEdit[0]->trigger();
+  EXPECT_EQ(MaskBytes(), mask);
+}
+
+// Ctrl+Z and Ctrl+Y that a focused text box kept for itself still undo and
+// redo the document; a text box that takes them gets nothing of them.
+TEST_F(Edit, UndoAndRedoKeysActWhileATextBoxHasTheFocus) {
+  Open({{32, 32, 32}});
+  Tool(ToolFloodFill);
+  QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
+  ASSERT_TRUE(w->ucARGBTolerance[0]->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->ucARGBTolerance[0]);
+  w->ucARGBTolerance[0]->SetValue(12);
+  const std::vector<uint8_t> before = ColorBytes();
+  Click(4, 4);
+  ASSERT_NE(ColorBytes(), before);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(ColorBytes(), before);
+  EXPECT_EQ(box->text(), "12");
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(ColorBytes(), before);
+}
