@@ -27,6 +27,8 @@ void pvFillCustomColors() {
 
 }  // namespace
 
+void ResetCustomColors() { m_bCustomColorsSet = false; }
+
 void SetColorDialogHandler(ColorDialogHandler handler) { Handler() = std::move(handler); }
 
 int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen) {

@@ -16,5 +16,9 @@ int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen);
 // Tests stand in for the user: the handler gets the dialog, ready to show,
 // and picks a colour, defines custom colours and accepts or rejects it. A
 // dialog the handler leaves open counts as cancelled.
+// The next dialog fills the custom colours afresh, as the first of a run does;
+// tests start from a new run this way.
+void ResetCustomColors();
+
 using ColorDialogHandler = std::function<void(QColorDialog& dialog)>;
 void SetColorDialogHandler(ColorDialogHandler handler);

@@ -14,6 +14,7 @@ uint32_t ColorRefOf(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.gre
 
 // The custom colours fill once per run, so one test follows a whole run.
 TEST(ColorDialog, ColoursGoInAndOutAsColorRefsAndCustomColoursLastForTheRun) {
+  ResetCustomColors();  // other tests of this process may have shown a dialog already
   g_lColorScreen = 0x00563412;  // red 0x12, green 0x34, blue 0x56
   std::vector<uint32_t> custom;
   uint32_t shownColor = 0;
