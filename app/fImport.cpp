@@ -132,6 +132,9 @@ void fImport::pvRefreshPreview() {
   cDIB& view = m_ucCanvas32->DIB;
   if (!m_oDIBWork.hDIB() || !view.Create(m_oDIBWork.Width(), m_oDIBWork.Height(), 32)) return;
   view.Cls(g_lColorScreen);
+  // The fill is opaque colour: the preview canvas shows its checkerboard
+  // through transparent pixels, and here the screen colour is to show.
+  m_oCanvasEx.MakeOpaque(view);
   m_oDIBWork.Stretch32(view.hdc(), 0, 0, view.Width(), view.Height());
   m_ucCanvas32->Resize();
   m_ucCanvas32->Repaint();

@@ -119,6 +119,6 @@ class fImport : public cLoadedDialog<fImport> {
   uint32_t m_lPickedColor = 0;
   // OK is at work: neither OK nor Cancel nor the close box may start meanwhile.
   bool m_bBusy = false;
-  // Only the mask conversion of the derived formats is used.
+  // For its transparency conversions: the derived formats' masks, the opaque preview.
   cIconCanvasEx m_oCanvasEx;
 };

@@ -104,14 +104,6 @@ class ImportTest : public ::testing::Test {
   QTemporaryDir m_dir;
 };
 
-// Every pixel tells where it is; opaque.
-QImage Coded(int w, int h) {
-  QImage img(w, h, QImage::Format_ARGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | 0x40);
-  return img;
-}
-
 TEST_F(ImportTest, LoadsWithItsCaptionsLayoutAndDesignState) {
   fImport& d = fImport::Get();
   EXPECT_EQ(d.windowTitle(), "导入");
@@ -212,15 +204,29 @@ TEST_F(ImportTest, LoadsFilesAndClipboardBitmapsFittedToThePreview) {
 
 TEST_F(ImportTest, ThePreviewShowsTheImageOverTheScreenColour) {
   g_lColorScreen = 0x0000FF;  // red
-  QImage img = fixtures::Solid(2, 1, 0x800000FFu);  // half-transparent blue
+  QImage img = fixtures::Solid(3, 1, 0x800000FFu);  // half-transparent blue
   img.setPixel(1, 0, 0xFF00FF00u);
+  img.setPixel(2, 0, 0x00000000u);
   ASSERT_TRUE(Load(img));
-  const cDIB& view = fImport::Get().ucPreview()->DIB;
-  ASSERT_EQ(view.Width(), 2);
+  ucCanvas32& canvas = *fImport::Get().ucPreview();
+  const cDIB& view = canvas.DIB;
+  ASSERT_EQ(view.Width(), 3);
   const uint32_t blended = Pixel(view, 0, 0);
   EXPECT_NEAR(int(blended >> 16 & 0xFF), 127, 2);
   EXPECT_NEAR(int(blended & 0xFF), 128, 2);
   EXPECT_EQ(Pixel(view, 1, 0) & 0xFFFFFFu, 0x00FF00u);
+  // Where the image is transparent the screen colour shows, not the canvas's checkerboard.
+  EXPECT_EQ(Pixel(view, 2, 0), 0xFFFF0000u);
+  canvas.SetZoom(6);
+  canvas.Resize();
+  const QImage shown = canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint client = canvas.contentsRect().topLeft();
+  const auto L = canvas.Layout();
+  for (int dy : {0, 3, 5})
+    for (int dx : {0, 2, 5}) {
+      SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+      EXPECT_EQ(shown.pixel(client + QPoint(L.ox + 12 + dx, L.oy + dy)), 0xFFFF0000u);
+    }
 }
 
 // The fitting rules of the 32-bit formats, with and without 展开 and 重取样.
@@ -381,7 +387,7 @@ TEST_F(ImportTest, PickingMakesExactlyThePickedColourTransparentAndRestoreUndoes
     test_input::Move(canvas, at(2));
     test_input::Release(canvas, at(2));
     EXPECT_EQ(work(), (std::vector<uint32_t>{0xFF112233u, 0x80112233u, 0u}));
-    EXPECT_EQ(Pixel(canvas->DIB, 2, 0) & 0xFFFFFFu, 0x96C8FAu) << "the preview shows the screen colour there";
+    EXPECT_EQ(Pixel(canvas->DIB, 2, 0), 0xFF96C8FAu) << "the preview shows the screen colour there";
 
     ClickButton(shown.ucToolbarPreview(), 6);
     EXPECT_EQ(work(), original);
