@@ -72,6 +72,10 @@ void SetBorderStyle(QWidget& Window, int Style) {
 }
 
 void SetComboDropSize(QComboBox& Combo, int DropWidth, int DropHeight) {
+  // Styles that pop the list up over the combo show every item, up to the
+  // screen's height; a list dropped below the combo keeps to the rows asked for.
+  if (!Combo.styleSheet().contains("combobox-popup"))
+    Combo.setStyleSheet(Combo.styleSheet() + "QComboBox { combobox-popup: 0; }");
   Combo.view()->setMinimumWidth(DropWidth);
   // The height given covers the combo and its dropped list, as for a
   // drop-down list box.

@@ -78,16 +78,26 @@ TEST(BorderStyle, AFrameTakesTheStyleAsItsOwn) {
   EXPECT_TRUE(f.children().isEmpty());
 }
 
-TEST(ComboDropSize, WidensTheListAndLimitsItsHeight) {
-  QComboBox combo;
+TEST(ComboDropSize, WidensTheDroppedListAndLimitsItsHeight) {
+  QWidget host;
+  host.resize(300, 100);
+  QComboBox combo(&host);
   for (int i = 0; i < 100; ++i) combo.addItem(QString("Font %1").arg(i));
-  combo.resize(60, combo.sizeHint().height());
+  combo.setGeometry(10, 10, 60, combo.sizeHint().height());
   SetComboDropSize(combo, 200, 300);
-  EXPECT_GE(combo.view()->minimumWidth(), 200);
+  host.show();
+  combo.showPopup();
+  // The list as it drops: at least as wide as asked, and with the combo no
+  // higher than asked, but more than one row short of it.
+  const QWidget* list = combo.view()->window();
+  ASSERT_NE(list, combo.window());
+  ASSERT_TRUE(list->isVisible());
   const int row = combo.view()->sizeHintForRow(0);
   ASSERT_GT(row, 0);
-  EXPECT_LE(combo.maxVisibleItems() * row + combo.sizeHint().height(), 300);
-  EXPECT_GT((combo.maxVisibleItems() + 1) * row + combo.sizeHint().height(), 300);
+  EXPECT_GE(list->width(), 200);
+  EXPECT_LE(list->height() + combo.height(), 300);
+  EXPECT_GT(list->height() + combo.height() + 2 * row, 300);
+  combo.hidePopup();
 }
 
 TEST(PushButtonStyle, DrawsTheButtonAsAStandardPushButton) {
