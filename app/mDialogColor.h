@@ -13,12 +13,12 @@ class QWidget;
 // the custom-colour part expanded (Qt's dialog always shows it).
 int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen);
 
-// Tests stand in for the user: the handler gets the dialog, ready to show,
-// and picks a colour, defines custom colours and accepts or rejects it. A
-// dialog the handler leaves open counts as cancelled.
 // The next dialog fills the custom colours afresh, as the first of a run does;
 // tests start from a new run this way.
 void ResetCustomColors();
 
+// Tests stand in for the user: the handler gets the dialog, ready to show,
+// and picks a colour, defines custom colours and accepts or rejects it. A
+// dialog the handler leaves open counts as cancelled.
 using ColorDialogHandler = std::function<void(QColorDialog& dialog)>;
 void SetColorDialogHandler(ColorDialogHandler handler);
