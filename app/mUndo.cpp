@@ -18,6 +18,9 @@ struct tUndoHistory {
   int16_t Top = 0;       // the highest Position that Redo can reach
   bool Truncated = false;
   int16_t SavedLevel = -1;  // the level whose content the file holds; -1 none
+  // The format was edited after its current state, and that edit's snapshot
+  // could not be written.
+  bool Unrecorded = false;
 };
 
 // The packed header of a snapshot file: width, height, bits per pixel, hot spot.
@@ -261,12 +264,19 @@ void UndoSaveState(int16_t Index) {
   if (!ValidFormat(Index)) return;
   tUndoHistory& h = m_aHistory[size_t(Index)];
   m_bSaved = false;
-  if (!pvWriteSnapshot(Index, h.Position)) {
-    // The edit stays; only this level of history is missing.
+  const bool written = pvWriteSnapshot(Index, h.Position);
+  // The redo states belong to the states the edit has left, also when its
+  // own snapshot is missing.
+  for (int level = written ? h.Position + 1 : h.Position; level <= h.Top; ++level)
+    platform::RemoveFile(pvSnapshotFileName(Index, level));
+  if (!written) {
+    // The edit stays; Undo goes back to the state written last.
+    h.Top = h.Position;
+    h.Unrecorded = h.Position > 0;
     pvTellWriteFailure();
     return;
   }
-  for (int level = h.Position + 1; level <= h.Top; ++level) platform::RemoveFile(pvSnapshotFileName(Index, level));
+  h.Unrecorded = false;
   // The saved state was at or above the level just written over.
   if (h.SavedLevel >= h.Position) h.SavedLevel = -1;
   if (h.Position >= kUndoMaxStates) {
@@ -278,8 +288,12 @@ void UndoSaveState(int16_t Index) {
 }
 
 bool Undo(int16_t Index) {
-  if (!CanUndo(Index) || !pvReadSnapshot(Index, m_aHistory[size_t(Index)].Position - 2)) return false;
-  --m_aHistory[size_t(Index)].Position;
+  if (!CanUndo(Index)) return false;
+  tUndoHistory& h = m_aHistory[size_t(Index)];
+  // An unrecorded edit is undone to the current state, which stays current.
+  if (!pvReadSnapshot(Index, h.Unrecorded ? h.Position - 1 : h.Position - 2)) return false;
+  if (h.Unrecorded) h.Unrecorded = false;
+  else --h.Position;
   return true;
 }
 
@@ -289,7 +303,11 @@ bool Redo(int16_t Index) {
   return true;
 }
 
-bool CanUndo(int16_t Index) { return ValidIndex(Index) && m_aHistory[size_t(Index)].Position > 1; }
+bool CanUndo(int16_t Index) {
+  if (!ValidIndex(Index)) return false;
+  const tUndoHistory& h = m_aHistory[size_t(Index)];
+  return h.Position > 1 || (h.Unrecorded && h.Position > 0);
+}
 
 bool CanRedo(int16_t Index) {
   return ValidIndex(Index) && m_aHistory[size_t(Index)].Position < m_aHistory[size_t(Index)].Top;
@@ -309,7 +327,9 @@ void SetSaved(bool Saved) {
 bool IsAtSavedState() {
   if (!m_bFileFormatsKept || int(m_aHistory.size()) != g_oIcon.Count()) return false;
   return std::all_of(m_aHistory.begin(), m_aHistory.end(),
-                     [](const tUndoHistory& h) { return h.SavedLevel >= 0 && h.SavedLevel == h.Position - 1; });
+                     [](const tUndoHistory& h) {
+                       return h.SavedLevel >= 0 && h.SavedLevel == h.Position - 1 && !h.Unrecorded;
+                     });
 }
 bool IsSaved() { return m_bSaved; }
 

@@ -31,8 +31,9 @@ void UndoInsertImage(int16_t Index);
 void UndoRemoveImage(int16_t Index);
 
 // Snapshot of the format's current content; clears the saved flag. When the
-// file cannot be written the history stays as it was and the user is told
-// once per run.
+// file cannot be written the edit gets no state of its own: Undo goes back
+// to the state before it, nothing is left to redo, and the user is told once
+// per run.
 void UndoSaveState(int16_t Index);
 // Step back or forward one state; false (and nothing changed) when there is
 // none or its snapshot does not fit the format.

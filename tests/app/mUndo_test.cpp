@@ -397,13 +397,38 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenKeepsTheHistoryAndTellsOnce) {
   EXPECT_EQ(UndoPosition(0), 2);
   EXPECT_EQ(UndoTop(0), 2);
   EXPECT_FALSE(IsSaved()) << "the edit itself still counts as a change";
+  EXPECT_FALSE(IsAtSavedState());
   Edit(0, 3);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_EQ(m_styles[0], platform::MB_ICONEXCLAMATION);
   EXPECT_EQ(Mark(0), 3);
+  // Back to the last state the history holds, then further back.
   ASSERT_TRUE(Undo(0));
-  EXPECT_EQ(Mark(0), original) << "the history goes back to the last state it holds";
+  EXPECT_EQ(Mark(0), 1);
+  EXPECT_EQ(UndoPosition(0), 2);
+  EXPECT_TRUE(IsAtSavedState());
+  EXPECT_FALSE(CanRedo(0)) << "the unrecorded edits are gone for good";
+  ASSERT_TRUE(Undo(0));
+  EXPECT_EQ(Mark(0), original);
   EXPECT_EQ(UndoPosition(0), 1);
+}
+
+TEST_F(UndoTest, AnEditWithoutItsSnapshotLeavesNothingToRedo) {
+  Add(16, 16, 8);
+  UndoResetAll();
+  Edit(0, 1);
+  Edit(0, 2);
+  ASSERT_TRUE(Undo(0));
+  ASSERT_TRUE(CanRedo(0));
+  // The edit after the undo would be written over the redo state at level 2.
+  ASSERT_TRUE(platform::RemoveFile(UndoSnapshotFileName(0, 2)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(UndoSnapshotFileName(0, 2))));
+  Edit(0, 7);
+  EXPECT_FALSE(CanRedo(0)) << "redo would put the state the edit left over the edit";
+  EXPECT_FALSE(Redo(0));
+  EXPECT_EQ(Mark(0), 7);
+  ASSERT_TRUE(Undo(0));
+  EXPECT_EQ(Mark(0), 1);
 }
 
 TEST_F(UndoTest, NoFolderMeansNoHistoryButEditingGoesOn) {
