@@ -209,7 +209,6 @@ bool fCapture::pvChooseArea() {
   if (shot.image.isNull() || shot.geometry.isEmpty()) return false;
   m_screen = shot.image;
   m_marked = shot.image.copy();
-  m_screenGeometry = shot.geometry;
   auto* overlay = new cOverlay(*this, shot.geometry);
   m_overlay = overlay;
   m_ptAnchor = m_ptLast = m_ptCursor = overlay->ScreenPixel(QCursor::pos() - shot.geometry.topLeft());

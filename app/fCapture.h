@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
-#include <QRect>
 
 #include "app/mMisc.h"
 
@@ -46,7 +45,6 @@ class fCapture : public cLoadedDialog<fCapture> {
   // The frozen screen with its marks while an area is being chosen, else null.
   QWidget* Overlay() const { return m_overlay; }
   const QImage& MarkedScreen() const { return m_marked; }
-  bool IsCapturing() const { return m_bCapturing; }
 
   void reject() override;
 
@@ -99,7 +97,6 @@ class fCapture : public cLoadedDialog<fCapture> {
   // The grabbed screen, and the same with the marks as the overlay shows it.
   QImage m_screen;
   QImage m_marked;
-  QRect m_screenGeometry;
   QPointer<QWidget> m_overlay;
   QEventLoop* m_pLoop = nullptr;
 };
