@@ -63,6 +63,19 @@ std::unique_ptr<DibSection> BitmapFromDib(const ParsedDib& d) {
   return bmp;
 }
 
+BITMAPINFOHEADER HeaderOf(const DibSection& bmp) {
+  BITMAPINFOHEADER h;
+  h.biWidth = bmp.Width();
+  h.biHeight = bmp.Height();
+  h.biBitCount = uint16_t(bmp.BPP());
+  h.biSizeImage = uint32_t(bmp.SizeBytes());
+  return h;
+}
+
+std::vector<uint8_t> PackDibBlock(const DibSection& bmp) {
+  return PackDibBlock(HeaderOf(bmp), bmp.Table(), bmp.TableSize(), bmp.Bits(), bmp.SizeBytes());
+}
+
 std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries) {
   std::vector<uint8_t> file(14 + block.size());
   file[0] = 0x42;
