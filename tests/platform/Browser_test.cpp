@@ -24,3 +24,24 @@ TEST(Browser, HandsOverOnlyWellFormedAddresses) {
   SetWebPageHandler(nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/page?a=1"});
 }
+
+TEST(Browser, HandsOverOnlyWebPages) {
+  // Another scheme would hand a local file or another program to whatever
+  // handles it, on the word of an address read from the settings file.
+  std::vector<std::string> opened;
+  SetWebPageHandler([&](const std::string& a) { opened.push_back(a); });
+  struct Case { const char* address; bool ok; };
+  const Case cases[] = {
+      {"http://example.org/", true},
+      {"HTTPS://example.org/", true},
+      {"file:///home/user/run.desktop", false},
+      {"smb://host/share", false},
+      {"mailto:someone@example.org", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(OpenWebPage(c.address), c.ok);
+  }
+  SetWebPageHandler(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://example.org/", "HTTPS://example.org/"}));
+}
