@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <string>
+
+#include "platform/MessageBox.h"
 
 namespace bench {
 
@@ -16,5 +20,21 @@ inline void EnsureApp() {
   static char* argv[] = {name, nullptr};
   static QApplication app(argc, argv);
 }
+
+// A run of the editor's own windows kept apart from the user's: its settings
+// and undo files go to a folder of the run, and every message box takes the
+// given answer without being shown.
+struct PrivateRun {
+  QTemporaryDir folder;
+  explicit PrivateRun(int answer) {
+    EnsureApp();
+    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
+    qputenv("TMP", folder.path().toUtf8());
+    platform::SetMessageBoxHandler([answer](const std::string&, int) { return answer; });
+  }
+  ~PrivateRun() { platform::SetMessageBoxHandler(nullptr); }
+  PrivateRun(const PrivateRun&) = delete;
+  PrivateRun& operator=(const PrivateRun&) = delete;
+};
 
 }  // namespace bench

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
-#include <QTemporaryDir>
 
 #include <cstring>
 #include <memory>
@@ -20,14 +19,10 @@
 namespace {
 
 void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
-  bench::EnsureApp();
-  QTemporaryDir folder;
-  qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
-  qputenv("TMP", folder.path().toUtf8());
-  platform::SetMessageBoxHandler([](const std::string&, int) { return platform::IDYES; });
+  const bench::PrivateRun run(platform::IDYES);
 
   const int side = int(state.range(0));
-  const std::string path = folder.filePath("photo.ico").toStdString();
+  const std::string path = run.folder.filePath("photo.ico").toStdString();
   {
     cIcon doc;
     doc.AddFormat(int16_t(side), int16_t(side), 32);
@@ -48,7 +43,6 @@ void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
     window->mnuPalettePredefined[5]->trigger();
   }
   window->Form_Unload();
-  platform::SetMessageBoxHandler(nullptr);
 }
 BENCHMARK(BM_ApplyOptimalPaletteWithDither)->Arg(256)->Unit(benchmark::kMillisecond);
 

@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -22,16 +21,11 @@ namespace {
 constexpr int kSide = 256;
 
 struct EditBench {
-  QTemporaryDir folder;
+  bench::PrivateRun run{platform::IDOK};
   std::unique_ptr<fMain> window;
 
   EditBench() {
-    bench::EnsureApp();
-    // The editor's settings and undo files stay in a folder of this run.
-    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
-    qputenv("TMP", folder.path().toUtf8());
-    platform::SetMessageBoxHandler([](const std::string&, int) { return platform::IDOK; });
-    const std::string path = folder.filePath("large.ico").toStdString();
+    const std::string path = run.folder.filePath("large.ico").toStdString();
     cIcon doc;
     doc.AddFormat(kSide, kSide, 32);
     MakePhotoLike(doc.oXORDIB(0), kSide, kSide);

@@ -3,28 +3,23 @@
 // the palette records and the first redraw of every control.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "bench/BenchApp.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
 struct MainWindowBench {
-  QTemporaryDir folder;
+  bench::PrivateRun run{platform::IDOK};
   std::unique_ptr<fMain> window;
 
   MainWindowBench() {
-    // The editor's settings and undo files stay in a folder of this run.
-    qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
-    qputenv("TMP", folder.path().toUtf8());
-    platform::SetMessageBoxHandler([](const std::string&, int) { return platform::IDOK; });
     window = std::make_unique<fMain>();
     window->Form_Load({});
     window->show();
@@ -34,7 +29,7 @@ struct MainWindowBench {
 
   // A document of formats of every depth, square sides from 64 down.
   std::string Document(int formats) {
-    const std::string path = folder.filePath(QString("doc%1.ico").arg(formats)).toStdString();
+    const std::string path = run.folder.filePath(QString("doc%1.ico").arg(formats)).toStdString();
     cIcon doc;
     const int depths[] = {1, 4, 8, 24, 32};
     for (int i = 0; i < formats; ++i) doc.AddFormat(int16_t(64 - i / 5), int16_t(64 - i / 5), depths[i % 5]);
@@ -44,13 +39,6 @@ struct MainWindowBench {
 };
 
 MainWindowBench& Bench() {
-  if (!QCoreApplication::instance()) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char program[] = "vexa_bench";
-    static char* argv[] = {program, nullptr};
-    static QApplication application(argc, argv);
-  }
   static MainWindowBench bench;
   return bench;
 }

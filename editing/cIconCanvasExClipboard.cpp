@@ -33,10 +33,6 @@ uint32_t ScreenValue(const cDIB& oXOR) {
   return index;
 }
 
-uint32_t RgbOf(uint32_t colorRef) {
-  return (uint32_t(GetRValue(colorRef)) << 16) | (uint32_t(GetGValue(colorRef)) << 8) | GetBValue(colorRef);
-}
-
 // The size a paste takes: the rectangle's, or for an empty rectangle the
 // source fitted into the destination (never enlarged, centred).
 bool PasteSize(const cRect& oRect, int srcW, int srcH, int dstW, int dstH, bool& fitted, int& x, int& y, int& w,
@@ -174,7 +170,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
     cDIB scaled;
     if (!scaled.Create(w, h, 32)) return false;
     StretchWhole(clip, scaled);
-    const uint32_t key = RgbOf(ColorLngB());
+    const uint32_t key = ArgbOf(ColorLngB());
     const tByteView s = pvMapDIBBytes(scaled), c = pvMapDIBBytes(xorNew), m = pvMapDIBBytes(andNew);
     for (int j = 0; j < h; ++j)
       for (int i = 0; i < w; ++i) {
@@ -205,7 +201,7 @@ void cIconCanvasEx::CopySelectionToClipboard(cDIB& oXORDIB, cDIB& oANDDIB) {
   oXORDIB.CloneTo(copy);
   const tByteView c = pvMapDIBBytes(copy), m = pvMapDIBBytes(oANDDIB);
   if (!c) return;
-  const uint32_t value = bpp == 24 ? RgbOf(ColorLngB()) : bpp == 1 ? (ColorIdxB() != 0 ? 1u : 0u) : ColorIdxB();
+  const uint32_t value = bpp == 24 ? ArgbOf(ColorLngB()) : bpp == 1 ? (ColorIdxB() != 0 ? 1u : 0u) : ColorIdxB();
   const int w = std::min(c.Width, m.Width), h = std::min(c.Height, m.Height);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)

@@ -17,11 +17,7 @@ bool cDIB::pvAdopt(std::unique_ptr<DibSection> section) {
   m_hdc = std::make_unique<Dc>();
   m_hDIB = std::move(section);
   m_hOldBitmap = m_hdc->SelectObject(m_hDIB.get());
-  m_header = BITMAPINFOHEADER{};
-  m_header.biWidth = m_hDIB->Width();
-  m_header.biHeight = m_hDIB->Height();
-  m_header.biBitCount = uint16_t(m_hDIB->BPP());
-  m_header.biSizeImage = uint32_t(m_hDIB->SizeBytes());
+  m_header = HeaderOf(*m_hDIB);
   return true;
 }
 
@@ -88,7 +84,7 @@ uintptr_t cDIB::CopyToClipboard() const {
   if (!m_hDIB || !OpenClipboard()) return 0;
   std::vector<uint8_t> block;
   try {
-    block = PackDibBlock(m_header, m_hDIB->Table(), m_hDIB->TableSize(), lpBits(), m_hDIB->SizeBytes());
+    block = PackDibBlock(*m_hDIB);
   } catch (const std::bad_alloc&) {
     CloseClipboard();
     return 0;
@@ -108,8 +104,7 @@ void cDIB::CloneTo(cDIB& oDIB) const {
 
 bool cDIB::Save(const std::string& Filename) const {
   if (!m_hDIB) return false;
-  const std::vector<uint8_t> block =
-      PackDibBlock(m_header, m_hDIB->Table(), m_hDIB->TableSize(), lpBits(), m_hDIB->SizeBytes());
+  const std::vector<uint8_t> block = PackDibBlock(*m_hDIB);
   return WriteFileAtomic(Filename, PackBitmapFile(block, m_hDIB->TableSize()));
 }
 

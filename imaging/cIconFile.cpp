@@ -2,6 +2,7 @@
 #include <new>
 
 #include "imaging/cIcon.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 
 // Reading and writing .ico and .cur files: a 6-byte header, 16-byte directory
@@ -18,10 +19,6 @@ constexpr int64_t kInfoHeaderBytes = 40;
 constexpr int kMaxSide = 256;  // the directory's size bytes cannot say more
 constexpr uint8_t kMaskTable[8] = {0, 0, 0, 0, 255, 255, 255, 0};
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 uint8_t* Put16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
@@ -48,10 +45,10 @@ bool PlanImage(const uint8_t* data, int64_t length, const IconDirEntry& dir, Ima
   if (plan.offset + kInfoHeaderBytes > length || plan.offset + int64_t(dir.dwBytesInRes) > length) return false;
   const uint8_t* h = data + plan.offset;
   // A PNG-compressed image or any other header kind is not a bitmap we can read.
-  if (Read32(h) != kInfoHeaderBytes) return false;
-  const int64_t width = int32_t(Read32(h + 4));
-  const int64_t height = int32_t(Read32(h + 8)) / 2;  // colour rows and mask rows together
-  const int bpp = Read16(h + 14);
+  if (ReadLe32(h) != kInfoHeaderBytes) return false;
+  const int64_t width = int32_t(ReadLe32(h + 4));
+  const int64_t height = int32_t(ReadLe32(h + 8)) / 2;  // colour rows and mask rows together
+  const int bpp = ReadLe16(h + 14);
   if (!IsSupportedDepth(bpp) || width < 1 || width > kMaxSide || height < 1 || height > kMaxSide) return false;
   plan.width = int(width);
   plan.height = int(height);
@@ -72,9 +69,9 @@ bool PlanImage(const uint8_t* data, int64_t length, const IconDirEntry& dir, Ima
 
 bool cIcon::pvReadFile(const uint8_t* data, int64_t length) {
   if (!data || length < kHeaderBytes) return false;
-  m_header.idReserved = Read16(data);
-  m_header.idType = Read16(data + 2);
-  const int count = int16_t(Read16(data + 4));
+  m_header.idReserved = ReadLe16(data);
+  m_header.idType = ReadLe16(data + 2);
+  const int count = int16_t(ReadLe16(data + 4));
   if (count < 1 || kHeaderBytes + kEntryBytes * count > length) return false;
 
   // Check the whole directory before building anything. The decoded images
@@ -90,10 +87,10 @@ bool cIcon::pvReadFile(const uint8_t* data, int64_t length) {
     d.bHeight = e[1];
     d.bColorCount = e[2];
     d.bReserved = e[3];
-    d.wPlanes = Read16(e + 4);
-    d.wBitCount = Read16(e + 6);
-    d.dwBytesInRes = Read32(e + 8);
-    d.dwImageOffset = Read32(e + 12);
+    d.wPlanes = ReadLe16(e + 4);
+    d.wBitCount = ReadLe16(e + 6);
+    d.dwBytesInRes = ReadLe32(e + 8);
+    d.dwImageOffset = ReadLe32(e + 12);
     if (!PlanImage(data, length, d, plans[size_t(i)])) return false;
     total += plans[size_t(i)].bytes;
     if (total > length) return false;

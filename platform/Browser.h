@@ -1,5 +1,6 @@
 // Web pages opened in the default browser. Only the address is handed over:
-// no command line, verb or folder of ours takes part.
+// no command line, verb or folder of ours takes part, and only http and https
+// addresses go, so that no other handler is started on an address's word.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,8 @@
 
 namespace platform {
 
-// False for an empty or malformed address, or when no browser takes it.
+// False for an empty or malformed address, one that is not http or https, or
+// when no browser takes it.
 bool OpenWebPage(const std::string& address);
 
 // Tests stand in for the browser: while set, the handler receives each address.

@@ -5,9 +5,7 @@
 namespace platform {
 
 QBrush CreateCheckerBrush(COLORREF foreground, COLORREF background) {
-  auto argb = [](COLORREF c) {
-    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-  };
+  auto argb = [](COLORREF c) { return 0xFF000000u | ArgbOf(c); };
   QImage tile(8, 8, QImage::Format_RGB32);
   for (int y = 0; y < 8; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(tile.scanLine(y));

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/DibBlock.h"
+#include "platform/QtBridge.h"
 
 namespace platform {
 
@@ -59,8 +60,7 @@ std::unique_ptr<DibSection> BitmapFromImage(QImage img) {
   if (img.format() != QImage::Format_ARGB32) img.convertTo(QImage::Format_ARGB32);
   if (img.isNull()) return nullptr;
   std::unique_ptr<DibSection> bmp = DibSection::Create(img.width(), img.height(), 32);
-  if (!bmp) return nullptr;
-  for (int y = 0; y < img.height(); ++y) std::memcpy(bmp->ImageRow(y), img.constScanLine(y), size_t(img.width()) * 4);
+  if (!bmp || !CopyArgbInto(img, *bmp)) return nullptr;
   return bmp;
 }
 
@@ -152,13 +152,8 @@ std::unique_ptr<DibSection> GetClipboardBitmap() {
 bool GetClipboardDib(std::vector<uint8_t>& block) {
   const std::unique_ptr<DibSection> bmp = GetClipboardBitmap();
   if (!bmp) return false;
-  BITMAPINFOHEADER h;
-  h.biWidth = bmp->Width();
-  h.biHeight = bmp->Height();
-  h.biBitCount = uint16_t(bmp->BPP());
-  h.biSizeImage = uint32_t(bmp->SizeBytes());
   try {
-    block = PackDibBlock(h, bmp->Table(), bmp->TableSize(), bmp->Bits(), bmp->SizeBytes());
+    block = PackDibBlock(*bmp);
   } catch (const std::bad_alloc&) {
     return false;
   }

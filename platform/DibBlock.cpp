@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
+
 namespace platform {
 
 namespace {
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
 }
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 }  // namespace
 
 std::vector<uint8_t> PackDibBlock(const BITMAPINFOHEADER& header, const RGBQUAD* table, int tableEntries,
@@ -63,6 +64,19 @@ std::unique_ptr<DibSection> BitmapFromDib(const ParsedDib& d) {
   return bmp;
 }
 
+BITMAPINFOHEADER HeaderOf(const DibSection& bmp) {
+  BITMAPINFOHEADER h;
+  h.biWidth = bmp.Width();
+  h.biHeight = bmp.Height();
+  h.biBitCount = uint16_t(bmp.BPP());
+  h.biSizeImage = uint32_t(bmp.SizeBytes());
+  return h;
+}
+
+std::vector<uint8_t> PackDibBlock(const DibSection& bmp) {
+  return PackDibBlock(HeaderOf(bmp), bmp.Table(), bmp.TableSize(), bmp.Bits(), bmp.SizeBytes());
+}
+
 std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries) {
   std::vector<uint8_t> file(14 + block.size());
   file[0] = 0x42;
@@ -76,7 +90,7 @@ std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int table
 
 bool ParseBitmapFile(const uint8_t* data, size_t size, ParsedDib& out) {
   if (!data || size < 14 + 40 || data[0] != 0x42 || data[1] != 0x4D) return false;
-  const uint32_t offBits = Get32(data + 10);
+  const uint32_t offBits = ReadLe32(data + 10);
   if (!ParseDibBlock(data + 14, size - 14, out)) return false;
   // Honour the file's own pixel offset when it points elsewhere than right behind the table.
   if (offBits >= 14 + out.header.biSize && offBits != size_t(out.bits - data)) {

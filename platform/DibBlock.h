@@ -32,6 +32,11 @@ struct ParsedDib {
 bool ParseDibBlock(const uint8_t* data, size_t size, ParsedDib& out);
 // A bitmap holding a copy of a parsed block's table and rows; null when it cannot be had.
 std::unique_ptr<DibSection> BitmapFromDib(const ParsedDib& d);
+// The 40-byte header that describes a bitmap's own rows: its size, depth and
+// row bytes, uncompressed.
+BITMAPINFOHEADER HeaderOf(const DibSection& bmp);
+// A block holding a copy of the bitmap: its header, table and rows.
+std::vector<uint8_t> PackDibBlock(const DibSection& bmp);
 
 // A bitmap file is the block behind "BM", the file size, 0 and the pixel offset.
 std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int tableEntries);

@@ -82,8 +82,6 @@ class ValueEncoder {
   uint32_t m_vals[1024];
 };
 
-uint32_t ArgbOf(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
-
 uint32_t ValueOfColorRef(const DibSection& bmp, COLORREF c) {
   return bmp.ValueForColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }

@@ -21,6 +21,10 @@ constexpr COLORREF RGB(uint8_t r, uint8_t g, uint8_t b) {
 constexpr uint8_t GetRValue(COLORREF c) { return uint8_t(c); }
 constexpr uint8_t GetGValue(COLORREF c) { return uint8_t(c >> 8); }
 constexpr uint8_t GetBValue(COLORREF c) { return uint8_t(c >> 16); }
+// A colour as a 32-bit pixel value 0xAARRGGBB, alpha 0.
+constexpr uint32_t ArgbOf(COLORREF c) {
+  return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
 
 struct RGBQUAD {
   uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;

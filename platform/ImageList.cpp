@@ -45,9 +45,7 @@ int ImageList::AddMasked(const DibSection& strip, COLORREF mask) {
   if (n < 1) return -1;
   const int first = Count();
   const int rows = std::min(m_cy, strip.Height());
-  const uint32_t key = mask == CLR_NONE ? 0xFFFFFFFFu
-                                         : (uint32_t(GetRValue(mask)) << 16) | (uint32_t(GetGValue(mask)) << 8) |
-                                               GetBValue(mask);
+  const uint32_t key = mask == CLR_NONE ? 0xFFFFFFFFu : ArgbOf(mask);
   for (int k = 0; k < n; ++k) {
     QImage img(m_cx, m_cy, QImage::Format_ARGB32);
     img.fill(0);

@@ -15,6 +15,7 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
+#include "platform/ByteOrder.h"
 #include "platform/ImageFile.h"
 #include "platform/Isolate.h"
 
@@ -30,13 +31,11 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int16_t SLe16(const uint8_t* p) { return int16_t(Le16(p)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int32_t SLe32(const uint8_t* p) { return int32_t(Le32(p)); }
+int16_t SLe16(const uint8_t* p) { return int16_t(ReadLe16(p)); }
+int32_t SLe32(const uint8_t* p) { return int32_t(ReadLe32(p)); }
 
 bool IsWmfHeader(const uint8_t* p) {
-  const uint16_t type = Le16(p), words = Le16(p + 2), version = Le16(p + 4);
+  const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);
   return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
 }
 
@@ -50,35 +49,35 @@ struct WmfFrame {
 // (or the end of the data); false for anything that does not.
 bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
   size_t at = 0;
-  if (n >= kPlaceableBytes && Le32(d) == kPlaceableKey) {
+  if (n >= kPlaceableBytes && ReadLe32(d) == kPlaceableKey) {
     const int left = SLe16(d + 6), top = SLe16(d + 8), right = SLe16(d + 10), bottom = SLe16(d + 12);
-    frame = WmfFrame{true, right - left, bottom - top, Le16(d + 14)};
+    frame = WmfFrame{true, right - left, bottom - top, ReadLe16(d + 14)};
     if (frame.width < 1 || frame.height < 1 || frame.inch < 1) return false;
     at = kPlaceableBytes;
   }
   if (n - at < kWmfHeaderBytes || !IsWmfHeader(d + at)) return false;
   // The largest record is declared up front; readers size a buffer by it.
-  const uint32_t maxRecordWords = Le32(d + at + 12);
+  const uint32_t maxRecordWords = ReadLe32(d + at + 12);
   if (maxRecordWords > (n - at) / 2) return false;
   at += kWmfHeaderBytes;
   while (n - at >= 6) {
-    const uint64_t bytes = uint64_t(Le32(d + at)) * 2;
+    const uint64_t bytes = uint64_t(ReadLe32(d + at)) * 2;
     if (bytes < 6 || bytes > n - at) return false;
-    if (Le16(d + at + 4) == 0) return true;  // the end record
+    if (ReadLe16(d + at + 4) == 0) return true;  // the end record
     at += size_t(bytes);
   }
   return at == n;
 }
 
 bool ScanEmf(const uint8_t* d, size_t n, int& width, int& height) {
-  if (n < kEmfHeaderBytes || Le32(d) != kEmrHeader || Le32(d + 40) != kEmfSignature) return false;
+  if (n < kEmfHeaderBytes || ReadLe32(d) != kEmrHeader || ReadLe32(d + 40) != kEmfSignature) return false;
   // The bounds are inclusive device pixels.
   const int64_t w = int64_t(SLe32(d + 16)) - SLe32(d + 8) + 1, h = int64_t(SLe32(d + 20)) - SLe32(d + 12) + 1;
   width = int(std::clamp<int64_t>(w, 0, INT32_MAX));
   height = int(std::clamp<int64_t>(h, 0, INT32_MAX));
   size_t at = 0;
   while (n - at >= 8) {
-    const uint32_t type = Le32(d + at), bytes = Le32(d + at + 4);
+    const uint32_t type = ReadLe32(d + at), bytes = ReadLe32(d + at + 4);
     if (bytes < 8 || bytes % 4 != 0 || bytes > n - at) return false;
     if (at == 0 && bytes < kEmfHeaderBytes) return false;
     if (type == kEmrEof) return true;
@@ -189,8 +188,9 @@ class SvgImage final : public GpImage {
 
 MetafileKind DetectMetafile(const uint8_t* data, size_t size) {
   if (!data) return MetafileKind::None;
-  if (size >= kEmfHeaderBytes && Le32(data) == kEmrHeader && Le32(data + 40) == kEmfSignature) return MetafileKind::Emf;
-  if (size >= 4 && Le32(data) == kPlaceableKey) return MetafileKind::Wmf;
+  if (size >= kEmfHeaderBytes && ReadLe32(data) == kEmrHeader && ReadLe32(data + 40) == kEmfSignature)
+    return MetafileKind::Emf;
+  if (size >= 4 && ReadLe32(data) == kPlaceableKey) return MetafileKind::Wmf;
   if (size >= kWmfHeaderBytes && IsWmfHeader(data)) return MetafileKind::Wmf;
   return MetafileKind::None;
 }

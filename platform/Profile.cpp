@@ -90,9 +90,9 @@ std::string Profile::Get(const std::string& section, const std::string& key, con
   return defaultValue;
 }
 
-void Profile::Set(const std::string& section, const std::string& key, const std::string& value) {
+bool Profile::Set(const std::string& section, const std::string& key, const std::string& value) {
   // A line break would end the value early and start lines of its own.
-  if (value.find_first_of("\r\n") != std::string::npos) return;
+  if (value.find_first_of("\r\n") != std::string::npos) return false;
   const std::string pair = key + "=" + value;
   bool inSection = false;
   size_t last = std::string::npos;  // the section's last non-blank line
@@ -105,18 +105,19 @@ void Profile::Set(const std::string& section, const std::string& key, const std:
     } else if (inSection) {
       if (PairOf(m_lines[i], k, v) && SameText(k, key)) {
         m_lines[i] = pair;
-        return;
+        return true;
       }
       if (!Trim(m_lines[i]).empty()) last = i;
     }
   }
   if (last != std::string::npos) {
     m_lines.insert(m_lines.begin() + long(last) + 1, pair);
-    return;
+    return true;
   }
   if (!m_lines.empty() && !Trim(m_lines.back()).empty()) m_lines.emplace_back();
   m_lines.push_back("[" + section + "]");
   m_lines.push_back(pair);
+  return true;
 }
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
@@ -130,8 +131,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& path) {
   Profile p;
   p.Load(path);
-  p.Set(section, key, value);
-  return p.Save(path);
+  return p.Set(section, key, value) && p.Save(path);
 }
 
 }  // namespace platform

@@ -18,8 +18,9 @@ class Profile {
 
   std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
   // Replaces the key in place, or adds it at the end of its section, or adds
-  // the section at the end.
-  void Set(const std::string& section, const std::string& key, const std::string& value);
+  // the section at the end. False, changing nothing, for a value with a line
+  // break, which the file cannot hold.
+  bool Set(const std::string& section, const std::string& key, const std::string& value);
 
   const std::vector<std::string>& Lines() const { return m_lines; }
 
@@ -29,7 +30,8 @@ class Profile {
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& path);
-// Creates the file (and its folder) when missing; false when it cannot be written.
+// Creates the file (and its folder) when missing; false when the value
+// cannot be stored or the file cannot be written.
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& path);
 

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+QColor QColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+COLORREF ColorRefOf(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
 QImage ArgbImageOver(DibSection& bitmap) {
   if (bitmap.BPP() != 32) return QImage();
   return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_ARGB32);

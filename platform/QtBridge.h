@@ -2,12 +2,17 @@
 // byte order (B, G, R, A) and straight alpha but run top-down.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QTransform>
 
 #include "platform/Gdi.h"
 
 namespace platform {
+
+// A colour as an opaque Qt colour, and a Qt colour's red, green and blue as a colour.
+QColor QColorOf(COLORREF c);
+COLORREF ColorRefOf(const QColor& c);
 
 // An image laid over a 32-bit bitmap's own memory: its rows are the stored
 // rows, bottom row first. Draw on it through ImageToMemoryTransform. Null for

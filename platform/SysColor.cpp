@@ -1,6 +1,6 @@
 #include "platform/SysColor.h"
 
-#include <QColor>
+#include "platform/QtBridge.h"
 
 namespace platform {
 
@@ -46,10 +46,7 @@ constexpr int kSchemeSize = int(sizeof(kScheme) / sizeof(kScheme[0]));
 
 }  // namespace
 
-QColor SysQColor(int index) {
-  const COLORREF c = GetSysColor(index);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor SysQColor(int index) { return QColorOf(GetSysColor(index)); }
 
 COLORREF GetSysColor(int index) { return index >= 0 && index < kSchemeSize ? kScheme[index] : 0; }
 

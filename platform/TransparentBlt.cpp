@@ -10,7 +10,7 @@ bool TransparentBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, 
   const int left = std::max({0, -x, -sx}), top = std::max({0, -y, -sy});
   const int right = std::min({w, dst.width() - x, src.width() - sx});
   const int bottom = std::min({h, dst.height() - y, src.height() - sy});
-  const uint32_t keyRgb = (uint32_t(GetRValue(key)) << 16) | (uint32_t(GetGValue(key)) << 8) | GetBValue(key);
+  const uint32_t keyRgb = ArgbOf(key);
   for (int j = top; j < bottom; ++j) {
     const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(sy + j));
     auto* out = reinterpret_cast<uint32_t*>(dst.scanLine(y + j));

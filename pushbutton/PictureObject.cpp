@@ -1,21 +1,22 @@
 #include "pushbutton/PictureObject.h"
 
-PictureRef MakeBitmapPicture(const QImage& image) {
+namespace {
+
+PictureRef MakePicture(int type, QImage image) {
   auto p = std::make_shared<PictureObject>();
-  p->Type = PicTypeBitmap;
-  p->Image = image.convertToFormat(QImage::Format_RGB32);
+  p->Type = type;
+  p->Image = std::move(image);
   return p;
+}
+
+}  // namespace
+
+PictureRef MakeBitmapPicture(const QImage& image) {
+  return MakePicture(PicTypeBitmap, image.convertToFormat(QImage::Format_RGB32));
 }
 
 PictureRef MakeIconPicture(const QImage& image) {
-  auto p = std::make_shared<PictureObject>();
-  p->Type = PicTypeIcon;
-  p->Image = image.convertToFormat(QImage::Format_ARGB32);
-  return p;
+  return MakePicture(PicTypeIcon, image.convertToFormat(QImage::Format_ARGB32));
 }
 
-PictureRef MakeMetafilePicture() {
-  auto p = std::make_shared<PictureObject>();
-  p->Type = PicTypeMetafile;
-  return p;
-}
+PictureRef MakeMetafilePicture() { return MakePicture(PicTypeMetafile, QImage()); }

@@ -13,6 +13,7 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
+#include "platform/QtBridge.h"
 #include "pushbutton/kavobuttonDefs.h"
 
 using namespace kavo;
@@ -42,8 +43,6 @@ Qt::CursorShape PointerShape(int kind) {
     default: return Qt::ArrowCursor;
   }
 }
-
-uint32_t ColorRefOf(const QColor& c) { return platform::RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
 
 }  // namespace
 
@@ -347,7 +346,7 @@ void kavobutton::AmbientChanged(const std::string& Name) {
 uint32_t kavobutton::pvAmbientBackColor() const {
   const QWidget* host = parentWidget();
   if (!host) return pvTranslateColor(kSysButtonFace);
-  return ColorRefOf(host->palette().color(host->backgroundRole()));
+  return platform::ColorRefOf(host->palette().color(host->backgroundRole()));
 }
 
 QFont kavobutton::pvAmbientFont() const {

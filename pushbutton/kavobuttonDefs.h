@@ -1,9 +1,10 @@
 // What the push button's sources share: the system colour values it keeps in
-// its properties and the one rounding rule of its arithmetic.
+// its properties and the editor's one rounding rule (RoundEven) for its arithmetic.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
+
+#include "imaging/Rounding.h"
 
 namespace kavo {
 
@@ -15,8 +16,5 @@ constexpr uint32_t kSysButtonText = 0x80000012u;
 
 // The smallest side of the control in pixels (220 twips).
 constexpr int kMinSide = 15;
-
-// To the nearest integer, halves to even.
-inline int RoundEven(double x) { return int(std::nearbyint(x)); }
 
 }  // namespace kavo

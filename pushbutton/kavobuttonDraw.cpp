@@ -7,6 +7,7 @@
 
 #include "platform/Edge.h"
 #include "platform/FocusRect.h"
+#include "platform/QtBridge.h"
 #include "platform/Region.h"
 #include "platform/SysColor.h"
 #include "platform/TransparentBlt.h"
@@ -23,10 +24,7 @@ namespace {
 constexpr int kDotsPerMetre96 = 3780;
 
 // A COLORREF as the surface's pixel value.
-uint32_t PixelOf(uint32_t c) {
-  return 0xFF000000u | (uint32_t(platform::GetRValue(c)) << 16) | (uint32_t(platform::GetGValue(c)) << 8) |
-         platform::GetBValue(c);
-}
+uint32_t PixelOf(uint32_t c) { return 0xFF000000u | platform::ArgbOf(c); }
 
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
 
@@ -292,7 +290,7 @@ void kavobutton::pvDrawCaptionAndPicture() {
     const QRect box(text.left, text.top, text.right - text.left, text.bottom - text.top);
     QPainter p(&m_surface);
     p.setFont(m_font);
-    p.setPen(QColor(platform::GetRValue(color), platform::GetGValue(color), platform::GetBValue(color)));
+    p.setPen(platform::QColorOf(color));
     p.setClipRect(box);
     p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
   }

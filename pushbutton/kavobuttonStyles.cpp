@@ -91,6 +91,19 @@ void kavobutton::pvDrawStyle2(int State) {
     pvPutCornerPixels(Lt(B, 0.2f));
     return;
   }
+  // The ring of lines of the hot look, which the focus mark repeats in its own
+  // colours: rows 2 and 1, the outer and the inner sides, rows H - 3 and H - 2.
+  auto ring = [&, W = W, H = H](uint32_t row2, uint32_t row1, uint32_t outerSides, uint32_t innerSides,
+                                uint32_t lowInner, uint32_t lowOuter) {
+    pvDrawLine(1, 2, W - 2, 2, row2);
+    pvDrawLine(1, 1, W - 2, 1, row1);
+    pvDrawLine(1, 1, 1, H - 2, outerSides);
+    pvDrawLine(W - 2, 2, W - 2, H - 2, outerSides);
+    pvDrawLine(2, 2, 2, H - 3, innerSides);
+    pvDrawLine(W - 3, 3, W - 3, H - 3, innerSides);
+    pvDrawLine(2, H - 3, W - 2, H - 3, lowInner);
+    pvDrawLine(2, H - 2, W - 2, H - 2, lowOuter);
+  };
   switch (State) {
     case StateNormal:
       pvApplyRegion();
@@ -105,14 +118,7 @@ void kavobutton::pvDrawStyle2(int State) {
     case StateHot:
       pvFillGradient(0, 0, W, H, Lt(B, 0.07f), B, kDown);
       pvFillGradient(0, 0, W, 5, Lt(B, 0.2f), Lt(B, 0.08f), kDown);
-      pvDrawLine(1, 2, W - 2, 2, 0x89D8FD);
-      pvDrawLine(1, 1, W - 2, 1, 0xCFF0FF);
-      pvDrawLine(1, 1, 1, H - 2, 0x49BDF9);
-      pvDrawLine(W - 2, 2, W - 2, H - 2, 0x49BDF9);
-      pvDrawLine(2, 2, 2, H - 3, 0x7AD2FC);
-      pvDrawLine(W - 3, 3, W - 3, H - 3, 0x7AD2FC);
-      pvDrawLine(2, H - 3, W - 2, H - 3, 0x30B3F8);
-      pvDrawLine(2, H - 2, W - 2, H - 2, 0x0097E5);
+      ring(0x89D8FD, 0xCFF0FF, 0x49BDF9, 0x7AD2FC, 0x30B3F8, 0x0097E5);
       break;
     case StatePressed:
       pvFillBox(Lt(B, -0.05f), C);
@@ -125,17 +131,9 @@ void kavobutton::pvDrawStyle2(int State) {
       break;
     default: break;
   }
-  if (m_bParentActive && pvFocusOrDefault() && State != StateHot && State != StatePressed) {
-    // The focus ring sits on the pixels of the hot ring, in light blue.
-    pvDrawLine(1, 2, W - 2, 2, 0xF6D4BC);
-    pvDrawLine(1, 1, W - 2, 1, 0xFFE7CE);
-    pvDrawLine(1, 1, 1, H - 2, 0xE6AF8E);
-    pvDrawLine(W - 2, 2, W - 2, H - 2, 0xE6AF8E);
-    pvDrawLine(2, 2, 2, H - 3, 0xF4D1B8);
-    pvDrawLine(W - 3, 3, W - 3, H - 3, 0xF4D1B8);
-    pvDrawLine(2, H - 3, W - 2, H - 3, 0xE4AD89);
-    pvDrawLine(2, H - 2, W - 2, H - 2, 0xEE8269);
-  }
+  // The focus ring sits on the pixels of the hot ring, in light blue.
+  if (m_bParentActive && pvFocusOrDefault() && State != StateHot && State != StatePressed)
+    ring(0xF6D4BC, 0xFFE7CE, 0xE6AF8E, 0xF4D1B8, 0xE4AD89, 0xEE8269);
   if (m_bParentActive && m_ShowFocusRect && pvFocusOrDefault()) pvDrawFocusRect(RECT{2, 2, W - 2, H - 2});
   pvFrame(C, 0x743C00);
   pvPutCornerPixels(Lt(0x743C00, 0.3f));

@@ -145,8 +145,7 @@ void ucCanvas32::paintEvent(QPaintEvent*) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   } else {
     // Without a picture the control shows its own background, as any empty control does.
-    const COLORREF back = OleTranslateColor(m_backColor);
-    p.fillRect(contentsRect(), QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+    p.fillRect(contentsRect(), QColorOf(OleTranslateColor(m_backColor)));
   }
   drawFrame(&p);
 }

@@ -326,7 +326,7 @@ void ucIconList::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPoint origin = contentsRect().topLeft();
   if (m_buffer.hDIB()) p.drawImage(origin, platform::RgbCopyOf(*m_buffer.hDIB()));
-  else p.fillRect(rect(), QColor(platform::GetRValue(m_faceColor), platform::GetGValue(m_faceColor), platform::GetBValue(m_faceColor)));
+  else p.fillRect(rect(), platform::QColorOf(m_faceColor));
   drawFrame(&p);
 }
 

@@ -11,16 +11,14 @@
 
 #include "platform/Gdi.h"
 #include "platform/NumericText.h"
+#include "platform/QtBridge.h"
 #include "platform/SysColor.h"
 
 using namespace platform;
 
 namespace {
 
-QColor ColorOf(uint32_t oleColor) {
-  const COLORREF c = OleTranslateColor(oleColor);
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
+QColor ColorOf(uint32_t oleColor) { return QColorOf(OleTranslateColor(oleColor)); }
 
 bool TextValue(const QString& text, double& v) { return ParseNumber(text.toStdString(), v); }
 

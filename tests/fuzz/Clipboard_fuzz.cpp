@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/Clipboard.h"
+#include "platform/DibBlock.h"
 #include "platform/Gdi.h"
 
 using namespace platform;
@@ -30,11 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::unique_ptr<DibSection> format = DibSection::Create(32, 32, 8);
   Dc dc;
   dc.SelectObject(format.get());
-  BITMAPINFOHEADER h;
-  h.biWidth = bmp->Width();
-  h.biHeight = bmp->Height();
-  h.biBitCount = uint16_t(bmp->BPP());
-  h.biSizeImage = uint32_t(bmp->SizeBytes());
-  StretchDIBits(dc, 0, 0, 32, 32, 0, 0, bmp->Width(), bmp->Height(), bmp->Bits(), h, bmp->Table(), SRCCOPY);
+  StretchDIBits(dc, 0, 0, 32, 32, 0, 0, bmp->Width(), bmp->Height(), bmp->Bits(), HeaderOf(*bmp), bmp->Table(),
+                SRCCOPY);
   return 0;
 }

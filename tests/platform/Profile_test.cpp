@@ -103,4 +103,19 @@ TEST(Profile, WritingCreatesTheFileAndItsFolder) {
   EXPECT_FALSE(WritePrivateProfileString("Links", "Home", "x", dir.filePath("blocked.ini").toStdString()));
 }
 
+TEST(Profile, AValueThatCannotBeStoredIsReportedAndLeavesTheFileAlone) {
+  QTemporaryDir dir;
+  const std::string path = WriteText(dir, "[Paths]\nOpenSavePath=/a\n");
+  for (const char* value : {"/b\n[Forms]\nMainWidth=1", "/c\r"}) {
+    SCOPED_TRACE(value);
+    Profile p;
+    ASSERT_TRUE(p.Load(path));
+    EXPECT_FALSE(p.Set("Paths", "OpenSavePath", value));
+    EXPECT_FALSE(WritePrivateProfileString("Paths", "OpenSavePath", value, path));
+    EXPECT_EQ(ReadText(path), "[Paths]\nOpenSavePath=/a\n");
+  }
+  Profile p;
+  EXPECT_TRUE(p.Set("Paths", "OpenSavePath", "/d"));
+}
+
 }  // namespace

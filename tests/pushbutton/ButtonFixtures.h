@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "platform/SysColor.h"
 #include "pushbutton/kavobutton.h"
+#include "tests/widgets/MouseKeyInput.h"
 
 namespace button_test {
 
@@ -59,22 +59,13 @@ struct EventLog {
   void Clear() { events.clear(); }
 };
 
-inline void Mouse(QWidget& w, QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QMouseEvent e(type, pos, w.mapToGlobal(pos), button, buttons, mods);
-  QCoreApplication::sendEvent(&w, &e);
-}
-inline void Move(QWidget& w, QPointF pos, Qt::MouseButtons held = Qt::NoButton) {
-  Mouse(w, QEvent::MouseMove, pos, Qt::NoButton, held);
-}
-inline void Press(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
-  Mouse(w, QEvent::MouseButtonPress, pos, b, b);
-}
-inline void Release(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
-  Mouse(w, QEvent::MouseButtonRelease, pos, b, Qt::NoButton);
-}
+// The shared synthetic input, with a plain move holding no button: the button
+// tests hover far more than they drag.
+inline void Move(QWidget& w, QPointF pos, Qt::MouseButtons held = Qt::NoButton) { test_input::Move(&w, pos, held); }
+inline void Press(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) { test_input::Press(&w, pos, b); }
+inline void Release(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) { test_input::Release(&w, pos, b); }
 inline void DoubleClick(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
-  Mouse(w, QEvent::MouseButtonDblClick, pos, b, b);
+  test_input::DoubleClick(&w, pos, b);
 }
 inline void KeyPress(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
   QKeyEvent e(QEvent::KeyPress, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
