@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -39,20 +40,32 @@ class KeyPreview : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWindowType() || watched != m_window.windowHandle())
       return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    // Undo and Redo reach the window as keys only when the focused control
-    // kept their shortcut for itself (a text box undoes its own typing):
-    // they still undo the document, and the control does not see them.
-    const QKeySequence pressed(key.keyCombination());
-    for (QAction* item : {m_window.mnuEdit[0], m_window.mnuEdit[1]}) {
-      if (item->shortcut() != pressed) continue;
-      item->trigger();
-      return true;
-    }
+    if (pvRunEditKey(QKeySequence(key.keyCombination()))) return true;
     m_window.Form_KeyDown(platform::VirtualKeyOf(key), platform::ShiftStateCode(int(key.modifiers())));
     return false;
   }
 
  private:
+  // The Edit menu's keys reach the window only when the focused control kept
+  // them for itself (a text box undoes, copies and pastes its own text), and
+  // the choice of a tool puts the focus in its first option, unasked. Undo
+  // and Redo act on the document whatever holds the focus; the others too,
+  // while they have something to do, unless the text tool's box has the
+  // focus, where they edit the text typed in it. The control does not see a
+  // key that acted.
+  bool pvRunEditKey(const QKeySequence& pressed) {
+    for (size_t i = 0; i < m_window.mnuEdit.size(); ++i) {
+      QAction* item = m_window.mnuEdit[i];
+      if (item->shortcut() != pressed) continue;
+      const bool history = i <= 1;
+      const bool ready = i == 5 ? platform::IsClipboardDibAvailable() : item->isEnabled();
+      if (!history && (!ready || m_window.focusWidget() == m_window.txtText)) return false;
+      item->trigger();
+      return true;
+    }
+    return false;
+  }
+
   fMain& m_window;
 };
 
