@@ -25,7 +25,7 @@ namespace {
 constexpr char kEffectKeys[] = "SBFLCGNOHD";
 constexpr int kColorizeEffect = 4;
 
-bool IsCurrent32() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count() && g_oIcon.BPP(g_nImageIdx) == 32; }
+bool IsCurrent32() { return IsFormatIndex(g_nImageIdx) && g_oIcon.BPP(g_nImageIdx) == 32; }
 
 // Hands every key of the main window to its key handler before the focused
 // control sees it. The window system delivers a key to the top-level window
@@ -95,7 +95,7 @@ void fMain::mnuEdit_Click(int Index) {
   switch (Index) {
     case 0:
     case 1: {
-      if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+      if (!IsFormatIndex(g_nImageIdx)) return;
       if (!(Index == 0 ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
       // A state other than the one in the file is a change to ask about
       // when closing, also right after a save.
@@ -172,7 +172,7 @@ void fMain::mnuEffect_Click(int Index) {
 void fMain::pvRotate(bool Left) {
   // The preview loses what a rotated non-square format no longer covers.
   picPreview->Cls();
-  if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   const int16_t before = g_nImageIdx;
   const int width = g_oIcon.Width(before), height = g_oIcon.Height(before);
   if (ucIconCanvas->oFrameSelectionXOR() || width == height) {
