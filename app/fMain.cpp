@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/AppState.h"
 #include "app/Form1.h"
 #include "app/fCapture.h"
@@ -211,7 +213,9 @@ void fMain::pvBuildDrawToolStrips() {
   chkPickAlpha = check(fraDrawTools[9], "选择不透明度", 0, 4);
 
   lblHotSpot = label(fraDrawTools[10], "Hot spot coord.:", 0, 5);
-  lblHotSpotV = label(fraDrawTools[10], "", 84, 5);
+  // Beside the caption, which the interface font may make wider than its
+  // designed 84 pixels.
+  lblHotSpotV = label(fraDrawTools[10], "", std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
   lblHotSpotV->resize(80, lblHotSpot->height());
 }
 

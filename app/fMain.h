@@ -3,8 +3,8 @@
 // drawing tools, the 1:1 preview, five toolbars, the menus and the status bar.
 // Its handlers live in one source file per area: construction (fMain.cpp),
 // documents and formats (fMainDocuments.cpp), layout (fMainLayout.cpp),
-// palette records (fMainPalette.cpp), colours (fMainColors.cpp) and tools
-// (fMainTools.cpp).
+// palette records (fMainPalette.cpp), colours (fMainColors.cpp), tools
+// (fMainTools.cpp) and the edit, canvas and effect commands (fMainEdit.cpp).
 #pragma once
 
 #include <array>
@@ -33,6 +33,13 @@ class QLineEdit;
 class QMenu;
 class cPalette;
 class fImport;
+struct tImagePalette;
+
+// The document has a format at Index. Handlers can run before the first
+// format exists, and lists report indexes of their own.
+bool IsFormatIndex(int Index);
+// The palette record of the current format; none before the first format.
+tImagePalette* CurrentImagePalette();
 
 // A picture box that keeps what was drawn on it: a surface cleared to its
 // background colour and painted on by its host, shown as it stands.
@@ -215,7 +222,7 @@ class fMain : public QMainWindow {
   void pvRestoreColorsFromPalette();
   void pvCheckPaletteColors();
 
-  // ---- Colours, tools and the canvas: what the start-up and the documents need ----
+  // ---- Colours, tools and the canvas: the handlers the start-up runs ----
   void ucAlphaPicker_Change(uint8_t Value);
   void ucToolbarDrawTools_ButtonClick(int Index);
   void pvShowToolOptions();
@@ -259,7 +266,7 @@ class fMain : public QMainWindow {
   // ---- Clipboard watch ----
   void pvClipboardChanged();
 
-  // ==== Tools, options and canvas events (fMainTools.cpp) ====
+  // ---- Tools, options and canvas events (fMainTools.cpp) ----
   void ucToolbarPixelMask_ButtonClick(int Index);
   void ucToolbarFont_ButtonCheck(int Index);
   void ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
@@ -276,7 +283,7 @@ class fMain : public QMainWindow {
   std::string pvPixelText(int X, int Y);
   // The colour selector's pick into colour A (left button) or B (right).
   void pvPickColor(int Button, int X, int Y);
-  // ==== Edit, canvas and effect commands (fMainEdit.cpp) ====
+  // ---- Edit, canvas and effect commands (fMainEdit.cpp) ----
   void mnuEdit_Click(int Index);
   void mnuFrameSelection_Click(int Index);
   // The grid (1) and antialiasing (3) switches; their check marks have
@@ -294,9 +301,8 @@ class fMain : public QMainWindow {
   // Enhance submenus (0 shadow ... 9 despeckle).
   void pvApplyEffect(int Effect);
   void pvRotate(bool Left);
-  // ==== end of the tools and edit block ====
 
-  // ---- Web pages, and the commands of dialogs not in this build yet ----
+  // ---- Web pages, the about box and the screen capture ----
   void pvShellOpen(const std::string& Target);
   void pvShowAbout();
   void pvScreenCapture();

@@ -23,13 +23,6 @@ namespace {
 
 constexpr char kPaletteFilter[] = "JASC palette|*.pal";
 
-bool HasCurrentFormat() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count(); }
-
-tImagePalette* CurrentRecord() {
-  if (!HasCurrentFormat() || size_t(g_nImageIdx) >= g_aImagePalette.size()) return nullptr;
-  return &g_aImagePalette[size_t(g_nImageIdx)];
-}
-
 // The 256 grey levels in order, entry i being grey i.
 bool IsGreyRamp(const cPalette& oPal) {
   const uint8_t* q = oPal.lpPalette();
@@ -148,7 +141,7 @@ namespace {
 
 // A palette entry chosen as colour A or B: the record, the swatch and the engine.
 void ChooseEntry(fMain& Main, bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
-  if (tImagePalette* record = CurrentRecord()) (IsB ? record->IdxB : record->IdxA) = Index;
+  if (tImagePalette* record = CurrentImagePalette()) (IsB ? record->IdxB : record->IdxA) = Index;
   const uint32_t color = platform::RGB(r, g, B);
   ::ucColor* swatch = IsB ? Main.ucColorB : Main.ucColorA;
   swatch->SetIsColorScreen(false);
@@ -190,7 +183,7 @@ void fMain::ucPalettePicker_MouseOut() {
 }
 
 void fMain::ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
-  if (!HasCurrentFormat()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   const int bpp = g_oIcon.BPP(g_nImageIdx);
   // A table of 2 or 16 entries is the format's fixed set.
   if (bpp < 8) return;
@@ -204,7 +197,7 @@ void fMain::ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uin
   }
   const int32_t c = ShowColorDialog(this, platform::RGB(r, g, B), true);
   if (c < 0) return;
-  tImagePalette* record = CurrentRecord();
+  tImagePalette* record = CurrentImagePalette();
   if (!record || 4 * size_t(Index) + 4 > record->Palette.size()) return;
   uint8_t* q = record->Palette.data() + 4 * size_t(Index);
   q[2] = platform::GetRValue(uint32_t(c));
@@ -244,7 +237,7 @@ void fMain::pvChooseScreenColor() {
 // ---- The Palette menu ----
 
 void fMain::mnuPaletteTop_Click() {
-  if (!HasCurrentFormat()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   int x = 0, y = 0, W = 0, H = 0;
   ucIconCanvas->GetSelectionInfo(x, y, W, H);
   const bool noSelection = W == 0 && H == 0;
@@ -271,7 +264,7 @@ void fMain::mnuPalette_Click(int Index) {
   } else if (Index == 1) {
     const std::string path = ShowFileDialog(this, "", kPaletteFilter, filterIndex, "Save", false, kFileViewList);
     if (path.empty()) return;
-    const tImagePalette* record = CurrentRecord();
+    const tImagePalette* record = CurrentImagePalette();
     if (!record) return;
     cPalette palette;
     palette.Initialize(256);
@@ -282,7 +275,7 @@ void fMain::mnuPalette_Click(int Index) {
 }
 
 void fMain::mnuPalettePredefined_Click(int Index) {
-  if (!HasCurrentFormat()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   cPalette palette;
   switch (Index) {
     case 0:
@@ -313,7 +306,7 @@ void fMain::mnuPalettePredefined_Click(int Index) {
 }
 
 void fMain::pvApplyPalette(cPalette& oPal) {
-  tImagePalette* record = CurrentRecord();
+  tImagePalette* record = CurrentImagePalette();
   // Palettes replace tables of 256 entries or picking palettes only.
   if (!record || !oPal.lpPalette() || g_oIcon.BPP(g_nImageIdx) <= 4) return;
   const int bpp = g_oIcon.BPP(g_nImageIdx);
@@ -345,7 +338,7 @@ void fMain::pvApplyPalette(cPalette& oPal) {
 // ---- Mask repair ----
 
 void fMain::pvShowMaskFix() {
-  if (!HasCurrentFormat()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   fMaskFix& dialog = fMaskFix::Get();
   dialog.FixMask();
   platform::ExecModal(dialog, this);

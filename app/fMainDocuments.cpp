@@ -25,8 +25,6 @@ namespace {
 
 constexpr char kUntitled[] = "[Untitled]";
 
-bool HasFormat(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
-
 std::string LowerTail(const std::string& text, size_t n) {
   std::string tail = text.size() > n ? text.substr(text.size() - n) : text;
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -41,6 +39,8 @@ std::string FolderPart(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsFormatIndex(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
 
 // ---- Commands ----
 
@@ -274,7 +274,7 @@ void fMain::pvFillIconList(int16_t SelectIndex, bool ResetPalettes) {
 void fMain::pvSetItemText() { pvSetItemText(g_nImageIdx); }
 
 void fMain::pvSetItemText(int Index) {
-  if (!HasFormat(Index)) return;
+  if (!IsFormatIndex(Index)) return;
   ucIconList->SetItemText(Index, FormatCaption(g_oIcon.Width(Index), g_oIcon.Height(Index), g_oIcon.BPP(Index)));
 }
 
@@ -321,7 +321,7 @@ bool fMain::IsUntitled() const { return ucIconInfo->TextFile() == kUntitled; }
 
 void fMain::ucIconList_Click() {
   const int index = ucIconList->ListIndex();
-  if (!HasFormat(index)) return;
+  if (!IsFormatIndex(index)) return;
   g_nImageIdx = int16_t(index);
   pvUpdateUndoRedo();
   pvRestoreColorsFromPalette();
@@ -343,7 +343,7 @@ void fMain::pvUpdateUndoRedo() {
 
 void fMain::pvUpdateAlphaControls() {
   // The clipboard watch reports before the first format exists.
-  if (!HasFormat(g_nImageIdx)) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
   mnuCanvas[3]->setEnabled(is32);
   const uint8_t alpha = is32 ? ucAlphaPicker->Value() : 255;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -24,7 +25,7 @@ namespace {
 constexpr char kEffectKeys[] = "SBFLCGNOHD";
 constexpr int kColorizeEffect = 4;
 
-bool IsCurrent32() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count() && g_oIcon.BPP(g_nImageIdx) == 32; }
+bool IsCurrent32() { return IsFormatIndex(g_nImageIdx) && g_oIcon.BPP(g_nImageIdx) == 32; }
 
 // Hands every key of the main window to its key handler before the focused
 // control sees it. The window system delivers a key to the top-level window
@@ -39,20 +40,32 @@ class KeyPreview : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWindowType() || watched != m_window.windowHandle())
       return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    // Undo and Redo reach the window as keys only when the focused control
-    // kept their shortcut for itself (a text box undoes its own typing):
-    // they still undo the document, and the control does not see them.
-    const QKeySequence pressed(key.keyCombination());
-    for (QAction* item : {m_window.mnuEdit[0], m_window.mnuEdit[1]}) {
-      if (item->shortcut() != pressed) continue;
-      item->trigger();
-      return true;
-    }
+    if (pvRunEditKey(QKeySequence(key.keyCombination()))) return true;
     m_window.Form_KeyDown(platform::VirtualKeyOf(key), platform::ShiftStateCode(int(key.modifiers())));
     return false;
   }
 
  private:
+  // The Edit menu's keys reach the window only when the focused control kept
+  // them for itself (a text box undoes, copies and pastes its own text), and
+  // the choice of a tool puts the focus in its first option, unasked. Undo
+  // and Redo act on the document whatever holds the focus; the others too,
+  // while they have something to do, unless the text tool's box has the
+  // focus, where they edit the text typed in it. The control does not see a
+  // key that acted.
+  bool pvRunEditKey(const QKeySequence& pressed) {
+    for (size_t i = 0; i < m_window.mnuEdit.size(); ++i) {
+      QAction* item = m_window.mnuEdit[i];
+      if (item->shortcut() != pressed) continue;
+      const bool history = i <= 1;
+      const bool ready = i == 5 ? platform::IsClipboardDibAvailable() : item->isEnabled();
+      if (!history && (!ready || m_window.focusWidget() == m_window.txtText)) return false;
+      item->trigger();
+      return true;
+    }
+    return false;
+  }
+
   fMain& m_window;
 };
 
@@ -82,7 +95,7 @@ void fMain::mnuEdit_Click(int Index) {
   switch (Index) {
     case 0:
     case 1: {
-      if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+      if (!IsFormatIndex(g_nImageIdx)) return;
       if (!(Index == 0 ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
       // A state other than the one in the file is a change to ask about
       // when closing, also right after a save.
@@ -159,7 +172,7 @@ void fMain::mnuEffect_Click(int Index) {
 void fMain::pvRotate(bool Left) {
   // The preview loses what a rotated non-square format no longer covers.
   picPreview->Cls();
-  if (g_nImageIdx < 0 || g_nImageIdx >= g_oIcon.Count()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   const int16_t before = g_nImageIdx;
   const int width = g_oIcon.Width(before), height = g_oIcon.Height(before);
   if (ucIconCanvas->oFrameSelectionXOR() || width == height) {

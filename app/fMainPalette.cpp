@@ -12,10 +12,10 @@
 
 namespace {
 
-tImagePalette* CurrentRecord() {
-  if (g_nImageIdx < 0 || size_t(g_nImageIdx) >= g_aImagePalette.size()) return nullptr;
-  tImagePalette& record = g_aImagePalette[size_t(g_nImageIdx)];
-  return record.Palette.size() >= 4 ? &record : nullptr;
+// The current record when it holds at least one entry.
+const tImagePalette* CurrentRecord() {
+  const tImagePalette* record = CurrentImagePalette();
+  return record && record->Palette.size() >= 4 ? record : nullptr;
 }
 
 int EntryCount(const tImagePalette& record) { return int(record.Palette.size() / 4); }
@@ -29,6 +29,11 @@ uint32_t EntryColor(const tImagePalette& record, int Index) {
 bool IsEntry(const tImagePalette& record, int Index) { return Index >= 0 && Index < EntryCount(record); }
 
 }  // namespace
+
+tImagePalette* CurrentImagePalette() {
+  if (!IsFormatIndex(g_nImageIdx) || size_t(g_nImageIdx) >= g_aImagePalette.size()) return nullptr;
+  return &g_aImagePalette[size_t(g_nImageIdx)];
+}
 
 void fMain::pvInitImagePalette(int16_t Index) {
   if (Index < 0 || Index >= g_oIcon.Count() || size_t(Index) >= g_aImagePalette.size()) return;

@@ -64,8 +64,6 @@ void fMain::cbShape_Click() {
 
 namespace {
 
-bool HasFormat(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
-
 // A pixel of the current format; the canvas reports pixels outside the image too.
 bool IsInFormat(int X, int Y) {
   return X >= 0 && Y >= 0 && X < g_oIcon.Width(g_nImageIdx) && Y < g_oIcon.Height(g_nImageIdx);
@@ -182,7 +180,7 @@ void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InS
     return;
   }
   // Only a cursor has a hot spot; an icon keeps the planes and bit count there.
-  if (tool != ToolSetHotSpot || g_oIcon.ResourceType() != rtCursor || !HasFormat(g_nImageIdx)) return;
+  if (tool != ToolSetHotSpot || g_oIcon.ResourceType() != rtCursor || !IsFormatIndex(g_nImageIdx)) return;
   if (!IsInFormat(X, Y)) return;
   const bool moved = g_oIcon.HotSpotX(g_nImageIdx) != X || g_oIcon.HotSpotY(g_nImageIdx) != Y;
   g_oIcon.HotSpotX(g_nImageIdx, int16_t(X));
@@ -197,7 +195,7 @@ void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InS
 }
 
 void fMain::ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection) {
-  if (!HasFormat(g_nImageIdx)) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   int xDwn = 0, yDwn = 0, xCur = 0, yCur = 0;
   ucIconCanvas->GetMouseInfo(xDwn, yDwn, xCur, yCur);
   const std::string dragText = PointText(xDwn, yDwn) + " " + std::to_string(std::abs(xCur - xDwn) + 1) + "x" +
@@ -252,7 +250,7 @@ void fMain::ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSel
   const int tool = ucIconCanvas->Tool();
   if (tool == ToolColorSelector) {
     // A release outside the format has no pixel to pick.
-    if (HasFormat(g_nImageIdx) && IsInFormat(X, Y) && (Button == 1 || Button == 2)) pvPickColor(Button, X, Y);
+    if (IsFormatIndex(g_nImageIdx) && IsInFormat(X, Y) && (Button == 1 || Button == 2)) pvPickColor(Button, X, Y);
     ucPalettePicker->SetCursor(0, false);
     ucIconInfo->SetTextInfo3(std::string());
     ucIconInfo->Refresh();
@@ -324,7 +322,7 @@ void fMain::ucIconCanvas_IconChange() {
 }
 
 void fMain::picPreview_Paint() {
-  if (!HasFormat(g_nImageIdx)) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   const int x = platform::RoundToInt((picPreview->ScaleWidth() - g_oIcon.Width(g_nImageIdx)) * 0.5);
   const int y = platform::RoundToInt((picPreview->ScaleHeight() - g_oIcon.Height(g_nImageIdx)) * 0.5);
   {

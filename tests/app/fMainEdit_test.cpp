@@ -37,6 +37,12 @@ class Edit : public CanvasWindow {
 
 std::vector<uint8_t> Bytes(const cDIB& d) { return {d.lpBits(), d.lpBits() + d.Size()}; }
 
+// The window's focus is on the control or on a part of it.
+bool HoldsFocus(const QWidget* control) {
+  const QWidget* focus = control->window()->focusWidget();
+  return focus == control || control->isAncestorOf(focus);
+}
+
 struct EffectCase {
   const char* name;
   std::function<QAction*(fMain&)> item;
@@ -468,7 +474,7 @@ TEST_F(Edit, UndoAndRedoKeysActWhileATextBoxHasTheFocus) {
   Open({{32, 32, 32}});
   Tool(ToolFloodFill);
   QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
-  ASSERT_TRUE(w->ucARGBTolerance[0]->isAncestorOf(w->focusWidget()) || w->focusWidget() == w->ucARGBTolerance[0]);
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
   w->ucARGBTolerance[0]->SetValue(12);
   const std::vector<uint8_t> before = ColorBytes();
   Click(4, 4);
@@ -478,4 +484,44 @@ TEST_F(Edit, UndoAndRedoKeysActWhileATextBoxHasTheFocus) {
   EXPECT_EQ(box->text(), "12");
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_NE(ColorBytes(), before);
+}
+
+// Choosing the fill tool puts the focus in its first tolerance box, which
+// would keep Ctrl+A, Ctrl+C and Ctrl+V for its own few digits: they act on
+// the document there. The text tool's box keeps them for the text typed in
+// it, and a key whose command is disabled stays with the box.
+TEST_F(Edit, EditKeysActOnTheDocumentWhileANumberBoxHasTheFocus) {
+  Open({{32, 32, 32}});
+  SetPixel(3, 3, 0xFF102030);
+  Tool(ToolFloodFill);
+  QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
+  QApplication::clipboard()->clear();
+
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(platform::IsClipboardDibAvailable()) << "the format was copied";
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
+  EXPECT_EQ(w->pvSelectionText(), "0,0 32x32");
+
+  Tool(ToolFloodFill);
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame) << "the copy floats as pasted";
+  EXPECT_TRUE(w->pvHasSelection());
+
+  // No selection to clear: Delete edits the number.
+  Tool(ToolFloodFill);
+  w->ucARGBTolerance[0]->SetValue(12);
+  box->setCursorPosition(0);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(box->text(), "2");
+
+  Tool(ToolText);
+  ASSERT_EQ(w->focusWidget(), w->txtText);
+  w->txtText->setText("Hi");
+  w->txtText->deselect();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(w->ucIconCanvas->Tool(), ToolText);
+  EXPECT_EQ(w->txtText->selectedText(), "Hi");
 }

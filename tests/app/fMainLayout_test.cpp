@@ -1,6 +1,8 @@
 // The main window's layout, its size limits and its font list.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QWheelEvent>
 
 #include "platform/Browser.h"
@@ -72,6 +74,27 @@ TEST_F(MainWindow, LaysOutTheControlsWithoutOverlapAtEverySize) {
       EXPECT_FALSE(strip->geometry().intersects(w->ucIconCanvas->geometry()));
       EXPECT_FALSE(strip->geometry().intersects(w->ucPalettePicker->geometry()));
     }
+  }
+}
+
+// The captions take the interface font, which may be wider than the one the
+// strips were drawn for: no caption runs under the control beside it.
+TEST_F(MainWindow, NoOptionOfAToolStripCoversAnother) {
+  Load();
+  for (int i = 1; i <= fMain::kDrawToolStrips; ++i) {
+    SCOPED_TRACE(i);
+    const QFrame* strip = w->fraDrawTools[size_t(i)];
+    std::vector<QRect> parts;
+    for (const QWidget* part : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      // A caption needs its text's width, whatever its box was given.
+      QRect r = part->geometry();
+      if (auto* label = qobject_cast<const QLabel*>(part)) r.setWidth(std::max(1, label->sizeHint().width()));
+      if (auto* check = qobject_cast<const QCheckBox*>(part)) r.setWidth(check->sizeHint().width());
+      parts.push_back(r);
+    }
+    for (size_t a = 0; a < parts.size(); ++a)
+      for (size_t b = a + 1; b < parts.size(); ++b)
+        EXPECT_FALSE(parts[a].intersects(parts[b])) << "parts " << a << " and " << b;
   }
 }
 

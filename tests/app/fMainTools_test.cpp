@@ -236,8 +236,12 @@ TEST_F(Tools, TheColourSelectorReadsAndPicksAtEveryDepth) {
     EXPECT_EQ(swatch->Color(), c.color);
     EXPECT_EQ(swatch->IsColorScreen(), c.screen);
     EXPECT_EQ(c.button == 1 ? e.IsAScreen() : e.IsBScreen(), c.screen);
-    if (!c.screen) EXPECT_EQ(c.button == 1 ? e.ColorLngA() : e.ColorLngB(), c.color);
-    if (!c.screen && c.bpp <= 8) EXPECT_EQ(c.button == 1 ? e.ColorIdxA() : e.ColorIdxB(), c.value);
+    if (!c.screen) {
+      EXPECT_EQ(c.button == 1 ? e.ColorLngA() : e.ColorLngB(), c.color);
+    }
+    if (!c.screen && c.bpp <= 8) {
+      EXPECT_EQ(c.button == 1 ? e.ColorIdxA() : e.ColorIdxB(), c.value);
+    }
     EXPECT_EQ(e.SwapColors(), c.button == 2);
     EXPECT_FALSE(w->ucPalettePicker->CursorShown());
     EXPECT_EQ(Info3(), "");
