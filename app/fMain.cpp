@@ -21,6 +21,7 @@
 #include "app/Form1.h"
 #include "app/fCapture.h"
 #include "app/mMain.h"
+#include "app/mMisc.h"
 #include "app/mSettings.h"
 #include "app/mUndo.h"
 #include "platform/Browser.h"
@@ -76,11 +77,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 fMain::fMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(kProductName);
-  // The platform's interface font at the designed size; the Chinese captions
-  // take their glyphs from whichever installed font has them.
-  QFont f = QApplication::font();
-  f.setPointSizeF(8.25);
-  setFont(f);
+  setFont(DesignFont());
   resize(637, 511);
   pvBuildControls();
   pvBuildMenus();

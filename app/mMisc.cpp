@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -84,14 +85,19 @@ void SetComboDropSize(QComboBox& Combo, int DropWidth, int DropHeight) {
   Combo.setMaxVisibleItems(std::max(1, (DropHeight - Combo.sizeHint().height()) / row));
 }
 
+QFont DesignFont() {
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), font.family()});
+  font.setPointSizeF(8.25);
+  return font;
+}
+
 void SetFixedDialogFrame(QDialog& Dialog, const std::string& Caption, int Width, int Height) {
   Dialog.setWindowTitle(QString::fromStdString(Caption));
   // Whether the caption shows an icon is the window manager's choice.
   Dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                         Qt::MSWindowsFixedSizeDialogHint);
-  QFont font("Tahoma");
-  font.setPointSizeF(8.25);
-  Dialog.setFont(font);
+  Dialog.setFont(DesignFont());
   Dialog.setFixedSize(Width, Height);
 }
 

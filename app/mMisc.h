@@ -8,6 +8,7 @@
 
 class QCloseEvent;
 class QComboBox;
+class QFont;
 class QPushButton;
 class QWidget;
 
@@ -20,8 +21,13 @@ void SetBorderStyle(QWidget& Window, int Style);
 // pixels high together with the combo itself.
 void SetComboDropSize(QComboBox& Combo, int DropWidth, int DropHeight);
 
+// The windows' designed font: Tahoma 8.25 where it is installed, else a face
+// of nearly its widths, so that texts fit the designed layouts; Chinese
+// captions take their glyphs from whichever installed font has them.
+QFont DesignFont();
+
 // A fixed dialog: the caption, a client area of width x height pixels at 96
-// dpi, Tahoma 8.25, a close box and no minimise or maximise box.
+// dpi, the designed font, a close box and no minimise or maximise box.
 void SetFixedDialogFrame(QDialog& Dialog, const std::string& Caption, int Width, int Height);
 // A 70 x 26 command button at (Left, Top), drawn as a standard push button.
 QPushButton* MakeDialogButton(QDialog& Dialog, const std::string& Caption, int Left, int Top);

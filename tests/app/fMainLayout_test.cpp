@@ -1,6 +1,7 @@
 // The main window's layout, its size limits and its font list.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QWheelEvent>
@@ -8,6 +9,7 @@
 #include "platform/Browser.h"
 
 #include "tests/app/fMainFixture.h"
+#include "widgets/ucIconInfo.h"
 
 using namespace mainfx;
 
@@ -95,6 +97,24 @@ TEST_F(MainWindow, NoOptionOfAToolStripCoversAnother) {
     for (size_t a = 0; a < parts.size(); ++a)
       for (size_t b = a + 1; b < parts.size(); ++b)
         EXPECT_FALSE(parts[a].intersects(parts[b])) << "parts " << a << " and " << b;
+  }
+}
+
+// The status bar's panels are as wide as the layout gives them; the window's
+// font must let the longest texts of each panel fit, or the user reads a cut
+// number ("Index: 1" for 19).
+TEST_F(MainWindow, TheLongestStatusTextsFitTheirPanels) {
+  Load();
+  const QFontMetrics m(w->ucIconInfo->font());
+  struct Case { int panel; const char* text; };
+  const Case cases[] = {
+      {3, "64,64 64x64"},
+      {4, "RGB: 255,255,255 Index: 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const platform::RECT r = w->ucIconInfo->TextRect(c.panel);
+    EXPECT_LE(m.horizontalAdvance(QString::fromLatin1(c.text)), r.right - r.left);
   }
 }
 
