@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vexa");
-  QApplication::setApplicationDisplayName("Vexa");
   QApplication::setPalette(platform::SchemePalette());
 
   auto* window = new fMain;
