@@ -31,7 +31,9 @@ bool SyncFolderOf(const QString& file) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
   QFile f(Path(path));
-  if (path.empty() || !f.open(QIODevice::ReadOnly)) return false;
+  // Only regular files: opening a pipe or a device named as a document would
+  // wait for a writer, or read without end.
+  if (path.empty() || !QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) return false;
   const int64_t n = f.size();
   if (n < 0 || n > maxBytes) return false;
   try {

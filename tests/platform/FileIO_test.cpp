@@ -67,3 +67,19 @@ TEST(FileIO, SafeWriteSyncsTheFolderAfterTheRename) {
   EXPECT_TRUE(syncedAfterRename) << syncs.size() << " folder syncs";
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ico"});
 }
+
+// A pipe or a folder named where a document is expected is refused at once,
+// instead of waiting for a writer that never comes.
+TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string fifo = dir.filePath("pipe.ico").toStdString();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> out;
+  EXPECT_FALSE(platform::ReadWholeFile(fifo, out));
+  EXPECT_FALSE(platform::ReadWholeFile(dir.path().toStdString(), out));
+  const std::string file = dir.filePath("a.ico").toStdString();
+  ASSERT_TRUE(platform::WriteFileAtomic(file, {1, 2, 3}));
+  EXPECT_TRUE(platform::ReadWholeFile(file, out));
+  EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3}));
+}
