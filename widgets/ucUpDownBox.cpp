@@ -67,7 +67,9 @@ void ucUpDownBox::pvApplyColors() {
   setAutoFillBackground(true);
   QPalette text = SchemePalette();
   text.setColor(QPalette::Base, ColorOf(m_backColor));
-  text.setColor(QPalette::Text, ColorOf(m_foreColor));
+  // A disabled box keeps the scheme's grey text, so it reads as disabled.
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    text.setColor(g, QPalette::Text, ColorOf(m_foreColor));
   m_txtValue->setPalette(text);
 }
 

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include "MouseKeyInput.h"
+#include "platform/SysColor.h"
 
 using namespace test_input;
 
@@ -249,6 +251,25 @@ TEST(ucUpDownBox, EnabledReachesBothChildren) {
   EXPECT_FALSE(b.w.Enabled());
   EXPECT_FALSE(b.w.txtValue()->isEnabled());
   EXPECT_FALSE(b.w.ucBar()->isEnabled());
+}
+
+// A disabled box shows its number in the scheme's grey, as other disabled
+// controls do; the chosen text colour returns with the enabling.
+TEST(ucUpDownBox, DisabledBoxShowsItsNumberGreyed) {
+  Box b;
+  b.w.SetForeColor(0x000000FFu);  // red
+  const QImage on = b.w.txtValue()->grab().toImage();
+  b.w.SetEnabled(false);
+  const QImage off = b.w.txtValue()->grab().toImage();
+  auto has = [](const QImage& img, QRgb c) {
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixel(x, y) == c) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(on, qRgb(255, 0, 0)));
+  EXPECT_FALSE(has(off, qRgb(255, 0, 0)));
+  EXPECT_TRUE(has(off, platform::SysQColor(platform::COLOR_GRAYTEXT).rgb()));
 }
 
 TEST(ucUpDownBox, GainingFocusSelectsTheWholeText) {
