@@ -220,6 +220,9 @@ void ucToolbar::pvUpdateButton(int i, bool inside, int button, Action action) {
       }
       break;
   }
+  // Whatever made the button hot, the timer returns it once the pointer is
+  // off the bar, also when no hover move came before a press.
+  if (inside && !m_timer.isActive()) m_timer.start();
   if (b.State != was.State || b.Checked != was.Checked || b.Hot != was.Hot) pvRedrawButton(i);
   if (action == Action::Release && inside && button == 1) {
     const bool checkedChanged = m_buttons[size_t(i - 1)].Checked != was.Checked;

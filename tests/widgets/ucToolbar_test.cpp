@@ -585,4 +585,21 @@ TEST(ucToolbarTimer, TickReturnsTheHotButtonToNormalOncePointerLeaves) {
   EXPECT_FALSE(bar.tb.Button(2).Hot);
 }
 
+// A quick hand moves onto a button in one step and clicks it: the button it
+// left raised still returns to normal once the pointer is off the bar.
+TEST(ucToolbarTimer, AButtonClickedAfterOneMoveReturnsToNormalOncePointerLeaves) {
+  Bar bar("BB", 2);
+  bool over = true;
+  bar.tb.SetPointerOverBarProbe([&] { return over; });
+  Move(bar.tb, Centre(bar.tb, 1));
+  Press(bar.tb, Centre(bar.tb, 1));
+  Release(bar.tb, Centre(bar.tb, 1));
+  EXPECT_EQ(bar.tb.Button(1).State, ButtonStateRaised);
+  EXPECT_TRUE(bar.tb.HoverTimerActive());
+  over = false;
+  bar.tb.HoverTick();
+  EXPECT_EQ(bar.tb.Button(1).State, ButtonStateFlat);
+  EXPECT_FALSE(bar.tb.HoverTimerActive());
+}
+
 }  // namespace
