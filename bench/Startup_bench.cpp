@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -102,14 +103,21 @@ class Child {
   // One line of output without its end; false at the end of the output, or
   // when the child has been silent for a while (a hung start is no figure).
   bool ReadLine(std::string& line) {
-    line.clear();
-    char c;
-    pollfd ready{m_out, POLLIN, 0};
-    while (m_out >= 0 && poll(&ready, 1, kSilenceMs) == 1 && read(m_out, &c, 1) == 1) {
-      if (c == '\n') return true;
-      line += c;
+    size_t end;
+    while ((end = m_pending.find('\n')) == std::string::npos) {
+      pollfd ready{m_out, POLLIN, 0};
+      char chunk[4096];
+      const ssize_t n = m_out >= 0 && poll(&ready, 1, kSilenceMs) == 1 ? read(m_out, chunk, sizeof chunk) : 0;
+      if (n <= 0) {
+        line = std::move(m_pending);
+        m_pending.clear();
+        return !line.empty();
+      }
+      m_pending.append(chunk, size_t(n));
     }
-    return !line.empty();
+    line = m_pending.substr(0, end);
+    m_pending.erase(0, end + 1);
+    return true;
   }
 
   // Waits for the end and gives its exit code, -1 when it did not exit.
@@ -127,6 +135,7 @@ class Child {
   pid_t m_pid = -1;
   int m_out = -1;
   int64_t m_started = 0;
+  std::string m_pending;
 };
 
 // An X server on a display number it picks itself, started on first use
@@ -152,6 +161,13 @@ class XServer {
 };
 
 std::string Executable(const char* path) { return access(path, X_OK) == 0 ? path : std::string(); }
+
+// The editor to time: the one built here, or another build named by
+// VEXA_STARTUP_EDITOR, so that two builds can be compared in one session.
+std::string Editor() {
+  const char* other = std::getenv("VEXA_STARTUP_EDITOR");
+  return Executable(other && *other ? other : VEXA_EXECUTABLE);
+}
 
 // The stages the editor marks, in the order it passes them.
 constexpr const char* kStages[] = {"main", "application", "window", "loaded", "painted"};
@@ -184,8 +200,9 @@ enum class Platform { Offscreen, X11 };
 
 // Each counter is the time in milliseconds spent reaching that mark since
 // the one before: "main" holds the loader, relocation and static constructors.
+// A null program is the editor.
 void BM_StartupToFirstPaint(benchmark::State& state, const char* program, Platform platform) {
-  const std::string path = Executable(program);
+  const std::string path = program ? Executable(program) : Editor();
   if (path.empty()) return state.SkipWithError("the program is not built");
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "DISPLAY"};
   if (platform == Platform::X11) {
@@ -220,9 +237,9 @@ void MedianOfRuns(benchmark::internal::Benchmark* b) {
 }
 #define STARTUP_BENCHMARK(name, program, platform) \
   BENCHMARK_CAPTURE(BM_StartupToFirstPaint, name, program, platform)->Apply(MedianOfRuns)
-STARTUP_BENCHMARK(Editor_Offscreen, VEXA_EXECUTABLE, Platform::Offscreen);
+STARTUP_BENCHMARK(Editor_Offscreen, nullptr, Platform::Offscreen);
 STARTUP_BENCHMARK(BareWindow_Offscreen, VEXA_BARE_WINDOW, Platform::Offscreen);
-STARTUP_BENCHMARK(Editor_X11, VEXA_EXECUTABLE, Platform::X11);
+STARTUP_BENCHMARK(Editor_X11, nullptr, Platform::X11);
 STARTUP_BENCHMARK(BareWindow_X11, VEXA_BARE_WINDOW, Platform::X11);
 
 // The shared libraries that the editor loads from exec to its first painted
@@ -231,7 +248,7 @@ STARTUP_BENCHMARK(BareWindow_X11, VEXA_BARE_WINDOW, Platform::X11);
 const std::vector<std::string>& StartupLibraries() {
   static const std::vector<std::string> found = [] {
     std::vector<std::string> libs;
-    const std::string vexa = Executable(VEXA_EXECUTABLE);
+    const std::string vexa = Editor();
     if (vexa.empty()) return libs;
     platform::PrivateFolder folder(platform::TemporaryBase());
     std::vector<std::string> env = {"LD_DEBUG=files", "VEXA_STARTUP_MARKS=1", "XDG_CONFIG_HOME=" + folder.Path(),
