@@ -1,5 +1,7 @@
 #include "platform/Metafile.h"
 
+#include <dlfcn.h>
+
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
@@ -86,17 +88,77 @@ bool ScanEmf(const uint8_t* d, size_t n, int& width, int& height) {
   return at == n;
 }
 
+// The converters serve only the import of a metafile, so they are loaded
+// with the first one read instead of with the program, whose every start
+// would pay for them. A library counts as loaded when all its entry points
+// the reader uses are there.
+class Library {
+ public:
+  explicit Library(const char* soname) : m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+  template <typename Function>
+  bool Find(Function*& entry, const char* name) const {
+    entry = m_handle ? reinterpret_cast<Function*>(dlsym(m_handle, name)) : nullptr;
+    return entry != nullptr;
+  }
+
+ private:
+  void* m_handle;
+};
+#define VEXA_FIND(name) library.Find(name, #name)
+
+struct WmfLibrary {
+  decltype(::wmf_api_create)* wmf_api_create = nullptr;
+  decltype(::wmf_api_destroy)* wmf_api_destroy = nullptr;
+  decltype(::wmf_mem_open)* wmf_mem_open = nullptr;
+  decltype(::wmf_scan)* wmf_scan = nullptr;
+  decltype(::wmf_display_size)* wmf_display_size = nullptr;
+  decltype(::wmf_play)* wmf_play = nullptr;
+  decltype(::wmf_stream_create)* wmf_stream_create = nullptr;
+  decltype(::wmf_stream_destroy)* wmf_stream_destroy = nullptr;
+  decltype(::wmf_svg_function)* wmf_svg_function = nullptr;
+  bool loaded = false;
+
+  WmfLibrary() {
+    const Library library(VEXA_LIBWMF_SONAME);
+    loaded = VEXA_FIND(wmf_api_create) && VEXA_FIND(wmf_api_destroy) && VEXA_FIND(wmf_mem_open) &&
+             VEXA_FIND(wmf_scan) && VEXA_FIND(wmf_display_size) && VEXA_FIND(wmf_play) &&
+             VEXA_FIND(wmf_stream_create) && VEXA_FIND(wmf_stream_destroy) && VEXA_FIND(wmf_svg_function);
+  }
+};
+
+struct EmfLibrary {
+  decltype(::emf2svg)* emf2svg = nullptr;
+  bool loaded = false;
+
+  EmfLibrary() {
+    const Library library(VEXA_EMF2SVG_SONAME);
+    loaded = VEXA_FIND(emf2svg);
+  }
+};
+#undef VEXA_FIND
+
+// Loaded by the program itself, before the isolated child starts, so the
+// child only calls into libraries that are already in place.
+const WmfLibrary& Wmf() {
+  static const WmfLibrary library;
+  return library;
+}
+const EmfLibrary& Emf() {
+  static const EmfLibrary library;
+  return library;
+}
+
 // Runs in the isolated child: libwmf's SVG device over the data.
-bool WmfToSvg(const uint8_t* data, size_t size, const WmfFrame& frame, std::string& svg) {
+bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const WmfFrame& frame, std::string& svg) {
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
-  options.function = wmf_svg_function;
+  options.function = lib.wmf_svg_function;
   const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-  if (wmf_api_create(&api, flags, &options) != wmf_E_None) return false;
+  if (lib.wmf_api_create(&api, flags, &options) != wmf_E_None) return false;
   std::vector<unsigned char> bytes(data, data + size);
-  bool ok = wmf_mem_open(api, bytes.data(), long(size)) == wmf_E_None;
+  bool ok = lib.wmf_mem_open(api, bytes.data(), long(size)) == wmf_E_None;
   wmfD_Rect box{};
-  ok = ok && wmf_scan(api, 0, &box) == wmf_E_None;
+  ok = ok && lib.wmf_scan(api, 0, &box) == wmf_E_None;
   unsigned int w = 0, h = 0;
   if (frame.placeable) {
     // The whole frame, not only the part that is drawn on; the player works in points.
@@ -106,29 +168,29 @@ bool WmfToSvg(const uint8_t* data, size_t size, const WmfFrame& frame, std::stri
     w = unsigned(std::nearbyint(frame.width * 96.0 / frame.inch));
     h = unsigned(std::nearbyint(frame.height * 96.0 / frame.inch));
   } else if (ok) {
-    ok = wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None;
+    ok = lib.wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None;
   }
   if (ok) {
     wmf_svg_t* device = WMF_SVG_GetData(api);
-    device->out = wmf_stream_create(api, nullptr);
+    device->out = lib.wmf_stream_create(api, nullptr);
     static char description[] = "";
     device->Description = description;
     device->bbox = box;
     device->width = w;
     device->height = h;
     device->flags |= WMF_SVG_INLINE_IMAGES;
-    ok = device->out && wmf_play(api, 0, &box) == wmf_E_None;
+    ok = device->out && lib.wmf_play(api, 0, &box) == wmf_E_None;
     char* text = nullptr;
     unsigned long length = 0;
-    if (device->out) wmf_stream_destroy(api, device->out, &text, &length);
+    if (device->out) lib.wmf_stream_destroy(api, device->out, &text, &length);
     if (ok && text) svg.assign(text, length);
   }
-  wmf_api_destroy(api);
+  lib.wmf_api_destroy(api);
   return ok && !svg.empty();
 }
 
 // Runs in the isolated child: libemf2svg over the data.
-bool EmfToSvg(const uint8_t* data, size_t size, std::string& svg) {
+bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::string& svg) {
   std::vector<char> bytes(data, data + size);
   static char nameSpace[] = "";
   generatorOptions options{};
@@ -136,7 +198,7 @@ bool EmfToSvg(const uint8_t* data, size_t size, std::string& svg) {
   options.svgDelimiter = true;
   char* text = nullptr;
   size_t length = 0;
-  const int r = emf2svg(bytes.data(), size, &text, &length, &options);
+  const int r = lib.emf2svg(bytes.data(), size, &text, &length, &options);
   if (r != 0 && text) svg.assign(text, length);
   std::free(text);
   return !svg.empty();
@@ -214,13 +276,18 @@ std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxS
         h = int(std::nearbyint(frame.height * 96.0 / frame.inch));
         if (refuseSize(w, h)) return nullptr;
       }
-      if (!RunIsolated([&](std::string& out) { return WmfToSvg(data, size, frame, out); }, svg)) return nullptr;
+      const WmfLibrary& lib = Wmf();
+      if (!lib.loaded || !RunIsolated([&](std::string& out) { return WmfToSvg(lib, data, size, frame, out); }, svg))
+        return nullptr;
       break;
     }
-    case MetafileKind::Emf:
+    case MetafileKind::Emf: {
       if (!ScanEmf(data, size, w, h) || refuseSize(w, h)) return nullptr;
-      if (!RunIsolated([&](std::string& out) { return EmfToSvg(data, size, out); }, svg)) return nullptr;
+      const EmfLibrary& lib = Emf();
+      if (!lib.loaded || !RunIsolated([&](std::string& out) { return EmfToSvg(lib, data, size, out); }, svg))
+        return nullptr;
       break;
+    }
     case MetafileKind::None:
       return nullptr;
   }

@@ -1,9 +1,13 @@
 #include "platform/ImageFile.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -255,6 +259,42 @@ TEST(ImageFile, RendersMetafilesOverTheirWholeFrame) {
   ASSERT_TRUE(plain);
   auto pixels = plain->Thumbnail(plain->Width(), plain->Height());
   EXPECT_EQ(At(*pixels, plain->Width() / 2, plain->Height() / 2), 0xFFFF0000u);
+}
+
+// Whether a shared library whose file name holds part is in this process.
+bool LibraryLoaded(const char* part) {
+  return dl_iterate_phdr(
+             [](dl_phdr_info* info, size_t, void* wanted) {
+               return info->dlpi_name && std::strstr(info->dlpi_name, static_cast<const char*>(wanted)) ? 1 : 0;
+             },
+             const_cast<char*>(part)) != 0;
+}
+
+// Every start of the program would pay for the converters; only a metafile
+// needs them. An earlier test of this process may have read a metafile, so
+// then the check runs again in a fresh process of this program.
+TEST(ImageFile, LoadsEachMetafileConverterWithItsFirstMetafile) {
+  constexpr char kFresh[] = "VEXA_TEST_FRESH_PROCESS";
+  if (LibraryLoaded("libwmf") || LibraryLoaded("libemf2svg")) {
+    ASSERT_FALSE(qEnvironmentVariableIsSet(kFresh)) << "the converters are loaded with the program";
+    QProcess fresh;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kFresh, "1");
+    fresh.setProcessEnvironment(env);
+    fresh.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ImageFile.LoadsEachMetafileConverterWithItsFirstMetafile"});
+    ASSERT_TRUE(fresh.waitForFinished(60000));
+    EXPECT_EQ(fresh.exitCode(), 0) << fresh.readAllStandardOutput().toStdString();
+    return;
+  }
+  ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "PNG")));
+  EXPECT_FALSE(LibraryLoaded("libwmf"));
+  EXPECT_FALSE(LibraryLoaded("libemf2svg"));
+  ASSERT_TRUE(Load(RedLeftHalfWmf(96)));
+  EXPECT_TRUE(LibraryLoaded("libwmf"));
+  EXPECT_FALSE(LibraryLoaded("libemf2svg"));
+  ASSERT_TRUE(Load(GreenTopLeftEmf()));
+  EXPECT_TRUE(LibraryLoaded("libemf2svg"));
 }
 
 // The converter copies a text record into the drawing as it stands; a drawing
