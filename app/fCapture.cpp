@@ -195,9 +195,9 @@ void fCapture::pvCaptureClick() {
       platform::MsgBox(nullptr,
                        "Bitmap (" + std::to_string(m_lAreaWidth) + "x" + std::to_string(m_lAreaHeight) +
                            " pixels) successfully captured to Clipboard.",
-                       platform::MB_ICONINFORMATION);
+                       platform::BoxInformation);
     else
-      platform::MsgBox(nullptr, "Unexpexted error capturing area to Clipboard.", platform::MB_ICONEXCLAMATION);
+      platform::MsgBox(nullptr, "Unexpexted error capturing area to Clipboard.", platform::BoxExclamation);
   }
   m_bCapturing = false;
   pvRestoreMainWindow();

@@ -45,11 +45,11 @@ void fImport::pvOkClick() {
   if (m_bBusy) return;
   const std::vector<tSize> sizes = pvChosenSizes();
   if (sizes.empty()) {
-    platform::MsgBox(this, "Choose import format/s please.", platform::MB_ICONINFORMATION);
+    platform::MsgBox(this, "Choose import format/s please.", platform::BoxInformation);
     return;
   }
   if (pvIsCustomSizeChosenTwice()) {
-    platform::MsgBox(this, "Custom format already has been selected.", platform::MB_ICONINFORMATION);
+    platform::MsgBox(this, "Custom format already has been selected.", platform::BoxInformation);
     return;
   }
   m_bBusy = true;
@@ -67,7 +67,7 @@ void fImport::pvOkClick() {
   m_cmdCancel->setEnabled(true);
   m_bBusy = false;
   if (!built) {
-    platform::MsgBox(this, "Unexpected error importing image.", platform::MB_ICONEXCLAMATION);
+    platform::MsgBox(this, "Unexpected error importing image.", platform::BoxExclamation);
     return;
   }
   pvDestroyImages();

@@ -393,12 +393,12 @@ void fMain::pvQuerySaveChanges(bool& Cancel) {
   if (IsSaved() && !IsHistoryTruncated()) return;
   const std::string text = std::string("Current") + (g_oIcon.ResourceType() == rtIcon ? " icon " : " cursor ") +
                            "has been changed.\r\n\r\nSave changes before continuing ?";
-  switch (platform::MsgBox(this, text, platform::MB_YESNOCANCEL | platform::MB_ICONINFORMATION)) {
-    case platform::IDYES:
+  switch (platform::MsgBox(this, text, platform::BoxYesNoCancel | platform::BoxInformation)) {
+    case platform::AnswerYes:
       // Going on after a cancelled or failed save would lose the changes.
       Cancel = !pvSaveAs();
       break;
-    case platform::IDNO: Cancel = false; break;
+    case platform::AnswerNo: Cancel = false; break;
     default: Cancel = true; break;
   }
 }

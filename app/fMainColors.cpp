@@ -192,7 +192,7 @@ void fMain::ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uin
                      "This entry is being used for masking or\r\n"
                      "is the last black entry in the color palette.\r\n\r\n"
                      "Choose another entry.",
-                     platform::MB_ICONEXCLAMATION);
+                     platform::BoxExclamation);
     return;
   }
   const int32_t c = ShowColorDialog(this, platform::RGB(r, g, B), true);
@@ -255,7 +255,7 @@ void fMain::mnuPalette_Click(int Index) {
     g_sPalettePath = path;
     cPalette palette;
     if (!palette.LoadFromJASCFile(path)) {
-      platform::MsgBox(this, "Unexpected error loading palette.", platform::MB_ICONEXCLAMATION);
+      platform::MsgBox(this, "Unexpected error loading palette.", platform::BoxExclamation);
       return;
     }
     palette.Entries(256);
@@ -270,7 +270,7 @@ void fMain::mnuPalette_Click(int Index) {
     palette.Initialize(256);
     std::memcpy(palette.lpPalette(), record->Palette.data(), std::min<size_t>(1024, record->Palette.size()));
     if (!palette.SaveToJASCFile(path))
-      platform::MsgBox(this, "Unexpected error saving palette.", platform::MB_ICONEXCLAMATION);
+      platform::MsgBox(this, "Unexpected error saving palette.", platform::BoxExclamation);
   }
 }
 
@@ -318,8 +318,8 @@ void fMain::pvApplyPalette(cPalette& oPal) {
   bool dither = true;
   if (bpp > 8)
     dither = platform::MsgBox(this, "Dither to palette ?",
-                              platform::MB_YESNO | platform::MB_ICONINFORMATION | platform::MB_DEFBUTTON2) ==
-             platform::IDYES;
+                              platform::BoxYesNo | platform::BoxInformation | platform::BoxSecondDefault) ==
+             platform::AnswerYes;
   if (dither) {
     DitherToPalette(oPal, copy, image);
     KeepScreenPixels(oPal, image, g_oIcon.oANDDIB(g_nImageIdx));

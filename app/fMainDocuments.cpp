@@ -102,7 +102,7 @@ void fMain::pvOpen() {
     pvInitDocument(false, false);
     SetSaved(true);
   } else {
-    platform::MsgBox(this, "Unexpected error loading resource.", platform::MB_ICONEXCLAMATION);
+    platform::MsgBox(this, "Unexpected error loading resource.", platform::BoxExclamation);
     pvInitDocument(true, true);
   }
 }
@@ -113,7 +113,7 @@ bool fMain::pvSave() {
     SetSaved(true);
     return true;
   }
-  platform::MsgBox(this, "Unexpected error saving resource.", platform::MB_ICONEXCLAMATION);
+  platform::MsgBox(this, "Unexpected error saving resource.", platform::BoxExclamation);
   return false;
 }
 
@@ -130,8 +130,8 @@ bool fMain::pvSaveAs() {
   const QFileInfo target(QString::fromStdString(path));
   if (path != chosen && target.exists() &&
       platform::MsgBox(this, target.fileName().toStdString() + " already exists.\nDo you want to replace it?",
-                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
-          platform::IDYES)
+                       platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault) !=
+          platform::AnswerYes)
     return false;
   g_sOpenSavePath = path;
   ucIconInfo->SetTextFile(path);
@@ -168,7 +168,7 @@ void fMain::pvImportFromClipboard() {
 // could not read leaves the old document as it was.
 void fMain::pvShowImport(fImport& dialog, bool Loaded) {
   if (!Loaded) {
-    platform::MsgBox(this, "Unexpected error importing image.", platform::MB_ICONEXCLAMATION);
+    platform::MsgBox(this, "Unexpected error importing image.", platform::BoxExclamation);
     return;
   }
   platform::ExecModal(dialog, this);
@@ -191,7 +191,7 @@ void fMain::pvAddFormat() {
   if (dialog.Cancel()) return;
   const int16_t n = g_oIcon.AddFormat(int16_t(dialog.NewWidth()), int16_t(dialog.NewHeight()), dialog.NewBPP(), true);
   if (n < 0) {
-    platform::MsgBox(this, "This format already exists. Choose another format.", platform::MB_ICONINFORMATION);
+    platform::MsgBox(this, "This format already exists. Choose another format.", platform::BoxInformation);
     return;
   }
   pvInsertPaletteSlot(n);
@@ -204,12 +204,12 @@ void fMain::pvAddFormat() {
 
 void fMain::pvRemoveFormat() {
   if (g_oIcon.Count() < 2) {
-    platform::MsgBox(this, "Cannot remove the only image in an icon.", platform::MB_ICONINFORMATION);
+    platform::MsgBox(this, "Cannot remove the only image in an icon.", platform::BoxInformation);
     return;
   }
   const std::string text = "Do you want to remove the <" + ucIconList->ItemText(g_nImageIdx) +
                            "> format from the current icon ?\r\n\r\nThis action can not be undone.";
-  if (platform::MsgBox(this, text, platform::MB_YESNO | platform::MB_ICONEXCLAMATION) != platform::IDYES) return;
+  if (platform::MsgBox(this, text, platform::BoxYesNo | platform::BoxExclamation) != platform::AnswerYes) return;
   const int16_t removed = g_nImageIdx;
   if (!g_oIcon.RemoveFormat(removed)) return;
   pvRemovePaletteSlot(removed);
@@ -226,7 +226,7 @@ void fMain::pvOpenFile(const std::string& Filename) {
     g_sOpenSavePath = Filename;
     pvInitDocument(false, false);
   } else {
-    platform::MsgBox(this, "Unexpected error opening resource.", platform::MB_ICONEXCLAMATION);
+    platform::MsgBox(this, "Unexpected error opening resource.", platform::BoxExclamation);
     pvInitDocument(true, true);
   }
 }

@@ -92,7 +92,7 @@ void fMain::pvCheckPaletteColors() {
                      "The color palette does not include the color black.\r\n\r\n"
                      "Use of 'screen' color will be unpredictable until a true black entry (0,0,0)\r\n"
                      "has been defined in the color palette.",
-                     platform::MB_ICONEXCLAMATION);
+                     platform::BoxExclamation);
   }
 
   const int a = IsEntry(*record, record->IdxA) ? record->IdxA : k0;

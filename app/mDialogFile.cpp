@@ -92,13 +92,13 @@ class cFileDialog : public QFileDialog {
     if (!path.empty() && !info.isDir()) {
       if (acceptMode() == QFileDialog::AcceptOpen && !info.exists()) {
         platform::MsgBox(this, info.fileName().toStdString() + "\nFile not found.\nCheck the file name and try again.",
-                         platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                         platform::BoxOk | platform::BoxExclamation);
         return;
       }
       if (acceptMode() == QFileDialog::AcceptSave && info.exists() &&
           platform::MsgBox(this, info.fileName().toStdString() + " already exists.\nDo you want to replace it?",
-                           platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
-              platform::IDYES)
+                           platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault) !=
+              platform::AnswerYes)
         return;
     }
     QFileDialog::accept();

@@ -211,7 +211,7 @@ void pvTellWriteFailure() {
   platform::MsgBox(nullptr,
                    "The undo history could not be saved in the temporary folder.\n\n"
                    "Editing goes on, but changes that were not saved there cannot be undone.",
-                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                   platform::BoxOk | platform::BoxExclamation);
 }
 
 }  // namespace

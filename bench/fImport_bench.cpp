@@ -30,7 +30,7 @@ void BM_ImportPhoto(benchmark::State& state) {
   int messages = 0;
   platform::SetMessageBoxHandler([&](const std::string&, int) {
     ++messages;
-    return platform::IDOK;
+    return platform::AnswerOk;
   });
   fImport& d = fImport::Get();
   for (QCheckBox* box : {d.chkSize(0), d.chkSize(2), d.chkSize(3), d.chkImport8bit(), d.chkResample()})

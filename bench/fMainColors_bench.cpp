@@ -19,7 +19,7 @@
 namespace {
 
 void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
-  const bench::PrivateRun run(platform::IDYES);
+  const bench::PrivateRun run(platform::AnswerYes);
 
   const int side = int(state.range(0));
   const std::string path = run.folder.filePath("photo.ico").toStdString();

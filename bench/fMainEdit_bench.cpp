@@ -21,7 +21,7 @@ namespace {
 constexpr int kSide = 256;
 
 struct EditBench {
-  bench::PrivateRun run{platform::IDOK};
+  bench::PrivateRun run{platform::AnswerOk};
   std::unique_ptr<fMain> window;
 
   EditBench() {

@@ -16,7 +16,7 @@
 namespace {
 
 struct MainWindowBench {
-  bench::PrivateRun run{platform::IDOK};
+  bench::PrivateRun run{platform::AnswerOk};
   std::unique_ptr<fMain> window;
 
   MainWindowBench() {

@@ -26,28 +26,28 @@ int MsgBox(QWidget* owner, const std::string& text, int style, const std::string
   box.setWindowTitle(QString::fromStdString(title));
   box.setText(QString::fromStdString(text));
   switch (style & 0xF0) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    case BoxStop: box.setIcon(QMessageBox::Critical); break;
+    case BoxExclamation: box.setIcon(QMessageBox::Warning); break;
+    case BoxInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
   }
   QList<QMessageBox::StandardButton> buttons;
   switch (style & 0xF) {
-    case MB_YESNOCANCEL: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
-    case MB_YESNO: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
+    case BoxYesNoCancel: buttons = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+    case BoxYesNo: buttons = {QMessageBox::Yes, QMessageBox::No}; break;
     default: buttons = {QMessageBox::Ok}; break;
   }
   for (auto b : buttons) box.addButton(b);
-  const int defaultIndex = (style & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+  const int defaultIndex = (style & BoxSecondDefault) && buttons.size() > 1 ? 1 : 0;
   box.setDefaultButton(buttons[defaultIndex]);
   if (buttons.contains(QMessageBox::Cancel)) box.setEscapeButton(QMessageBox::Cancel);
   else if (buttons.size() == 1) box.setEscapeButton(QMessageBox::Ok);
 
   switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    default: return buttons.contains(QMessageBox::Cancel) ? IDCANCEL : IDOK;
+    case QMessageBox::Yes: return AnswerYes;
+    case QMessageBox::No: return AnswerNo;
+    case QMessageBox::Cancel: return AnswerCancel;
+    default: return buttons.contains(QMessageBox::Cancel) ? AnswerCancel : AnswerOk;
   }
 }
 

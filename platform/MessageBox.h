@@ -11,21 +11,21 @@ class QWidget;
 
 namespace platform {
 
-constexpr int MB_OK = 0;
-constexpr int MB_YESNOCANCEL = 3;
-constexpr int MB_YESNO = 4;
-constexpr int MB_ICONSTOP = 16;
-constexpr int MB_ICONEXCLAMATION = 48;
-constexpr int MB_ICONINFORMATION = 64;
-constexpr int MB_DEFBUTTON2 = 256;
+constexpr int BoxOk = 0;
+constexpr int BoxYesNoCancel = 3;
+constexpr int BoxYesNo = 4;
+constexpr int BoxStop = 16;
+constexpr int BoxExclamation = 48;
+constexpr int BoxInformation = 64;
+constexpr int BoxSecondDefault = 256;
 
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+constexpr int AnswerOk = 1;
+constexpr int AnswerCancel = 2;
+constexpr int AnswerYes = 6;
+constexpr int AnswerNo = 7;
 
 // Shows the box modally over owner (or the active window) and returns the
-// button pressed: IDOK, IDCANCEL, IDYES or IDNO.
+// button pressed: AnswerOk, AnswerCancel, AnswerYes or AnswerNo.
 int MsgBox(QWidget* owner, const std::string& text, int style);
 
 // Tests stand in for the user: while a handler is set, no box is shown and

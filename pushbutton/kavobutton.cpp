@@ -223,7 +223,7 @@ void kavobutton::Value(bool New_Value) {
 }
 
 void kavobutton::About() {
-  platform::MsgBox(this, "KavoButton\r\nA Multistyle Button Control", platform::MB_ICONINFORMATION, "About");
+  platform::MsgBox(this, "KavoButton\r\nA Multistyle Button Control", platform::BoxInformation, "About");
 }
 
 // ---- Stored properties ----

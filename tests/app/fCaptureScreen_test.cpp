@@ -146,7 +146,7 @@ TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
   std::vector<std::string> messages;
   platform::SetMessageBoxHandler([&](const std::string& text, int) {
     messages.push_back(text);
-    return platform::IDOK;
+    return platform::AnswerOk;
   });
   PictureWindow picture;
   picture.show();

@@ -52,7 +52,7 @@ class CaptureTest : public ::testing::Test {
     platform::SetScreenGrabHandler([this] { return platform::ScreenShot{screen, QRect(0, 0, kScreenW, kScreenH)}; });
     platform::SetMessageBoxHandler([this](const std::string& text, int style) {
       messages.push_back({text, style});
-      return platform::IDOK;
+      return platform::AnswerOk;
     });
     main.resize(200, 100);
     main.show();

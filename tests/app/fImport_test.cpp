@@ -63,7 +63,7 @@ class ImportTest : public ::testing::Test {
     ASSERT_TRUE(m_dir.isValid());
     platform::SetMessageBoxHandler([this](const std::string& text, int style) {
       messages.push_back({text, style});
-      return platform::IDOK;
+      return platform::AnswerOk;
     });
     g_oIcon.Destroy();
     g_lColorScreen = kDefaultColorScreen;
@@ -136,13 +136,16 @@ TEST_F(ImportTest, LoadsWithItsCaptionsLayoutAndDesignState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption.toStdString());
-    if (auto* box = qobject_cast<QAbstractButton*>(c.control)) EXPECT_EQ(box->text(), c.caption);
-    if (auto* frame = qobject_cast<QGroupBox*>(c.control)) EXPECT_EQ(frame->title(), c.caption);
+    if (auto* box = qobject_cast<QAbstractButton*>(c.control)) { EXPECT_EQ(box->text(), c.caption); }
+    if (auto* frame = qobject_cast<QGroupBox*>(c.control)) { EXPECT_EQ(frame->title(), c.caption); }
     // The toolbar and the up-down boxes size themselves to their content.
     const bool sizesItself = qobject_cast<ucToolbar*>(c.control) || qobject_cast<ucUpDownBox*>(c.control);
-    if (sizesItself) EXPECT_EQ(c.control->pos(), c.place.topLeft());
-    else EXPECT_EQ(c.control->geometry(), c.place);
-    if (auto* box = qobject_cast<QCheckBox*>(c.control)) EXPECT_FALSE(box->isChecked());
+    if (sizesItself) {
+      EXPECT_EQ(c.control->pos(), c.place.topLeft());
+    } else {
+      EXPECT_EQ(c.control->geometry(), c.place);
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(c.control)) { EXPECT_FALSE(box->isChecked()); }
   }
   EXPECT_EQ(d.lblWidth()->text(), "宽度");
   EXPECT_EQ(d.lblHeight()->text(), "高度");
@@ -268,9 +271,9 @@ TEST_F(ImportTest, DrawsEachFormatFittedOrStretched) {
       for (int x = 0; x < 48; ++x) {
         const uint32_t p = Pixel(f, x, y);
         if (p != 0xFFFFFFFFu && p != 0xFF000000u) ++greys;
-        if (!smooth) EXPECT_EQ(p, Pixel(f, x / 3 * 3, y / 3 * 3));
+        if (!smooth) { EXPECT_EQ(p, Pixel(f, x / 3 * 3, y / 3 * 3)); }
       }
-    if (smooth) EXPECT_GT(greys, 48 * 48 / 2);
+    if (smooth) { EXPECT_GT(greys, 48 * 48 / 2); }
     else EXPECT_EQ(greys, 0);
   }
 }

@@ -530,7 +530,7 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 24; ++x) colorsBefore.push_back(ColorAt(0, x, y));
     const std::set<uint32_t> imageColors(colorsBefore.begin(), colorsBefore.end());
-    answers = {c.yes ? platform::IDYES : platform::IDNO};
+    answers = {c.yes ? platform::AnswerYes : platform::AnswerNo};
     w->mnuPalettePredefined[size_t(c.index)]->trigger();
 
     if (c.bpp > 8) {
@@ -621,7 +621,7 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
     TearDown();
     SetUp();
     Open({{24, 24, bpp}}, paint);
-    answers = {platform::IDYES};
+    answers = {platform::AnswerYes};
     w->mnuPalettePredefined[0]->trigger();
     int screenPixels = 0, grey = 0;
     for (int y = 0; y < 24; ++y)

@@ -64,7 +64,7 @@ TEST_F(MainWindow, NewAsksToSaveOnlyAfterItsOwnDialog) {
   EXPECT_FALSE(IsSaved());
 
   AnswerNew(2);
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   w->mnuFile_Click(0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kPrompt);
@@ -171,7 +171,7 @@ TEST_F(MainWindow, OpenAsksToSaveOnlyOnceAFileIsChosen) {
   const std::string path = Path("other.ico");
   ASSERT_TRUE(WriteDocument(path, {{24, 24, 4}}));
   AnswerFile(path);
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   w->mnuFile_Click(1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"}) << "cancelled at the prompt";
@@ -226,7 +226,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingTheFileTheExtensionNames) {
   ASSERT_TRUE(WriteDocument(existing, {{16, 16, 1}}));
   Stroke(0, 0, 5, 5);
   AnswerFile(Path("flag.png"));
-  answers = {platform::IDNO};
+  answers = {platform::AnswerNo};
   EXPECT_FALSE(w->pvSaveAs());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "flag.png.ico already exists.\nDo you want to replace it?");
@@ -236,7 +236,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingTheFileTheExtensionNames) {
   EXPECT_FALSE(IsSaved());
 
   AnswerFile(Path("flag.png"));
-  answers = {platform::IDYES};
+  answers = {platform::AnswerYes};
   EXPECT_TRUE(w->pvSaveAs());
   EXPECT_EQ(FileRows(existing), std::vector<std::string>{"32x32 256 colors"});
   EXPECT_TRUE(IsSaved());
@@ -333,7 +333,7 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
   g_aImagePalette[2].IdxA = 40;  // the last format's record must follow it
 
   w->ucIconList->SetListIndex(1);
-  answers = {platform::IDNO};
+  answers = {platform::AnswerNo};
   w->ucToolbarFormat_ButtonClick(2);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
@@ -343,7 +343,7 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
   EXPECT_EQ(Rows().size(), 3u);
   EXPECT_TRUE(IsSaved());
 
-  answers = {platform::IDYES};
+  answers = {platform::AnswerYes};
   w->ucToolbarFormat_ButtonClick(2);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"16x16 16 colors", "32x32 ARGB color"}));
   EXPECT_EQ(g_nImageIdx, 1) << "the format after the removed one";
@@ -355,7 +355,7 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
   EXPECT_FALSE(IsSaved());
 
   // Removing the last row makes the new last one current.
-  answers = {platform::IDYES};
+  answers = {platform::AnswerYes};
   w->ucToolbarFormat_ButtonClick(2);
   EXPECT_EQ(Rows(), std::vector<std::string>{"16x16 16 colors"});
   EXPECT_EQ(g_nImageIdx, 0);

@@ -110,7 +110,7 @@ TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) 
   ASSERT_TRUE(IsSaved());
   w->mnuEdit[0]->trigger();
   EXPECT_FALSE(IsSaved());
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   EXPECT_FALSE(Close());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Current icon has been changed.\r\n\r\nSave changes before continuing ?");

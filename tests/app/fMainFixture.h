@@ -79,7 +79,7 @@ class MainWindow : public ::testing::Test {
     ASSERT_TRUE(folder.isValid());
     platform::SetMessageBoxHandler([this](const std::string& text, int style) {
       boxes.push_back({text, style});
-      if (answers.empty()) return (style & 0xF) == platform::MB_OK ? platform::IDOK : platform::IDCANCEL;
+      if (answers.empty()) return (style & 0xF) == platform::BoxOk ? platform::AnswerOk : platform::AnswerCancel;
       const int a = answers.front();
       answers.pop_front();
       return a;

@@ -79,7 +79,7 @@ TEST_F(MainImport, ACancelledOrFailedImportKeepsTheOldDocument) {
 TEST_F(MainImport, ImportAsksToSaveBeforeItsDialogAndStopsOnCancel) {
   Load();
   Stroke(0, 0, 5, 5);
-  answers.push_back(platform::IDCANCEL);
+  answers.push_back(platform::AnswerCancel);
   w->mnuFile[6]->trigger();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(requests.empty()) << "no file dialog after Cancel";

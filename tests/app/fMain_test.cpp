@@ -155,11 +155,11 @@ TEST_F(MainWindow, AsksToSaveAChangedDocumentBeforeClosing) {
     bool closes;
     bool written;
   } cases[] = {
-      {"cancel", platform::IDCANCEL, 0, false, false},
-      {"no", platform::IDNO, 0, true, false},
-      {"yes and save", platform::IDYES, 1, true, true},
-      {"yes, then the dialog cancelled", platform::IDYES, 2, false, false},
-      {"yes, then the write failed", platform::IDYES, 3, false, false},
+      {"cancel", platform::AnswerCancel, 0, false, false},
+      {"no", platform::AnswerNo, 0, true, false},
+      {"yes and save", platform::AnswerYes, 1, true, true},
+      {"yes, then the dialog cancelled", platform::AnswerYes, 2, false, false},
+      {"yes, then the write failed", platform::AnswerYes, 3, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +199,7 @@ TEST_F(MainWindow, NamesACursorInThePrompt) {
   AnswerNew(2);
   w->mnuFile_Click(0);
   Stroke(1, 1, 5, 5);
-  answers = {platform::IDNO};
+  answers = {platform::AnswerNo};
   EXPECT_TRUE(Close());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kCursorPrompt);
@@ -212,7 +212,7 @@ TEST_F(MainWindow, AsksOnceAFormatDroppedItsOldestStateEvenAfterASave) {
   AnswerFile(Path("kept.ico"));
   w->mnuFile_Click(3);
   ASSERT_TRUE(IsSaved());
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   EXPECT_FALSE(Close());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kPrompt);
@@ -225,7 +225,7 @@ TEST_F(MainWindow, ShutdownDeletesTheUndoFilesWritesTheSettingsAndStopsWatching)
   ASSERT_FALSE(undoFolder.empty());
   ASSERT_TRUE(QFile::exists(QString::fromStdString(UndoSnapshotFileName(0, 1))));
   g_sOpenSavePath = "/kept/path.ico";
-  answers = {platform::IDNO};
+  answers = {platform::AnswerNo};
   ASSERT_TRUE(Close());
 
   EXPECT_FALSE(QFile::exists(QString::fromStdString(UndoSnapshotFileName(0, 1))));
@@ -237,7 +237,7 @@ TEST_F(MainWindow, ShutdownDeletesTheUndoFilesWritesTheSettingsAndStopsWatching)
 TEST_F(MainWindow, ACancelledCloseWritesNoSettings) {
   Load();
   Stroke(0, 0, 3, 3);
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   ASSERT_FALSE(Close());
   EXPECT_FALSE(QFile::exists(QString::fromStdString(GetAppFolder() + "Vexa.ini")));
   EXPECT_TRUE(IsMainWindowHooked());
@@ -246,10 +246,10 @@ TEST_F(MainWindow, ACancelledCloseWritesNoSettings) {
 TEST_F(MainWindow, ExitRunsTheCloseRequest) {
   Load();
   Stroke(0, 0, 3, 3);
-  answers = {platform::IDCANCEL};
+  answers = {platform::AnswerCancel};
   w->mnuFile[10]->trigger();
   EXPECT_FALSE(w->IsUnloaded());
-  answers = {platform::IDNO};
+  answers = {platform::AnswerNo};
   w->mnuFile[10]->trigger();
   EXPECT_TRUE(w->IsUnloaded());
   EXPECT_EQ(boxes.size(), 2u);

@@ -29,7 +29,7 @@ class FileDialogTest : public ::testing::Test {
     platform::SetMessageBoxHandler([this](const std::string& text, int style) {
       m_messages.push_back(text);
       m_styles.push_back(style);
-      return m_replies.empty() ? platform::IDNO : m_replies[(m_messages.size() - 1) % m_replies.size()];
+      return m_replies.empty() ? platform::AnswerNo : m_replies[(m_messages.size() - 1) % m_replies.size()];
     });
   }
   void TearDown() override {
@@ -61,10 +61,10 @@ TEST_F(FileDialogTest, ChosenNamesBecomePathsByTheExtensionAndOverwriteRules) {
   const Case cases[] = {
       {"a new name gets the type's extension", false, kIconOrCursor, {Type("new")}, {}, "new.ico", {}, "*.ico"},
       {"typing an existing name without its extension asks first", false, kIconOrCursor, {Type("flag")},
-       {platform::IDYES}, "flag.ico", {"flag.ico already exists.\nDo you want to replace it?"}, "*.ico"},
+       {platform::AnswerYes}, "flag.ico", {"flag.ico already exists.\nDo you want to replace it?"}, "*.ico"},
       {"declining the overwrite keeps the dialog open", false, kIconOrCursor, {Type("flag"), Type("flag2")},
-       {platform::IDNO}, "flag2.ico", {"flag.ico already exists.\nDo you want to replace it?"}, "*.ico"},
-      {"declining and cancelling saves nothing", false, kIconOrCursor, {Type("flag.ico")}, {platform::IDNO}, "",
+       {platform::AnswerNo}, "flag2.ico", {"flag.ico already exists.\nDo you want to replace it?"}, "*.ico"},
+      {"declining and cancelling saves nothing", false, kIconOrCursor, {Type("flag.ico")}, {platform::AnswerNo}, "",
        {"flag.ico already exists.\nDo you want to replace it?"}, "*.ico"},
       {"a name with an extension keeps it", false, kIconOrCursor, {Type("flag.v2")}, {}, "flag.v2", {}, "*.ico"},
       {"changing the type replaces the typed extension", false, kIconOrCursor, {Type("flower.ico", 2)}, {},
@@ -87,7 +87,7 @@ TEST_F(FileDialogTest, ChosenNamesBecomePathsByTheExtensionAndOverwriteRules) {
     EXPECT_EQ(m_messages, c.messages);
     EXPECT_EQ(GetSelectedFilterPattern(), c.pattern);
   }
-  EXPECT_EQ(m_styles.front(), platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2);
+  EXPECT_EQ(m_styles.front(), platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault);
 }
 
 TEST_F(FileDialogTest, FilterIndexComesFromTheStartNameAndFallsBackToTheFirstEntry) {

@@ -44,7 +44,7 @@ class UndoTest : public ::testing::Test {
     platform::SetMessageBoxHandler([this](const std::string& text, int style) {
       m_messages.push_back(text);
       m_styles.push_back(style);
-      return platform::IDOK;
+      return platform::AnswerOk;
     });
     g_oIcon.Destroy();
     g_oIcon.ResourceType(rtIcon);
@@ -400,7 +400,7 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenKeepsTheHistoryAndTellsOnce) {
   EXPECT_FALSE(IsAtSavedState());
   Edit(0, 3);
   ASSERT_EQ(m_messages.size(), 1u);
-  EXPECT_EQ(m_styles[0], platform::MB_ICONEXCLAMATION);
+  EXPECT_EQ(m_styles[0], platform::BoxExclamation);
   EXPECT_EQ(Mark(0), 3);
   // Back to the last state the history holds, then further back.
   ASSERT_TRUE(Undo(0));

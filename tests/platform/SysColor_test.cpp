@@ -19,7 +19,7 @@ TEST(SysColor, TranslatesSystemColourValuesOnly) {
     SCOPED_TRACE(c.name);
     COLORREF out = 0xDEADBEEF;
     EXPECT_EQ(TryOleTranslateColor(c.in, out), c.ok);
-    if (c.ok) EXPECT_EQ(out, c.out);
+    if (c.ok) { EXPECT_EQ(out, c.out); }
     EXPECT_EQ(OleTranslateColor(c.in), c.out);
   }
 }

@@ -342,7 +342,7 @@ TEST(kavobuttonAbout, ShowsItsNameInAnInformationBox) {
   platform::SetMessageBoxHandler([&](const std::string& t, int s) {
     text = t;
     style = s;
-    return platform::IDOK;
+    return platform::AnswerOk;
   });
   kavobutton b;
   b.About();

@@ -139,7 +139,7 @@ TEST(ucColor, TinySwatchesShowOnlyTheirFrame) {
         const uint32_t px = At(img, x, y);
         EXPECT_TRUE(px == shadow || px == light) << x << "," << y << " " << std::hex << px;
       }
-    if (s.width() > 1 && s.height() > 1) EXPECT_EQ(At(img, 0, 0), shadow);
+    if (s.width() > 1 && s.height() > 1) { EXPECT_EQ(At(img, 0, 0), shadow); }
     if (s == QSize(3, 3)) {
       EXPECT_EQ(At(img, 1, 1), RGB(155 * 192 / 255, 155 * 192 / 255, 100 * 255 / 255 + 155 * 192 / 255));
       EXPECT_EQ(At(img, 2, 2), light);
