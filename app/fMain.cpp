@@ -26,6 +26,7 @@
 #include "app/mUndo.h"
 #include "platform/Browser.h"
 #include "platform/MessageBox.h"
+#include "platform/QtBridge.h"
 #include "platform/SysColor.h"
 
 namespace {
@@ -34,11 +35,6 @@ constexpr char kProductName[] = "Vexa";
 constexpr int kStripWidth = 315;
 constexpr int kStripHeight = 21;
 constexpr int kComboHeight = 21;
-
-QColor ColorOf(uint32_t colorref) {
-  const platform::COLORREF c = platform::OleTranslateColor(colorref);
-  return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
-}
 
 }  // namespace
 
@@ -54,7 +50,7 @@ void PictureBox::SetBackColor(uint32_t New_BackColor) {
 void PictureBox::Cls() {
   const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
   if (m_surface.size() != inner) m_surface = QImage(inner, QImage::Format_RGB32);
-  m_surface.fill(ColorOf(m_backColor));
+  m_surface.fill(platform::QColorOf(platform::OleTranslateColor(m_backColor)));
   update();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/Gdi.h"
 #include "platform/MessageBox.h"
@@ -95,7 +96,7 @@ void Put16(std::vector<uint8_t>& out, int16_t v) {
   out.push_back(uint8_t(uint16_t(v) & 0xFF));
   out.push_back(uint8_t(uint16_t(v) >> 8));
 }
-int16_t Get16(const uint8_t* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
+int16_t Get16(const uint8_t* p) { return int16_t(platform::ReadLe16(p)); }
 
 // The snapshot bytes of a format; false when its bitmaps do not have the
 // sizes its header promises.
