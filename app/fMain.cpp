@@ -318,7 +318,7 @@ void fMain::pvShellOpen(const std::string& Target) {
 // The about box is modeless and has no owner: it stays open after the main
 // window closes, and the program ends with the last of them.
 void fMain::pvShowAbout() {
-  Form1::SetLinkSource([](const std::string& key) { return ReadIniValue("Vexa.ini", "Links", key, ""); });
+  Form1::SetLinkSource(LinkAddress);
   Form1::ShowAbout();
 }
 
@@ -361,8 +361,7 @@ void fMain::pvConnectHandlers() {
   connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
     const std::string key = link.key;
-    connect(link.item, &QAction::triggered, this,
-            [this, key] { pvShellOpen(ReadIniValue("Vexa.ini", "Links", key, "")); });
+    connect(link.item, &QAction::triggered, this, [this, key] { pvShellOpen(LinkAddress(key)); });
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/fMain.h"
@@ -100,8 +101,11 @@ void FillAndSelectFirst(QComboBox& list, const QStringList& texts) {
 
 // Web-page items with no address in the settings stay disabled.
 void EnableLinkItems(fMain& Main) {
-  for (const fMain::LinkItem& link : Main.LinkItems())
-    link.item->setEnabled(!ReadIniValue("Vexa.ini", "Links", link.key, "").empty());
+  const auto links = Main.LinkItems();
+  std::vector<std::string> keys;
+  for (const fMain::LinkItem& link : links) keys.push_back(link.key);
+  const std::vector<std::string> addresses = LinkAddresses(keys);
+  for (size_t i = 0; i < links.size(); ++i) links[i].item->setEnabled(!addresses[i].empty());
 }
 
 }  // namespace

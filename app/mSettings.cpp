@@ -84,6 +84,17 @@ std::string ReadIniValue(const std::string& FileName, const std::string& Section
   return platform::GetPrivateProfileString(Section, Key, Default, GetAppFolder() + FileName);
 }
 
+std::string LinkAddress(const std::string& key) { return ReadIniValue(kIniFile, "Links", key, ""); }
+
+std::vector<std::string> LinkAddresses(const std::vector<std::string>& keys) {
+  platform::Profile p;
+  p.Load(IniPath());
+  std::vector<std::string> addresses;
+  addresses.reserve(keys.size());
+  for (const std::string& key : keys) addresses.push_back(p.Get("Links", key, ""));
+  return addresses;
+}
+
 void LoadSettings(QWidget& mainWindow) {
   platform::Profile p;
   p.Load(IniPath());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -22,3 +23,9 @@ void WriteIniValue(const std::string& FileName, const std::string& Section, cons
                    const std::string& Value);
 std::string ReadIniValue(const std::string& FileName, const std::string& Section, const std::string& Key,
                          const std::string& Default);
+
+// The web-page address stored under the key in the settings file's "Links"
+// section; empty when there is none.
+std::string LinkAddress(const std::string& key);
+// The addresses of several keys, in their order, from one reading of the file.
+std::vector<std::string> LinkAddresses(const std::vector<std::string>& keys);
