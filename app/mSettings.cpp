@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/AppState.h"
+#include "app/mMain.h"
 #include "platform/NumericText.h"
 #include "platform/Profile.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr const char* kIniFile = "Vexa.ini";
 constexpr int kDefaultWidth = 630, kDefaultHeight = 515;  // pixels
-// The main window's size limits, so a stored size can always be used.
-constexpr int kMinWidth = 626, kMinHeight = 515, kMaxSide = 10000;
 
 std::string IniPath() { return GetAppFolder() + kIniFile; }
 
@@ -52,9 +51,10 @@ std::string FloatText(float v) {
   return std::string(buf, r.ptr);
 }
 
+// Within the main window's size limits, so a stored size can always be used.
 int ClampSide(double pixels, int minimum) {
   if (!(pixels >= minimum)) return minimum;  // also NaN
-  return pixels > kMaxSide ? kMaxSide : platform::RoundToInt(pixels);
+  return pixels > kMainMaxSize ? kMainMaxSize : platform::RoundToInt(pixels);
 }
 
 // The default position along one axis: the screen's size minus the window's,
@@ -101,8 +101,8 @@ void LoadSettings(QWidget& mainWindow) {
   const double tx = TwipsX(mainWindow), ty = TwipsY(mainWindow);
 
   double v = 0;
-  const int width = ClampSide(ReadNumber(p, "Forms", "MainWidth", v) ? v / tx : kDefaultWidth, kMinWidth);
-  const int height = ClampSide(ReadNumber(p, "Forms", "MainHeight", v) ? v / ty : kDefaultHeight, kMinHeight);
+  const int width = ClampSide(ReadNumber(p, "Forms", "MainWidth", v) ? v / tx : kDefaultWidth, kMainMinWidth);
+  const int height = ClampSide(ReadNumber(p, "Forms", "MainHeight", v) ? v / ty : kDefaultHeight, kMainMinHeight);
   mainWindow.resize(width, height);
 
   const QScreen* screen = ScreenOf(mainWindow);
