@@ -209,7 +209,9 @@ class fMain : public QMainWindow {
   void pvRemovePaletteSlot(int16_t Index);
   void pvUpdateFileInfo(bool Untitled);
   void pvUpdateUndoRedo();
-  void pvUpdateAlphaControls();
+  // ClipboardBitmap: whether the system clipboard holds a bitmap, so that a
+  // caller that already asked need not ask again.
+  void pvUpdateAlphaControls(bool ClipboardBitmap);
   bool IsUntitled() const;
   // The row text of a format: "32x32 256 colors".
   static std::string FormatCaption(int Width, int Height, int BPP);

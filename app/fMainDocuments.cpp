@@ -327,7 +327,7 @@ void fMain::ucIconList_Click() {
   pvRestoreColorsFromPalette();
   pvShowImagePalette();
   pvCheckPaletteColors();
-  pvUpdateAlphaControls();
+  pvUpdateAlphaControls(platform::IsClipboardDibAvailable());
   lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(index)).arg(g_oIcon.HotSpotY(index)));
   picPreview->Cls();
   ucIconCanvas->SetIconImageIndex(g_nImageIdx);
@@ -341,7 +341,7 @@ void fMain::pvUpdateUndoRedo() {
   ucToolbarMain->EnableButton(5, mnuEdit[1]->isEnabled());
 }
 
-void fMain::pvUpdateAlphaControls() {
+void fMain::pvUpdateAlphaControls(bool ClipboardBitmap) {
   // The clipboard watch reports before the first format exists.
   if (!IsFormatIndex(g_nImageIdx)) return;
   const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
@@ -352,7 +352,7 @@ void fMain::pvUpdateAlphaControls() {
     swatch->Refresh();
   }
   ucAlphaPicker->SetEnabled(is32);
-  const bool foreignBitmap = platform::IsClipboardDibAvailable() && !ucIconCanvas->IsPrivateClipboardAvailable();
+  const bool foreignBitmap = ClipboardBitmap && !ucIconCanvas->IsPrivateClipboardAvailable();
   chkImportColorBAsScreen->setEnabled(foreignBitmap);
   chkImport32bppOpaque->setEnabled(foreignBitmap && is32);
   chkExportScreenAsColorB->setEnabled(!is32);
@@ -369,5 +369,5 @@ void fMain::pvClipboardChanged() {
   if (bitmap) ucIconCanvas->DestroyPrivateClipboard();
   ucToolbarMain->EnableButton(8, bitmap);
   mnuFile[7]->setEnabled(bitmap);
-  pvUpdateAlphaControls();
+  pvUpdateAlphaControls(bitmap);
 }
