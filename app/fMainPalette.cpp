@@ -8,6 +8,7 @@
 #include "app/AppState.h"
 #include "app/fMain.h"
 #include "imaging/cPalette.h"
+#include "platform/Gdi.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -77,13 +78,10 @@ void fMain::pvCheckPaletteColors() {
   const tImagePalette* record = CurrentRecord();
   if (!record) return;
   const int entries = std::min(EntryCount(*record), 256);
-  cPalette palette;
-  palette.Initialize(int16_t(entries));
-  std::memcpy(palette.lpPalette(), record->Palette.data(), 4 * size_t(entries));
-  palette.BuildLogicalPalette();
-  uint8_t k0 = 0, k1 = 0;
-  palette.ClosestIndex(0, 0, 0, k0);
-  palette.ClosestIndex(255, 255, 255, k1);
+  platform::RGBQUAD table[256];
+  std::memcpy(table, record->Palette.data(), 4 * size_t(entries));
+  const int k0 = platform::NearestIndex(table, entries, 0, 0, 0);
+  const int k1 = platform::NearestIndex(table, entries, 255, 255, 255);
 
   // Screen pixels are black with mask bit 1: without a true black their
   // colour cannot be told apart.
