@@ -75,6 +75,14 @@ void KeepScreenPixels(const cPalette& oPal, cDIB& oImage, const cDIB& oMask) {
   }
 }
 
+// A 32-bit copy of the image, the form the palette builders and the dither
+// read; false when the copy cannot be made.
+bool CopyAs32(const cDIB& image, cDIB& copy) {
+  if (!copy.Create(image.Width(), image.Height(), 32)) return false;
+  copy.LoadBlt(image.hdc());
+  return true;
+}
+
 }  // namespace
 
 void fMain::pvConnectColorHandlers() {
@@ -292,8 +300,7 @@ void fMain::mnuPalettePredefined_Click(int Index) {
     case 5: {
       const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
       cDIB copy;
-      if (!copy.Create(image.Width(), image.Height(), 32)) return;
-      copy.LoadBlt(image.hdc());
+      if (!CopyAs32(image, copy)) return;
       palette.CreateOptimal(copy, 255, 8);
       palette.Entries(256);
       palette.SortPalette();
@@ -312,8 +319,7 @@ void fMain::pvApplyPalette(cPalette& oPal) {
   const int bpp = g_oIcon.BPP(g_nImageIdx);
   cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
   cDIB copy;
-  if (!copy.Create(image.Width(), image.Height(), 32)) return;
-  copy.LoadBlt(image.hdc());
+  if (!CopyAs32(image, copy)) return;
 
   bool dither = true;
   if (bpp > 8)
