@@ -425,25 +425,27 @@ void fMain::Form_Unload() {
 bool fMain::eventFilter(QObject* watched, QEvent* event) {
   // The client area is what the layout measures: the window less its menu bar.
   if (watched == centralWidget() && event->type() == QEvent::Resize) {
-    pvAlignBars();
-    ArrangeMainControls(*this);
+    pvLayout();
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void fMain::pvLayout() {
+  pvAlignBars();
+  ArrangeMainControls(*this);
 }
 
 void fMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // Controls that size themselves (the palette grid) do so only once shown;
   // the first showing lays the window out again with their own sizes.
-  pvAlignBars();
-  ArrangeMainControls(*this);
+  pvLayout();
 }
 
 void fMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // Restoring a minimised window brings no resize; lay out what was skipped.
   if (event->type() == QEvent::WindowStateChange && !isMinimized()) {
-    pvAlignBars();
-    ArrangeMainControls(*this);
+    pvLayout();
   }
 }

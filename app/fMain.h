@@ -322,6 +322,12 @@ class fMain : public QMainWindow {
   void pvConnectHandlers();
   // Keeps the toolbar and the status bar aligned to the top and bottom edges.
   void pvAlignBars();
+  // Aligns the bars, then places the controls between them.
+  void pvLayout();
+  // Shows the hot spot of the format in the tool's label, as "x,y".
+  void pvShowHotSpot(int Index);
+  // Gives both colour swatches the alpha and repaints them.
+  void pvSetSwatchAlpha(uint8_t Alpha);
 
   bool m_bLoaded = false;
   bool m_bUnloaded = false;

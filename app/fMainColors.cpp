@@ -133,12 +133,16 @@ void fMain::ucColorA_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->Canvas
 
 void fMain::ucColorB_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SwapColors(true); }
 
-void fMain::ucAlphaPicker_Change(uint8_t Value) {
-  ucAlphaPicker->setToolTip(QString("Alpha = %1").arg(Value));
+void fMain::pvSetSwatchAlpha(uint8_t Alpha) {
   for (::ucColor* swatch : {ucColorA, ucColorB}) {
-    swatch->SetAlpha(Value);
+    swatch->SetAlpha(Alpha);
     swatch->Refresh();
   }
+}
+
+void fMain::ucAlphaPicker_Change(uint8_t Value) {
+  ucAlphaPicker->setToolTip(QString("Alpha = %1").arg(Value));
+  pvSetSwatchAlpha(Value);
   ucIconCanvas->CanvasEx.Alpha(Value);
   ucIconCanvas->Refresh();
 }

@@ -328,10 +328,14 @@ void fMain::ucIconList_Click() {
   pvShowImagePalette();
   pvCheckPaletteColors();
   pvUpdateAlphaControls(platform::IsClipboardDibAvailable());
-  lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(index)).arg(g_oIcon.HotSpotY(index)));
+  pvShowHotSpot(index);
   picPreview->Cls();
   ucIconCanvas->SetIconImageIndex(g_nImageIdx);
   ucIconCanvas->Initialize();
+}
+
+void fMain::pvShowHotSpot(int Index) {
+  lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(Index)).arg(g_oIcon.HotSpotY(Index)));
 }
 
 void fMain::pvUpdateUndoRedo() {
@@ -347,10 +351,7 @@ void fMain::pvUpdateAlphaControls(bool ClipboardBitmap) {
   const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
   mnuCanvas[3]->setEnabled(is32);
   const uint8_t alpha = is32 ? ucAlphaPicker->Value() : 255;
-  for (::ucColor* swatch : {ucColorA, ucColorB}) {
-    swatch->SetAlpha(alpha);
-    swatch->Refresh();
-  }
+  pvSetSwatchAlpha(alpha);
   ucAlphaPicker->SetEnabled(is32);
   const bool foreignBitmap = ClipboardBitmap && !ucIconCanvas->IsPrivateClipboardAvailable();
   chkImportColorBAsScreen->setEnabled(foreignBitmap);

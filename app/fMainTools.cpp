@@ -185,7 +185,7 @@ void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InS
   const bool moved = g_oIcon.HotSpotX(g_nImageIdx) != X || g_oIcon.HotSpotY(g_nImageIdx) != Y;
   g_oIcon.HotSpotX(g_nImageIdx, int16_t(X));
   g_oIcon.HotSpotY(g_nImageIdx, int16_t(Y));
-  lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(g_nImageIdx)).arg(g_oIcon.HotSpotY(g_nImageIdx)));
+  pvShowHotSpot(g_nImageIdx);
   // The hot spot is saved with the file and kept in every snapshot: a moved
   // one is a state of its own, so Undo and Redo bring back the right one.
   if (moved) {
