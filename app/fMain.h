@@ -212,6 +212,9 @@ class fMain : public QMainWindow {
   // ClipboardBitmap: whether the system clipboard holds a bitmap, so that a
   // caller that already asked need not ask again.
   void pvUpdateAlphaControls(bool ClipboardBitmap);
+  // Makes colour A, or B, the screen colour or the given colour and entry, on
+  // its swatch and in the engine, and has the engine draw with it.
+  void pvSetDrawColor(bool IsB, bool Screen, uint32_t Color, uint8_t Index);
   bool IsUntitled() const;
   // The row text of a format: "32x32 256 colors".
   static std::string FormatCaption(int Width, int Height, int BPP);

@@ -115,16 +115,32 @@ void fMain::pvConnectColorHandlers() {
 
 // ---- Swatches and the alpha slider ----
 
+// The swatch shows nothing of the engine and announces its colour to no one,
+// so the order of the two sides does not matter.
+void fMain::pvSetDrawColor(bool IsB, bool Screen, uint32_t Color, uint8_t Index) {
+  ::ucColor* swatch = IsB ? ucColorB : ucColorA;
+  swatch->SetIsColorScreen(Screen);
+  swatch->SetColor(Screen ? g_lColorScreen : Color);
+  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
+  if (IsB) {
+    engine.IsBScreen(Screen);
+    if (!Screen) {
+      engine.ColorLngB(Color);
+      engine.ColorIdxB(Index);
+    }
+  } else {
+    engine.IsAScreen(Screen);
+    if (!Screen) {
+      engine.ColorLngA(Color);
+      engine.ColorIdxA(Index);
+    }
+  }
+  engine.SwapColors(IsB);
+}
+
 void fMain::ucColorScreen_Click(int Button, int /*Shift*/) {
   if (Button == 1 || Button == 2) {
-    const bool isB = Button == 2;
-    ::ucColor* swatch = isB ? ucColorB : ucColorA;
-    swatch->SetIsColorScreen(true);
-    swatch->SetColor(g_lColorScreen);
-    cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
-    if (isB) engine.IsBScreen(true);
-    else engine.IsAScreen(true);
-    engine.SwapColors(isB);
+    pvSetDrawColor(Button == 2, true, 0, 0);
   }
   if (ucIconCanvas->Tool() == ToolText) ucIconCanvas->Refresh();
 }
@@ -154,21 +170,7 @@ namespace {
 // A palette entry chosen as colour A or B: the record, the swatch and the engine.
 void ChooseEntry(fMain& Main, bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
   if (tImagePalette* record = CurrentImagePalette()) (IsB ? record->IdxB : record->IdxA) = Index;
-  const uint32_t color = platform::RGB(r, g, B);
-  ::ucColor* swatch = IsB ? Main.ucColorB : Main.ucColorA;
-  swatch->SetIsColorScreen(false);
-  swatch->SetColor(color);
-  cIconCanvasEx& engine = Main.ucIconCanvas->CanvasEx;
-  if (IsB) {
-    engine.IsBScreen(false);
-    engine.ColorLngB(color);
-    engine.ColorIdxB(Index);
-  } else {
-    engine.IsAScreen(false);
-    engine.ColorLngA(color);
-    engine.ColorIdxA(Index);
-  }
-  engine.SwapColors(IsB);
+  Main.pvSetDrawColor(IsB, false, platform::RGB(r, g, B), Index);
   // The text not yet merged shows in the chosen colour at once.
   if (Main.ucIconCanvas->Tool() == ToolText) Main.ucIconCanvas->Refresh();
 }

@@ -270,24 +270,7 @@ void fMain::pvPickColor(int Button, int X, int Y) {
   seed.Index = isA ? engine.ColorIdxA() : engine.ColorIdxB();
   const PixelInfo p = ReadPixel(*ucIconCanvas, X, Y, seed);
   const bool screen = p.IsScreen || (p.BPP == 32 && p.A == 0);
-  ::ucColor* swatch = isA ? ucColorA : ucColorB;
-  if (screen) {
-    swatch->SetColor(g_lColorScreen);
-  } else {
-    const uint32_t color = platform::RGB(p.r, p.g, p.B);
-    swatch->SetColor(color);
-    if (isA) {
-      engine.ColorLngA(color);
-      engine.ColorIdxA(p.Index);
-    } else {
-      engine.ColorLngB(color);
-      engine.ColorIdxB(p.Index);
-    }
-  }
-  swatch->SetIsColorScreen(screen);
-  if (isA) engine.IsAScreen(screen);
-  else engine.IsBScreen(screen);
-  engine.SwapColors(!isA);
+  pvSetDrawColor(!isA, screen, platform::RGB(p.r, p.g, p.B), p.Index);
   if (p.BPP == 32 && chkPickAlpha->isChecked()) {
     ucAlphaPicker->SetValue(p.A);
     ucPalettePicker->Refresh();
