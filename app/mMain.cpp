@@ -87,16 +87,16 @@ void AppendShortcutLabel(QAction* item, char letter) {
   item->setText(item->text() + "\tShift+" + QChar(letter));
 }
 
-// Fills a list with the texts and then selects its first item, so that its
-// selection handler runs once, on the finished list.
-void FillAndSelectFirst(QComboBox& list, const QStringList& texts) {
+// Fills a list with the texts and then selects the item at the index, so
+// that its selection handler runs once, on the finished list.
+void FillAndSelect(QComboBox& list, const QStringList& texts, int index) {
   {
     const QSignalBlocker quiet(&list);
     list.clear();
     list.addItems(texts);
     list.setCurrentIndex(-1);
   }
-  list.setCurrentIndex(0);
+  list.setCurrentIndex(index);
 }
 
 // Web-page items with no address in the settings stay disabled.
@@ -151,17 +151,11 @@ void InitApplication(fMain& Main) {
   const QStringList widths = {"1", "3", "5", "7", "9"};
   for (QComboBox* list : {Main.cbStraightLineWidth, Main.cbBrushLineWidth, Main.cbEraserBrushLineWidth,
                           Main.cbShapeLineWidth})
-    FillAndSelectFirst(*list, widths);
-  FillAndSelectFirst(*Main.cbShape, {"Rectangle", "Rectangle solid", "Ellipse", "Ellipse solid"});
-  {
-    QStringList sizes;
-    for (int v = 5; v <= 72; ++v) sizes << QString::number(v);
-    const QSignalBlocker quiet(Main.cbFontSize);
-    Main.cbFontSize->clear();
-    Main.cbFontSize->addItems(sizes);
-    Main.cbFontSize->setCurrentIndex(-1);
-  }
-  Main.cbFontSize->setCurrentIndex(3);
+    FillAndSelect(*list, widths, 0);
+  FillAndSelect(*Main.cbShape, {"Rectangle", "Rectangle solid", "Ellipse", "Ellipse solid"}, 0);
+  QStringList sizes;
+  for (int v = 5; v <= 72; ++v) sizes << QString::number(v);
+  FillAndSelect(*Main.cbFontSize, sizes, 3);
 
   {
     const QSignalBlocker quiet(Main.cbFont);
@@ -171,12 +165,8 @@ void InitApplication(fMain& Main) {
   }
   // Only the exact face: without it the list shows no choice and the text
   // tool keeps the platform's default face, which nothing claims is Tahoma.
-  for (int i = 0; i < Main.cbFont->count(); ++i) {
-    if (Main.cbFont->itemText(i) == QLatin1String("Tahoma")) {
-      Main.cbFont->setCurrentIndex(i);
-      break;
-    }
-  }
+  const int tahoma = Main.cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (tahoma >= 0) Main.cbFont->setCurrentIndex(tahoma);
   SetComboDropSize(*Main.cbFont, 200, 300);
 
   SetBorderStyle(*Main.ucIconList, 1);
