@@ -10,8 +10,8 @@
 #include "imaging/cDIBDither.h"
 #include "imaging/cIcon.h"
 #include "imaging/cPalette.h"
-#include "imaging/mGDIp.h"
 #include "platform/BusyCursor.h"
+#include "platform/Composite.h"
 #include "platform/MessageBox.h"
 #include "widgets/ucUpDownBox.h"
 
@@ -107,9 +107,8 @@ bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
 }
 
 bool fImport::pvDrawFormat32(cDIB& oXORDIB) {
-  std::unique_ptr<platform::GpBitmap> source, target;
-  if (!mGDIp::CreateBitmapFromDIB32(m_oDIBWork, source) || !mGDIp::CreateBitmapFromDIB32(oXORDIB, target))
-    return false;
+  const auto holds32 = [](const cDIB& d) { return d.hDIB() && d.BPP() == 32; };
+  if (!holds32(m_oDIBWork) || !holds32(oXORDIB)) return false;
   const int W = oXORDIB.Width(), H = oXORDIB.Height();
   int x = 0, y = 0, w = W, h = H;
   if (!m_chkStretch->isChecked()) {
@@ -122,8 +121,12 @@ bool fImport::pvDrawFormat32(cDIB& oXORDIB) {
   }
   const auto mode = m_chkResample->isChecked() ? platform::Interpolation::HighQualityBicubic
                                                : platform::Interpolation::NearestNeighbor;
-  platform::DrawImage(*target, x, y, w, h, *source, 0, 0, source->Width(), source->Height(), mode);
-  return mGDIp::CopyBitmapToDIB32(oXORDIB, target.get());
+  // Composited straight onto the format's rows: the same pixels as copying
+  // both out, drawing and copying back, without three whole-image copies.
+  platform::CompositeArgb(platform::ArgbRowsOf(*oXORDIB.hDIB()), x, y, w, h,
+                          platform::ArgbRowsOf(static_cast<const platform::DibSection&>(*m_oDIBWork.hDIB())), 0, 0,
+                          m_oDIBWork.Width(), m_oDIBWork.Height(), nullptr, mode);
+  return true;
 }
 
 bool fImport::pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
