@@ -18,6 +18,7 @@
 #include <string>
 
 #include "imaging/cDIB.h"
+#include "platform/FocusRect.h"
 #include "platform/KeyCodes.h"
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
@@ -28,13 +29,6 @@ namespace {
 
 // Time for the window system to take the editor's windows off the screen before it is grabbed.
 constexpr int kSettleMs = 150;
-
-// The inverted drawing of the marks: every pixel it touches shows the
-// opposite colour, and drawing the same mark again erases it.
-void InvertPixel(QImage& image, int x, int y) {
-  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return;
-  reinterpret_cast<uint32_t*>(image.scanLine(y))[x] ^= 0x00FFFFFFu;
-}
 
 }  // namespace
 
@@ -237,28 +231,20 @@ void fCapture::pvEnd(bool Escaped) {
   if (m_pLoop) m_pLoop->quit();
 }
 
+// The marks are drawn inverted: every pixel they touch shows the opposite
+// colour, and drawing the same mark again erases it.
 void fCapture::pvDrawCrosshair(QPoint pt) {
   // Two lines of 11 pixels; the centre, inverted twice, keeps its colour.
   for (int d = -5; d <= 5; ++d) {
-    InvertPixel(m_marked, pt.x() + d, pt.y());
-    InvertPixel(m_marked, pt.x(), pt.y() + d);
+    platform::InvertPixel(m_marked, pt.x() + d, pt.y());
+    platform::InvertPixel(m_marked, pt.x(), pt.y() + d);
   }
 }
 
 void fCapture::pvDrawFrame(QPoint a, QPoint b) {
-  // The outline of the rectangle between two corners, right and bottom edges
-  // excluded, each pixel once.
-  const int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x()) - 1;
-  const int top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y()) - 1;
-  if (right < left || bottom < top) return;
-  for (int x = left; x <= right; ++x) {
-    InvertPixel(m_marked, x, top);
-    if (bottom != top) InvertPixel(m_marked, x, bottom);
-  }
-  for (int y = top + 1; y < bottom; ++y) {
-    InvertPixel(m_marked, left, y);
-    if (right != left) InvertPixel(m_marked, right, y);
-  }
+  // The outline of the rectangle between two corners, right and bottom edges excluded.
+  platform::InvertOutline(m_marked, std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+                          std::max(a.y(), b.y()));
 }
 
 void fCapture::pvDrawMarks(QPoint at) {

@@ -101,9 +101,9 @@ bool fImport::ImportFromFile(const std::string& sFilename) {
 bool fImport::ImportFromClipboad() {
   if (m_bBusy || !platform::IsClipboardDibAvailable()) return false;
   platform::BusyCursor busy;
-  const platform::Picture picture = platform::GetClipboardPicture();
-  if (platform::GetObjectType(&picture) != platform::OBJ_BITMAP) return false;
-  const std::unique_ptr<platform::GpImage> image = platform::CreateImageFromBitmap(*picture.bitmap);
+  const std::unique_ptr<platform::DibSection> bitmap = platform::GetClipboardBitmap();
+  if (!bitmap) return false;
+  const std::unique_ptr<platform::GpImage> image = platform::CreateImageFromBitmap(*bitmap);
   return image && pvLoad(*image);
 }
 

@@ -91,10 +91,11 @@ class fImport : public cLoadedDialog<fImport> {
   bool pvIsCustomSizeChosenTwice() const;
   bool pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes);
   bool pvDrawFormat32(cDIB& oXORDIB);
-  bool pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32);
-  bool pvMake4bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32);
-  bool pvMake8bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32);
-  bool pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32);
+  bool pvComposeOverWhite(const cDIB& oDIB32, cDIB& oComposed);
+  bool pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed);
+  bool pvMake4bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed);
+  bool pvMake8bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed);
+  bool pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed);
 
   ucCanvas32* m_ucCanvas32 = nullptr;
   ucToolbar* m_ucToolbarPreview = nullptr;

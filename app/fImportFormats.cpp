@@ -10,8 +10,8 @@
 #include "imaging/cDIBDither.h"
 #include "imaging/cIcon.h"
 #include "imaging/cPalette.h"
-#include "imaging/mGDIp.h"
 #include "platform/BusyCursor.h"
+#include "platform/Composite.h"
 #include "platform/MessageBox.h"
 #include "widgets/ucUpDownBox.h"
 
@@ -88,6 +88,8 @@ bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
     int bpp;
   } derived[] = {{m_chkImport1bit, 1}, {m_chkImport4bit, 4}, {m_chkImport8bit, 8}};
   for (const tSize& s : aSizes) {
+    // Every depth of a size starts from the same composite, so it is made once.
+    cDIB composed;
     for (const auto& d : derived) {
       if (!d.box->isChecked()) continue;
       const int16_t i = oIcon.AddFormat(int16_t(s.Width), int16_t(s.Height), d.bpp, true);
@@ -97,9 +99,10 @@ bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
       cDIB& oXOR = oIcon.oXORDIB(i);
       cDIB& oAND = oIcon.oANDDIB(i);
       cDIB& oDIB32 = oIcon.oXORDIB(source);
-      const bool made = d.bpp == 1   ? pvMake1bppFormat(oXOR, oAND, oDIB32)
-                        : d.bpp == 4 ? pvMake4bppFormat(oXOR, oAND, oDIB32)
-                                     : pvMake8bppFormat(oXOR, oAND, oDIB32);
+      if (!composed.hDIB() && !pvComposeOverWhite(oDIB32, composed)) return false;
+      const bool made = d.bpp == 1   ? pvMake1bppFormat(oXOR, oAND, oDIB32, composed)
+                        : d.bpp == 4 ? pvMake4bppFormat(oXOR, oAND, oDIB32, composed)
+                                     : pvMake8bppFormat(oXOR, oAND, oDIB32, composed);
       if (!made) return false;
     }
   }
@@ -107,9 +110,8 @@ bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
 }
 
 bool fImport::pvDrawFormat32(cDIB& oXORDIB) {
-  std::unique_ptr<platform::GpBitmap> source, target;
-  if (!mGDIp::CreateBitmapFromDIB32(m_oDIBWork, source) || !mGDIp::CreateBitmapFromDIB32(oXORDIB, target))
-    return false;
+  const auto holds32 = [](const cDIB& d) { return d.hDIB() && d.BPP() == 32; };
+  if (!holds32(m_oDIBWork) || !holds32(oXORDIB)) return false;
   const int W = oXORDIB.Width(), H = oXORDIB.Height();
   int x = 0, y = 0, w = W, h = H;
   if (!m_chkStretch->isChecked()) {
@@ -122,28 +124,42 @@ bool fImport::pvDrawFormat32(cDIB& oXORDIB) {
   }
   const auto mode = m_chkResample->isChecked() ? platform::Interpolation::HighQualityBicubic
                                                : platform::Interpolation::NearestNeighbor;
-  platform::DrawImage(*target, x, y, w, h, *source, 0, 0, source->Width(), source->Height(), mode);
-  return mGDIp::CopyBitmapToDIB32(oXORDIB, target.get());
+  // Composited straight onto the format's rows: the same pixels as copying
+  // both out, drawing and copying back, without three whole-image copies.
+  platform::CompositeArgb(platform::ArgbRowsOf(*oXORDIB.hDIB()), x, y, w, h,
+                          platform::ArgbRowsOf(static_cast<const platform::DibSection&>(*m_oDIBWork.hDIB())), 0, 0,
+                          m_oDIBWork.Width(), m_oDIBWork.Height(), nullptr, mode);
+  return true;
 }
 
-bool fImport::pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
-  return pvMakeIndexedFormat(1, oXORDIB, oANDDIB, oDIB32);
+bool fImport::pvMake1bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed) {
+  return pvMakeIndexedFormat(1, oXORDIB, oANDDIB, oDIB32, oComposed);
 }
 
-bool fImport::pvMake4bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
-  return pvMakeIndexedFormat(4, oXORDIB, oANDDIB, oDIB32);
+bool fImport::pvMake4bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed) {
+  return pvMakeIndexedFormat(4, oXORDIB, oANDDIB, oDIB32, oComposed);
 }
 
-bool fImport::pvMake8bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
-  return pvMakeIndexedFormat(8, oXORDIB, oANDDIB, oDIB32);
+bool fImport::pvMake8bppFormat(cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed) {
+  return pvMakeIndexedFormat(8, oXORDIB, oANDDIB, oDIB32, oComposed);
 }
 
-bool fImport::pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32) {
+bool fImport::pvComposeOverWhite(const cDIB& oDIB32, cDIB& oComposed) {
   // The image composited over white is what the palette and the dither see.
+  if (!oComposed.Create(oDIB32.Width(), oDIB32.Height(), 32)) return false;
+  oComposed.Cls(0xFFFFFF);
+  if (!oDIB32.Stretch32(oComposed.hdc(), 0, 0, oComposed.Width(), oComposed.Height())) {
+    oComposed.Destroy();
+    return false;
+  }
+  return true;
+}
+
+bool fImport::pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& oDIB32, const cDIB& oComposed) {
+  // The dither rewrites the pixels it reads, so each depth works on a copy.
   cDIB composed;
-  if (!composed.Create(oDIB32.Width(), oDIB32.Height(), 32)) return false;
-  composed.Cls(0xFFFFFF);
-  if (!oDIB32.Stretch32(composed.hdc(), 0, 0, composed.Width(), composed.Height())) return false;
+  oComposed.CloneTo(composed);
+  if (!composed.hDIB()) return false;
   cPalette palette;
   if (nBPP == 1) {
     palette.CreateGreyScale(0);

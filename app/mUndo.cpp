@@ -96,7 +96,6 @@ void Put16(std::vector<uint8_t>& out, int16_t v) {
   out.push_back(uint8_t(uint16_t(v) & 0xFF));
   out.push_back(uint8_t(uint16_t(v) >> 8));
 }
-int16_t Get16(const uint8_t* p) { return int16_t(platform::ReadLe16(p)); }
 
 // The snapshot bytes of a format; false when its bitmaps do not have the
 // sizes its header promises.
@@ -165,11 +164,12 @@ bool pvReadSnapshot(int Index, int Level) {
       file.size() != l.Total())
     return false;
   const uint8_t* p = file.data();
-  const tUndoHeader h{Get16(p), Get16(p + 2), p[4], Get16(p + 5), Get16(p + 7)};
+  const tUndoHeader h{platform::ReadSignedLe16(p), platform::ReadSignedLe16(p + 2), p[4],
+                      platform::ReadSignedLe16(p + 5), platform::ReadSignedLe16(p + 7)};
   if (h.Width != width || h.Height != height || h.BPP != bpp) return false;
   const uint8_t* palette = p + kHeaderBytes;
-  const int16_t idxA = Get16(palette + l.Palette);
-  const int16_t idxB = Get16(palette + l.Palette + 2);
+  const int16_t idxA = platform::ReadSignedLe16(palette + l.Palette);
+  const int16_t idxB = platform::ReadSignedLe16(palette + l.Palette + 2);
   const int entries = int(l.Palette / 4);
   if (idxA < -1 || idxA >= entries || idxB < -1 || idxB >= entries) return false;
   const uint8_t* colorBits = palette + l.Palette + 4;

@@ -10,5 +10,8 @@ inline uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8))
 inline uint32_t ReadLe32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
+// Two's-complement fields, as the unsigned ones reinterpreted.
+inline int16_t ReadSignedLe16(const uint8_t* p) { return int16_t(ReadLe16(p)); }
+inline int32_t ReadSignedLe32(const uint8_t* p) { return int32_t(ReadLe32(p)); }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/Composite.h"
 #include "platform/FileIO.h"
 #include "platform/Metafile.h"
+#include "platform/QtBridge.h"
 
 namespace platform {
 
@@ -118,24 +119,29 @@ std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus*
 std::unique_ptr<GpImage> CreateImageFromBitmap(const DibSection& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height(), bpp = bitmap.BPP();
   if (w > kMaxImageSide || h > kMaxImageSide) return nullptr;
+  if (bpp == 32) {
+    QImage image = ArgbCopyOf(bitmap);
+    if (image.isNull()) return nullptr;
+    bool anyAlpha = false;
+    for (int y = 0; y < h && !anyAlpha; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+      for (int x = 0; x < w && !anyAlpha; ++x) anyAlpha = (row[x] >> 24) != 0;
+    }
+    // A bitmap whose alpha is 0 throughout carries no alpha at all: it is opaque.
+    if (!anyAlpha) {
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+      }
+    }
+    return std::make_unique<RasterImage>(std::move(image));
+  }
   QImage image(w, h, QImage::Format_ARGB32);
   if (image.isNull()) return nullptr;
-  bool anyAlpha = false;
   for (int y = 0; y < h; ++y) {
     const uint8_t* in = bitmap.ImageRow(y);
     auto* out = reinterpret_cast<uint32_t*>(image.scanLine(y));
-    if (bpp == 32) {
-      std::memcpy(out, in, size_t(w) * 4);
-      for (int x = 0; x < w && !anyAlpha; ++x) anyAlpha = (out[x] >> 24) != 0;
-    } else {
-      for (int x = 0; x < w; ++x) out[x] = bitmap.ColorOfValue(ReadRowValue(in, x, bpp)) | 0xFF000000u;
-    }
-  }
-  if (bpp == 32 && !anyAlpha) {
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-    }
+    for (int x = 0; x < w; ++x) out[x] = bitmap.ColorOfValue(ReadRowValue(in, x, bpp)) | 0xFF000000u;
   }
   return std::make_unique<RasterImage>(std::move(image));
 }

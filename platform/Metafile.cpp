@@ -33,9 +33,6 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
-int16_t SLe16(const uint8_t* p) { return int16_t(ReadLe16(p)); }
-int32_t SLe32(const uint8_t* p) { return int32_t(ReadLe32(p)); }
-
 bool IsWmfHeader(const uint8_t* p) {
   const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);
   return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
@@ -45,6 +42,7 @@ bool IsWmfHeader(const uint8_t* p) {
 struct WmfFrame {
   bool placeable = false;
   int width = 0, height = 0, inch = 0;
+  int pixelWidth = 0, pixelHeight = 0;  // the frame at 96 dpi
 };
 
 // Checks the headers and that the records tile the data up to the end record
@@ -52,9 +50,11 @@ struct WmfFrame {
 bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
   size_t at = 0;
   if (n >= kPlaceableBytes && ReadLe32(d) == kPlaceableKey) {
-    const int left = SLe16(d + 6), top = SLe16(d + 8), right = SLe16(d + 10), bottom = SLe16(d + 12);
+    const int left = ReadSignedLe16(d + 6), top = ReadSignedLe16(d + 8), right = ReadSignedLe16(d + 10), bottom = ReadSignedLe16(d + 12);
     frame = WmfFrame{true, right - left, bottom - top, ReadLe16(d + 14)};
     if (frame.width < 1 || frame.height < 1 || frame.inch < 1) return false;
+    frame.pixelWidth = int(std::nearbyint(frame.width * 96.0 / frame.inch));
+    frame.pixelHeight = int(std::nearbyint(frame.height * 96.0 / frame.inch));
     at = kPlaceableBytes;
   }
   if (n - at < kWmfHeaderBytes || !IsWmfHeader(d + at)) return false;
@@ -74,7 +74,7 @@ bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
 bool ScanEmf(const uint8_t* d, size_t n, int& width, int& height) {
   if (n < kEmfHeaderBytes || ReadLe32(d) != kEmrHeader || ReadLe32(d + 40) != kEmfSignature) return false;
   // The bounds are inclusive device pixels.
-  const int64_t w = int64_t(SLe32(d + 16)) - SLe32(d + 8) + 1, h = int64_t(SLe32(d + 20)) - SLe32(d + 12) + 1;
+  const int64_t w = int64_t(ReadSignedLe32(d + 16)) - ReadSignedLe32(d + 8) + 1, h = int64_t(ReadSignedLe32(d + 20)) - ReadSignedLe32(d + 12) + 1;
   width = int(std::clamp<int64_t>(w, 0, INT32_MAX));
   height = int(std::clamp<int64_t>(h, 0, INT32_MAX));
   size_t at = 0;
@@ -165,8 +165,8 @@ bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const Wmf
     box.TL.x = box.TL.y = 0;
     box.BR.x = float(frame.width * 72.0 / frame.inch);
     box.BR.y = float(frame.height * 72.0 / frame.inch);
-    w = unsigned(std::nearbyint(frame.width * 96.0 / frame.inch));
-    h = unsigned(std::nearbyint(frame.height * 96.0 / frame.inch));
+    w = unsigned(frame.pixelWidth);
+    h = unsigned(frame.pixelHeight);
   } else if (ok) {
     ok = lib.wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None;
   }
@@ -272,8 +272,8 @@ std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxS
       WmfFrame frame;
       if (!ScanWmf(data, size, frame)) return nullptr;
       if (frame.placeable) {
-        w = int(std::nearbyint(frame.width * 96.0 / frame.inch));
-        h = int(std::nearbyint(frame.height * 96.0 / frame.inch));
+        w = frame.pixelWidth;
+        h = frame.pixelHeight;
         if (refuseSize(w, h)) return nullptr;
       }
       const WmfLibrary& lib = Wmf();
