@@ -40,10 +40,7 @@ int cDIB::CreateFromBitmapFile(const std::string& Filename) {
   ParsedDib d;
   Destroy();
   if (!ReadWholeFile(Filename, file) || !ParseBitmapFile(file.data(), file.size(), d)) return 0;
-  if (!Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount)) return 0;
-  std::copy(d.table.begin(), d.table.end(), m_hDIB->Table());
-  std::memcpy(lpBits(), d.bits, std::min(d.bitsSize, m_hDIB->SizeBytes()));
-  return BPP();
+  return pvAdopt(BitmapFromDib(d)) ? BPP() : 0;
 }
 
 int cDIB::CreateFromResourceBitmap(const std::string& Filename, int ResID) {
