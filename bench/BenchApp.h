@@ -23,14 +23,18 @@ inline void EnsureApp() {
 
 // A run of the editor's own windows kept apart from the user's: its settings
 // and undo files go to a folder of the run, and every message box takes the
-// given answer without being shown.
+// given answer without being shown, counted in messages.
 struct PrivateRun {
   QTemporaryDir folder;
+  int messages = 0;
   explicit PrivateRun(int answer) {
     EnsureApp();
     qputenv("XDG_CONFIG_HOME", folder.filePath("config").toUtf8());
     qputenv("TMP", folder.path().toUtf8());
-    platform::SetMessageBoxHandler([answer](const std::string&, int) { return answer; });
+    platform::SetMessageBoxHandler([this, answer](const std::string&, int) {
+      ++messages;
+      return answer;
+    });
   }
   ~PrivateRun() { platform::SetMessageBoxHandler(nullptr); }
   PrivateRun(const PrivateRun&) = delete;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/cIcon.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -31,23 +32,20 @@ std::vector<uint8_t> ModernIconBytes() {
 std::vector<uint8_t> ManyFormatBytes(int count) {
   const size_t image = 40 + 8 + 4 + 4, first = 6 + 16 * size_t(count);
   std::vector<uint8_t> b(first + image * size_t(count), 0);
-  auto put = [&](size_t at, uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  put(2, 1, 2);
-  put(4, uint32_t(count), 2);
+  platform::WriteLe16(b.data() + 2, 1);
+  platform::WriteLe16(b.data() + 4, uint16_t(count));
   for (int k = 0; k < count; ++k) {
     const size_t e = 6 + 16 * size_t(k), at = first + image * size_t(k);
     const uint32_t width = 32 - uint32_t(k % 32);
     b[e] = uint8_t(width);
     b[e + 1] = 1;
-    put(e + 8, uint32_t(image), 4);
-    put(e + 12, uint32_t(at), 4);
-    put(at, 40, 4);
-    put(at + 4, width, 4);
-    put(at + 8, 2, 4);
-    put(at + 12, 1, 2);
-    put(at + 14, 1, 2);
+    platform::WriteLe32(b.data() + e + 8, uint32_t(image));
+    platform::WriteLe32(b.data() + e + 12, uint32_t(at));
+    platform::WriteLe32(b.data() + at, 40);
+    platform::WriteLe32(b.data() + at + 4, width);
+    platform::WriteLe32(b.data() + at + 8, 2);
+    platform::WriteLe16(b.data() + at + 12, 1);
+    platform::WriteLe16(b.data() + at + 14, 1);
   }
   return b;
 }

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <string>
 
 #include "app/AppState.h"
@@ -18,20 +17,14 @@
 namespace {
 
 void BM_ImportPhoto(benchmark::State& state) {
-  bench::EnsureApp();
-  QTemporaryDir dir;
+  bench::PrivateRun run(platform::AnswerOk);
   cDIB photo;
   MakePhotoLike(photo, 1024, 1024);
-  const std::string path = dir.filePath("photo.png").toStdString();
-  if (!dir.isValid() || !platform::ArgbCopyOf(*photo.hDIB()).save(QString::fromStdString(path), "PNG")) {
+  const std::string path = run.folder.filePath("photo.png").toStdString();
+  if (!run.folder.isValid() || !platform::ArgbCopyOf(*photo.hDIB()).save(QString::fromStdString(path), "PNG")) {
     state.SkipWithError("cannot write the photo");
     return;
   }
-  int messages = 0;
-  platform::SetMessageBoxHandler([&](const std::string&, int) {
-    ++messages;
-    return platform::AnswerOk;
-  });
   fImport& d = fImport::Get();
   for (QCheckBox* box : {d.chkSize(0), d.chkSize(2), d.chkSize(3), d.chkImport8bit(), d.chkResample()})
     box->setChecked(true);
@@ -42,8 +35,7 @@ void BM_ImportPhoto(benchmark::State& state) {
     }
     d.cmdOk()->click();
   }
-  if (messages > 0 || g_oIcon.Count() != 6) state.SkipWithError("the import did not make its six formats");
-  platform::SetMessageBoxHandler(nullptr);
+  if (run.messages > 0 || g_oIcon.Count() != 6) state.SkipWithError("the import did not make its six formats");
   fImport::Unload();
 }
 BENCHMARK(BM_ImportPhoto)->Unit(benchmark::kMillisecond);

@@ -13,7 +13,7 @@
 #include "app/AppState.h"
 #include "app/fMain.h"
 #include "bench/BenchApp.h"
-#include "bench/PhotoLike.h"
+#include "bench/PhotoIcon.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -23,14 +23,7 @@ void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
 
   const int side = int(state.range(0));
   const std::string path = run.folder.filePath("photo.ico").toStdString();
-  {
-    cIcon doc;
-    doc.AddFormat(int16_t(side), int16_t(side), 32);
-    cDIB photo;
-    MakePhotoLike(photo, side, side);
-    std::memcpy(doc.oXORDIB(0).lpBits(), photo.lpBits(), size_t(photo.Size()));
-    doc.SaveToFile(path);
-  }
+  WritePhotoIcon(path, side);
   auto window = std::make_unique<fMain>();
   window->Form_Load({QString::fromStdString(path)});
   cDIB& image = g_oIcon.oXORDIB(0);

@@ -13,6 +13,7 @@
 #include "app/fMain.h"
 #include "app/mUndo.h"
 #include "bench/BenchApp.h"
+#include "bench/PhotoIcon.h"
 #include "bench/PhotoLike.h"
 #include "platform/MessageBox.h"
 
@@ -26,10 +27,7 @@ struct EditBench {
 
   EditBench() {
     const std::string path = run.folder.filePath("large.ico").toStdString();
-    cIcon doc;
-    doc.AddFormat(kSide, kSide, 32);
-    MakePhotoLike(doc.oXORDIB(0), kSide, kSide);
-    doc.SaveToFile(path);
+    WritePhotoIcon(path, kSide);
     window = std::make_unique<fMain>();
     window->Form_Load({QString::fromStdString(path)});
     window->show();

@@ -66,16 +66,6 @@ bool NewPair(const cDIB& likeXOR, int w, int h, cDIB& oXOR, cDIB& oAND) {
   return true;
 }
 
-// Every pixel of a 32-bit bitmap gets the one alpha; other depths have none.
-void SetAlpha(cDIB& oDIB32, uint8_t alpha) {
-  const tByteView d = cIconCanvasEx::pvMapDIBBytes(oDIB32);
-  if (!d || d.BPP != 32) return;
-  for (int r = 0; r < d.Height; ++r) {
-    uint8_t* p = d.Row(r);
-    for (int x = 0; x < d.Width; ++x) p[x * 4 + 3] = alpha;
-  }
-}
-
 // The whole source onto the whole destination, nearest pixel, colours mapped to the destination.
 void StretchWhole(const cDIB& oSrc, cDIB& oDst) {
   if (oSrc.hDIB() && oDst.hdc()) oSrc.Stretch(oDst.hdc(), 0, 0, oDst.Width(), oDst.Height());
@@ -151,7 +141,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
       const BusyCursor busy;  // the one slow step of a smooth opaque paste
       MakeOpaque(*source);
     } else {
-      SetAlpha(*source, 0);  // a bitmap from the clipboard carries no alpha
+      source->SetAlpha(0);  // a bitmap from the clipboard carries no alpha
     }
     xorNew.Reset();
     mGDIp::ResampleDIB32(*source, xorNew, true);
@@ -163,7 +153,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
       andNew.Cls(0);
     }
     StretchWhole(clip, xorNew);
-    if (bpp == 32) SetAlpha(xorNew, Import32bppOpaque() ? 255 : 0);
+    if (bpp == 32) xorNew.SetAlpha(Import32bppOpaque() ? 255 : 0);
   }
   if (MaskImport()) {
     // Pixels in colour B stand for the screen.
@@ -243,7 +233,7 @@ void cIconCanvasEx::ApplyMaskToAlpha(cDIB& oDst32, cDIB& oANDDIB) {
   }
 }
 
-void cIconCanvasEx::MakeOpaque(cDIB& oDIB32) { SetAlpha(oDIB32, 255); }
+void cIconCanvasEx::MakeOpaque(cDIB& oDIB32) { oDIB32.SetAlpha(255); }
 
 void cIconCanvasEx::RebuildMaskFromAlpha(cDIB& oXORDIB, cDIB& oANDDIB) {
   cIcon::RebuildMaskFromAlpha(oXORDIB, oANDDIB);

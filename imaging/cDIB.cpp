@@ -40,10 +40,7 @@ int cDIB::CreateFromBitmapFile(const std::string& Filename) {
   ParsedDib d;
   Destroy();
   if (!ReadWholeFile(Filename, file) || !ParseBitmapFile(file.data(), file.size(), d)) return 0;
-  if (!Create(d.header.biWidth, d.header.biHeight, d.header.biBitCount)) return 0;
-  std::copy(d.table.begin(), d.table.end(), m_hDIB->Table());
-  std::memcpy(lpBits(), d.bits, std::min(d.bitsSize, m_hDIB->SizeBytes()));
-  return BPP();
+  return pvAdopt(BitmapFromDib(d)) ? BPP() : 0;
 }
 
 int cDIB::CreateFromResourceBitmap(const std::string& Filename, int ResID) {
@@ -61,8 +58,7 @@ int cDIB::CreateFromStdPicture(const Picture* Image, bool Force32bpp) {
   if (Force32bpp) {
     BitBlt(*m_hdc, 0, 0, src.Width(), src.Height(), temp, 0, 0, SRCCOPY);
     // A picture's bitmap has no alpha channel, so every alpha byte of the copy is 0.
-    uint8_t* p = lpBits();
-    for (size_t i = 3; i < m_hDIB->SizeBytes(); i += 4) p[i] = 0;
+    SetAlpha(0);
   } else {
     if (BPP() <= 8) std::copy(src.Table(), src.Table() + src.TableSize(), m_hDIB->Table());
     std::memcpy(lpBits(), src.Bits(), m_hDIB->SizeBytes());
@@ -133,6 +129,13 @@ int cDIB::Stretch32(Dc* hdc, int X, int Y, int nWidth, int nHeight, int xSrc, in
                     int nSrcHeight, uint8_t Alpha, bool Blend, bool Interpolate) const {
   return mGDIp::DrawDIB32(*this, hdc, X, Y, nWidth, nHeight, xSrc, ySrc, nSrcWidth, nSrcHeight, Alpha, Blend,
                           Interpolate);
+}
+
+void cDIB::SetAlpha(uint8_t Alpha) {
+  if (!m_hDIB || BPP() != 32) return;
+  // 32-bit rows have no padding, so the pixels run on unbroken.
+  uint8_t* p = lpBits();
+  for (size_t i = 3; i < m_hDIB->SizeBytes(); i += 4) p[i] = Alpha;
 }
 
 void cDIB::Cls(uint32_t ColorRef) {

@@ -39,6 +39,8 @@ class cDIB {
                 int nSrcWidth = 0, int nSrcHeight = 0, uint8_t Alpha = 255, bool Blend = true,
                 bool Interpolate = false) const;
   void Cls(uint32_t ColorRef = 0);
+  // Every pixel of a 32-bit image gets the one alpha; other depths have none.
+  void SetAlpha(uint8_t Alpha);
   void Reset();
   // Sets the colour table from entry 0 with bytes / 4 entries (at most the table's size).
   void SetPalette(const uint8_t* Palette, size_t bytes);

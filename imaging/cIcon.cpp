@@ -44,10 +44,17 @@ void cIcon::pvClear() {
   m_loaded = false;
 }
 
-bool cIcon::pvFormatExists(const std::string& key) const {
-  for (const Format& f : m_formats)
-    if (f.key == key) return true;
+bool cIcon::pvFormatExists(const std::string& key, size_t except) const {
+  for (size_t i = 0; i < m_formats.size(); ++i)
+    if (i != except && m_formats[i].key == key) return true;
   return false;
+}
+
+void cIcon::pvSetSize(Format& f, int width, int height, int bpp) {
+  f.key = MakeFormatKey(width, height, bpp);
+  f.dir.bWidth = uint8_t(width);
+  f.dir.bHeight = uint8_t(height);
+  f.dir.dwBytesInRes = uint32_t(FormatByteCount(width, height, bpp));
 }
 
 void cIcon::pvLayOffsets() {
@@ -72,12 +79,9 @@ int16_t cIcon::AddFormat(int16_t NewWidth, int16_t NewHeight, int NewBPP, bool S
 
   Format f;
   if (!f.xorDIB->Create(NewWidth, NewHeight, NewBPP) || !f.andDIB->Create(NewWidth, NewHeight, 1)) return -1;
-  f.key = key;
-  f.dir.bWidth = uint8_t(NewWidth);
-  f.dir.bHeight = uint8_t(NewHeight);
+  pvSetSize(f, NewWidth, NewHeight, NewBPP);
   f.dir.wPlanes = 1;
   f.dir.wBitCount = uint16_t(NewBPP);
-  f.dir.dwBytesInRes = uint32_t(FormatByteCount(NewWidth, NewHeight, NewBPP));
   if (NewBPP <= 8) {
     cPalette pal;
     if (NewBPP == 1) pal.CreateGreyScale(0);
@@ -159,13 +163,8 @@ int16_t cIcon::UpdateFormatSize(int16_t nIcon) {
   if (nIcon < 0 || size_t(nIcon) >= m_formats.size()) return -1;
   Format& f = m_formats[size_t(nIcon)];
   const int W = f.xorDIB->Width(), H = f.xorDIB->Height(), bpp = f.xorDIB->BPP();
-  const std::string key = MakeFormatKey(W, H, bpp);
-  for (size_t i = 0; i < m_formats.size(); ++i)
-    if (i != size_t(nIcon) && m_formats[i].key == key) return -1;
-  f.key = key;
-  f.dir.bWidth = uint8_t(W);
-  f.dir.bHeight = uint8_t(H);
-  f.dir.dwBytesInRes = uint32_t(FormatByteCount(W, H, bpp));
+  if (pvFormatExists(MakeFormatKey(W, H, bpp), size_t(nIcon))) return -1;
+  pvSetSize(f, W, H, bpp);
   pvSortFormats();
   return GetFormatIndex(int16_t(W), int16_t(H), bpp);
 }

@@ -107,7 +107,10 @@ class cIcon {
 
   void pvClear();
   bool pvReadFile(const uint8_t* data, int64_t length);
-  bool pvFormatExists(const std::string& key) const;
+  // Whether a format other than the one at except has the key.
+  bool pvFormatExists(const std::string& key, size_t except = SIZE_MAX) const;
+  // The key and the directory's size fields of a format of that size.
+  static void pvSetSize(Format& f, int width, int height, int bpp);
   void pvSortFormats();
   void pvLayOffsets();
   void pvDrawFormat(int nIcon, platform::Dc* hdc, int x, int y, int w, int h) const;

@@ -19,16 +19,6 @@ constexpr int64_t kInfoHeaderBytes = 40;
 constexpr int kMaxSide = 256;  // the directory's size bytes cannot say more
 constexpr uint8_t kMaskTable[8] = {0, 0, 0, 0, 255, 255, 255, 0};
 
-uint8_t* Put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  return p + 2;
-}
-uint8_t* Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-  return p + 4;
-}
-
 int64_t TableBytes(int bpp) { return bpp <= 8 ? 4 * (int64_t(1) << bpp) : 0; }
 
 // One image as the file describes it, accepted only when every byte the
@@ -179,9 +169,9 @@ bool cIcon::SaveToMemory(std::vector<uint8_t>& Out) const {
   }
 
   uint8_t* p = Out.data();
-  p = Put16(p, m_header.idReserved);
-  p = Put16(p, m_header.idType);
-  p = Put16(p, uint16_t(n));
+  p = WriteLe16(p, m_header.idReserved);
+  p = WriteLe16(p, m_header.idType);
+  p = WriteLe16(p, uint16_t(n));
   int64_t offset = kHeaderBytes + kEntryBytes * n;
   for (size_t i = 0; i < m_formats.size(); ++i) {
     const IconDirEntry& d = m_formats[i].dir;
@@ -189,20 +179,20 @@ bool cIcon::SaveToMemory(std::vector<uint8_t>& Out) const {
     *p++ = d.bHeight;
     *p++ = d.bColorCount;
     *p++ = d.bReserved;
-    p = Put16(p, d.wPlanes);
-    p = Put16(p, d.wBitCount);
-    p = Put32(p, uint32_t(sizes[i]));
-    p = Put32(p, uint32_t(offset));
+    p = WriteLe16(p, d.wPlanes);
+    p = WriteLe16(p, d.wBitCount);
+    p = WriteLe32(p, uint32_t(sizes[i]));
+    p = WriteLe32(p, uint32_t(offset));
     offset += sizes[i];
   }
   for (const Format& f : m_formats) {
     const cDIB& colour = *f.xorDIB;
     const cDIB& mask = *f.andDIB;
-    p = Put32(p, uint32_t(kInfoHeaderBytes));
-    p = Put32(p, uint32_t(colour.Width()));
-    p = Put32(p, uint32_t(colour.Height()) * 2);
-    p = Put16(p, 1);
-    p = Put16(p, uint16_t(colour.BPP()));
+    p = WriteLe32(p, uint32_t(kInfoHeaderBytes));
+    p = WriteLe32(p, uint32_t(colour.Width()));
+    p = WriteLe32(p, uint32_t(colour.Height()) * 2);
+    p = WriteLe16(p, 1);
+    p = WriteLe16(p, uint16_t(colour.BPP()));
     p += 24;  // compression, image size, resolutions and colour counts stay 0
     if (colour.BPP() <= 8) {
       colour.GetPalette(p);

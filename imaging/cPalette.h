@@ -79,9 +79,9 @@ class cPalette {
     int Child[8] = {};
     int NextNode = 0;  // reducible or free list
   };
-  // Inserts a colour below node n of the given level; the halves each channel
+  // Inserts a colour below the root (node 1, level 1); the halves each channel
   // falls in follow from its value alone.
-  void pvOctreeInsert(int n, int level, uint8_t R, uint8_t G, uint8_t B);
+  void pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B);
   bool pvOctreeReduce();
   int pvAllocNode();
   void pvFreeNode(int c);

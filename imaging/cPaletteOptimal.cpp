@@ -25,7 +25,7 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
   for (int i = 0; i < oDIB32.Height(); ++i) {
     const uint8_t* p = bits + size_t(i) * size_t(stride);
     for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
-      pvOctreeInsert(1, 1, p[2], p[1], p[0]);
+      pvOctreeInsert(p[2], p[1], p[0]);
       while (m_leafCount > nColors)
         if (!pvOctreeReduce()) break;
     }
@@ -79,11 +79,12 @@ const OctreeSplits& Splits() {
 
 }  // namespace
 
-void cPalette::pvOctreeInsert(int n, int level, uint8_t R, uint8_t G, uint8_t B) {
+void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
   // Child slot of level L: bits 3 (L - 1) to 3 (L - 1) + 2 of the path, red
   // adding 1, green 2 and blue 4 when above the middle.
   const OctreeSplits& t = Splits();
-  uint32_t path = (t.path[R] | (t.path[G] << 1) | (t.path[B] << 2)) >> (3 * (level - 1));
+  uint32_t path = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
+  int n = 1, level = 1;
   // Walks down one level per step; the leaves sit at the deepest level.
   for (;; path >>= 3) {
     const int s = int(path & 7);

@@ -71,54 +71,11 @@ struct Offset {
 // Weighted neighbourhood filter shared by Soften (sign +1) and Sharpen (sign
 // -1): the pixel weighs w, each neighbour of the source that is not fully
 // transparent adds or subtracts its value and one unit of weight. Reads come
-// from src, writes go to img, alpha is kept. The caller keeps the weight above
-// 0; Int must hold w x 255 plus the neighbours.
-template <typename Int, size_t N>
-void pvNeighbourFilter(const PixelView& img, const PixelView& src, Int w, Int sign, const Offset (&offsets)[N]) {
-  for (int i = 0; i < img.height; ++i) {
-    const uint32_t* srow = src.Row(i);
-    uint32_t* drow = img.Row(i);
-    const uint32_t* nrow[N];  // each neighbour's row, null above the top or below the bottom
-    for (size_t n = 0; n < N; ++n) {
-      const int ii = i + offsets[n].k;
-      nrow[n] = ii >= 0 && ii < src.height ? src.Row(ii) : nullptr;
-    }
-    for (int j = 0; j < img.width; ++j) {
-      const uint32_t p = srow[j];
-      Int tb = w * Blue(p), tg = w * Green(p), tr = w * Red(p);
-      Int weight = w;
-      for (size_t n = 0; n < N; ++n) {
-        const int jj = j + offsets[n].l;
-        if (!nrow[n] || jj < 0 || jj >= src.width) continue;
-        const uint32_t q = nrow[n][jj];
-        // Branch-free: whether a neighbour counts follows the picture, not a pattern.
-        const Int s = Alpha(q) != 0 ? sign : 0;
-        tb += s * Blue(q);
-        tg += s * Green(q);
-        tr += s * Red(q);
-        weight += s;
-      }
-      const uint32_t b = Clamp255(DivRoundEven(tb, weight));
-      const uint32_t g = Clamp255(DivRoundEven(tg, weight));
-      const uint32_t r = Clamp255(DivRoundEven(tr, weight));
-      drow[j] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
-    }
-  }
-}
-
-// Runs the filter in 32-bit arithmetic for every weight the menus can pass.
-template <size_t N>
-void pvNeighbourFilter(const PixelView& img, const PixelView& src, int64_t w, int sign, const Offset (&offsets)[N]) {
-  if (w < (int64_t(1) << 22))
-    pvNeighbourFilter<int32_t>(img, src, int32_t(w), int32_t(sign), offsets);
-  else
-    pvNeighbourFilter<int64_t>(img, src, w, int64_t(sign), offsets);
-}
-
-// The same filters for the weights the menus pass, with the same results:
-// each neighbourhood is a sum of 3 x 3 boxes built from column sums shared by
-// neighbouring pixels, and the division by a weight that can take only ten
-// values is a multiplication by its reciprocal.
+// from src, writes go to img, alpha is kept.
+//
+// Each neighbourhood is a sum of 3 x 3 boxes built from column sums shared by
+// neighbouring pixels, and the division is by a weight that can take only ten
+// values per call.
 //
 // A source pixel enters the sums as two words of two 16-bit lanes, red and
 // blue, green and a count of 1, or as zeros when it is fully transparent; a
@@ -131,9 +88,10 @@ inline uint64_t pvLanes(uint32_t p) {
 // Exact floor division of n by d for n x d below 2^31 (d > 0): with
 // m = 2^32 / d + 1 the error of n x m / 2^32 stays below 1 / d.
 struct Reciprocal {
+  using Int = int32_t;
   uint32_t d = 1;
   uint64_t m = 0;
-  explicit Reciprocal(uint32_t divisor = 1) : d(divisor), m((uint64_t(1) << 32) / divisor + 1) {}
+  explicit Reciprocal(int64_t divisor = 1) : d(uint32_t(divisor)), m((uint64_t(1) << 32) / d + 1) {}
   // n / d rounded to nearest with halves to even, clamped to 0 to 255.
   uint32_t RoundedByte(int32_t total) const {
     const uint32_t n = uint32_t(std::max(total, 0));  // a negative total rounds to 0 or below
@@ -144,12 +102,25 @@ struct Reciprocal {
   }
 };
 
-// Largest own weight of the fast filters: totals times weights stay below 2^31.
+// The same rounding and clamp by a plain 64-bit division, for the weights no
+// menu passes.
+struct ExactDivide {
+  using Int = int64_t;
+  int64_t d = 1;
+  explicit ExactDivide(int64_t divisor = 1) : d(divisor) {}
+  uint32_t RoundedByte(int64_t total) const { return Clamp255(DivRoundEven(total, d)); }
+};
+
+// Largest own weight for the reciprocals: totals times weights stay below 2^31.
 constexpr int64_t kBoxMaxWeight = 2000;
 
 // sign +1 is Soften (six neighbours: the box without the pixel and the lower-left
-// and upper-right neighbours), -1 Sharpen (the whole box); w within 1 to kBoxMaxWeight.
-void pvBoxFilter(const PixelView& img, const PixelView& src, int w, int sign) {
+// and upper-right neighbours), -1 Sharpen (the whole box). The caller keeps
+// every weight above 0; Divider's Int holds w x 255 plus the neighbours.
+template <class Divider>
+void pvBoxFilter(const PixelView& img, const PixelView& src, int64_t w64, int sign) {
+  using Int = typename Divider::Int;
+  const Int w = Int(w64), sg = Int(sign);
   const int W = src.width, H = src.height;
   // Lanes of three source rows with a zero column on either side, and zeros
   // for rows outside the image.
@@ -166,8 +137,8 @@ void pvBoxFilter(const PixelView& img, const PixelView& src, int w, int sign) {
     for (int j = 0; j < W; ++j) out[size_t(j) + 1] = pvLanes(row[j]);
   };
   // Reciprocals of the weight by the number of neighbours that count.
-  Reciprocal divide[10];
-  for (int n = 0; n <= 9; ++n) divide[n] = Reciprocal(uint32_t(w + sign * n));
+  Divider divide[10];
+  for (int n = 0; n <= 9; ++n) divide[n] = Divider(w64 + sign * n);
   fill(0);
   for (int i = 0; i < H; ++i) {
     fill(i + 1);
@@ -182,10 +153,10 @@ void pvBoxFilter(const PixelView& img, const PixelView& src, int w, int sign) {
       const int rs = int(box >> 48), bs = int((box >> 32) & 0xFFFF), gs = int(box & 0xFFFF);
       const int n = int((box >> 16) & 0xFFFF);
       const uint32_t p = srow[j];
-      const Reciprocal& d = divide[n];
-      const uint32_t r = d.RoundedByte(w * Red(p) + sign * rs);
-      const uint32_t g = d.RoundedByte(w * Green(p) + sign * gs);
-      const uint32_t b = d.RoundedByte(w * Blue(p) + sign * bs);
+      const Divider& d = divide[n];
+      const uint32_t r = d.RoundedByte(w * Red(p) + sg * rs);
+      const uint32_t g = d.RoundedByte(w * Green(p) + sg * gs);
+      const uint32_t b = d.RoundedByte(w * Blue(p) + sg * bs);
       drow[j] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
     }
   }
@@ -251,12 +222,8 @@ void Soften(cDIB& oDIB, int Amount) {
   if (!src) return;
   // Left, right, above, below, upper-left and lower-right: the two diagonal
   // neighbours lower-left and upper-right are left out.
-  if (w <= kBoxMaxWeight) {
-    pvBoxFilter(img, src, int(w), +1);
-    return;
-  }
-  static constexpr Offset kNeighbours[] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}};
-  pvNeighbourFilter(img, src, w, +1, kNeighbours);
+  if (w <= kBoxMaxWeight) pvBoxFilter<Reciprocal>(img, src, w, +1);
+  else pvBoxFilter<ExactDivide>(img, src, w, +1);
 }
 
 void Sharpen(cDIB& oDIB, int Amount) {
@@ -268,13 +235,8 @@ void Sharpen(cDIB& oDIB, int Amount) {
   oDIB.CloneTo(source);
   const PixelView src = pvMapPixels(source);
   if (!src) return;
-  if (w <= kBoxMaxWeight) {
-    pvBoxFilter(img, src, int(w), -1);
-    return;
-  }
-  static constexpr Offset kNeighbours[] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 0},
-                                           {0, 1},   {1, -1}, {1, 0},  {1, 1}};
-  pvNeighbourFilter(img, src, w, -1, kNeighbours);
+  if (w <= kBoxMaxWeight) pvBoxFilter<Reciprocal>(img, src, w, -1);
+  else pvBoxFilter<ExactDivide>(img, src, w, -1);
 }
 
 void Despeckle(cDIB& oDIB) {

@@ -15,3 +15,18 @@ inline int16_t ReadSignedLe16(const uint8_t* p) { return int16_t(ReadLe16(p)); }
 inline int32_t ReadSignedLe32(const uint8_t* p) { return int32_t(ReadLe32(p)); }
 
 }  // namespace platform
+
+namespace platform {
+
+// The writers return the byte after the field, so that fields chain.
+inline uint8_t* WriteLe16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+  return p + 2;
+}
+inline uint8_t* WriteLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+  return p + 4;
+}
+
+}  // namespace platform

@@ -7,12 +7,6 @@
 
 namespace platform {
 
-namespace {
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + size_t(i)] = uint8_t(x >> (8 * i));
-}
-}  // namespace
-
 std::vector<uint8_t> PackDibBlock(const BITMAPINFOHEADER& header, const RGBQUAD* table, int tableEntries,
                                   const uint8_t* bits, size_t bitsSize) {
   const size_t tableBytes = size_t(std::max(tableEntries, 0)) * 4;
@@ -81,9 +75,9 @@ std::vector<uint8_t> PackBitmapFile(const std::vector<uint8_t>& block, int table
   std::vector<uint8_t> file(14 + block.size());
   file[0] = 0x42;
   file[1] = 0x4D;
-  Put32(file, 2, uint32_t(file.size()));
-  Put32(file, 6, 0);
-  Put32(file, 10, uint32_t(54 + std::max(tableEntries, 0) * 4));
+  WriteLe32(file.data() + 2, uint32_t(file.size()));
+  WriteLe32(file.data() + 6, 0);
+  WriteLe32(file.data() + 10, uint32_t(54 + std::max(tableEntries, 0) * 4));
   std::memcpy(file.data() + 14, block.data(), block.size());
   return file;
 }

@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -148,35 +149,40 @@ void Coverage::pvRows(long long m0, long long m1) {
   m_resolved = false;
 }
 
-void Coverage::pvSpan(int row, double xl, double xr) {
-  if (row < 0 || row >= m_sh) return;
-  pvFill<true>(m_samples.data() + size_t(row) * size_t(m_words), xl, xr);
-  pvRows(row, row);
+template <class Span>
+void Coverage::pvRowSpans(long long m0, long long m1, bool safe, Span span) {
+  if (m1 < m0) return;
+  const double step = 1.0 / m_scale;  // a power of two: m x step is m / s exactly
+  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
+  auto rows = [&](auto fill) {
+    double dm = double(m0);  // m as a double, counted without converting
+    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
+      double xl, xr;
+      if (span(m, dm * step + m_offset, xl, xr)) fill(words, xl, xr);
+    }
+  };
+  // One choice per shape keeps the range checks out of the row loop.
+  if (safe) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
+  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
 }
 
 void Coverage::pvDisc(float cxf, float cyf, float rf) {
   const double cx = cxf, cy = cyf, r = rf;
   if (!(r > 0)) return;
-  const double s = m_scale, step = 1.0 / s;  // a power of two: m x step is m / s exactly
+  const double s = m_scale;
   const long long m0 = std::max<long long>(FloorIndex((cy - r - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((cy + r - m_offset) * s), m_sh - 1);
-  if (m1 < m0) return;
   pvRows(m0, m1);
-  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
-  auto rows = [&](auto fill) {
-    double dm = double(m0);  // m as a double, counted without converting
-    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
-      const double py = dm * step + m_offset;
-      const double dy = py - cy;
-      const double q = r * r - dy * dy;
-      if (q <= 0) continue;
-      const double h = std::sqrt(q);
-      fill(words, cx - h, cx + h);
-    }
-  };
   // Within the bitmap's rows every span lies within the radius of the centre.
-  if (SafeExtent(cx - r, cx + r)) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
-  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
+  pvRowSpans(m0, m1, SafeExtent(cx - r, cx + r), [&](long long, double py, double& xl, double& xr) {
+    const double dy = py - cy;
+    const double q = r * r - dy * dy;
+    if (q <= 0) return false;
+    const double h = std::sqrt(q);
+    xl = cx - h;
+    xr = cx + h;
+    return true;
+  });
 }
 
 void Coverage::pvConvex(const Vec2* poly, int n) {
@@ -185,7 +191,7 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
     ymin = std::min<double>(ymin, poly[i].y);
     ymax = std::max<double>(ymax, poly[i].y);
   }
-  const double s = m_scale, step = 1.0 / s;
+  const double s = m_scale;
   const long long m0 = std::max<long long>(CeilIndex((ymin - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((ymax - m_offset) * s) - 1, m_sh - 1);
   if (m1 < m0) return;
@@ -208,37 +214,31 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
     e[count++] = {a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
   }
   pvRows(m0, m1);
-  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
-  auto rows = [&](auto fill) {
-    double dm = double(m0);
-    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
-      const double py = dm * step + m_offset;
-      double xl = 1e300, xr = -1e300;
-      for (int i = 0; i < count; ++i) {
-        if (py < e[i].lo || py > e[i].hi) continue;
-        const double x = e[i].ax + (py - e[i].ay) * e[i].dx / e[i].dy;
-        xl = std::min(xl, x);
-        xr = std::max(xr, x);
-      }
-      if (xl < xr) fill(words, xl, xr);
-    }
-  };
   // A crossing lies between the x of its edge's ends, give or take rounding.
-  if (SafeExtent(xmin - 1, xmax + 1)) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
-  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
+  pvRowSpans(m0, m1, SafeExtent(xmin - 1, xmax + 1), [&](long long, double py, double& xl, double& xr) {
+    xl = 1e300;
+    xr = -1e300;
+    for (int i = 0; i < count; ++i) {
+      if (py < e[i].lo || py > e[i].hi) continue;
+      const double x = e[i].ax + (py - e[i].ay) * e[i].dx / e[i].dy;
+      xl = std::min(xl, x);
+      xr = std::max(xr, x);
+    }
+    return xl < xr;
+  });
 }
 
 void Coverage::StrokeLine(Vec2 a, Vec2 b, float width, PenCap cap) {
   const double hw = double(width) / 2;
   if (!(hw > 0)) return;
-  if (pvSegment(a, b, hw, cap) && cap == PenCap::Square) return;
+  pvSegment(a, b, hw, cap);
   if (cap == PenCap::Round) {
     pvDisc(a.x, a.y, float(hw));
     if (a.x != b.x || a.y != b.y) pvDisc(b.x, b.y, float(hw));
   }
 }
 
-bool Coverage::pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap) {
+void Coverage::pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap) {
   const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
   const double len = std::sqrt(dx * dx + dy * dy);
   if (len == 0) {
@@ -247,7 +247,7 @@ bool Coverage::pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap) {
                           {float(a.x + hw), float(a.y + hw)}, {float(a.x - hw), float(a.y + hw)}};
       pvConvex(sq, 4);
     }
-    return true;
+    return;
   }
   const double ux = dx / len, uy = dy / len;
   const double nx = -uy * hw, ny = ux * hw;
@@ -255,7 +255,6 @@ bool Coverage::pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap) {
   const Vec2 quad[4] = {{float(a.x - ex + nx), float(a.y - ey + ny)}, {float(b.x + ex + nx), float(b.y + ey + ny)},
                         {float(b.x + ex - nx), float(b.y + ey - ny)}, {float(a.x - ex - nx), float(a.y - ey - ny)}};
   pvConvex(quad, 4);
-  return false;
 }
 
 void Coverage::StrokePolyline(const Vec2* points, int count, float width, PenCap cap) {
@@ -291,13 +290,21 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
   const double s = m_scale;
   const long long m0 = std::max<long long>(FloorIndex((cy - b - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((cy + b - m_offset) * s), m_sh - 1);
-  for (long long m = m0; m <= m1; ++m) {
-    const double dy = (double(m) / s + m_offset - cy) / b;
+  // Only the rows that meet the ellipse count as touched; they run unbroken.
+  long long lo = m1 + 1, hi = m0 - 1;
+  // Every span lies within the half width of the centre.
+  pvRowSpans(m0, m1, SafeExtent(cx - a, cx + a), [&](long long m, double py, double& xl, double& xr) {
+    const double dy = (py - cy) / b;
     const double q = 1 - dy * dy;
-    if (q <= 0) continue;
+    if (q <= 0) return false;
     const double h = a * std::sqrt(q);
-    pvSpan(int(m), cx - h, cx + h);
-  }
+    xl = cx - h;
+    xr = cx + h;
+    lo = std::min(lo, m);
+    hi = m;
+    return true;
+  });
+  pvRows(lo, hi);
 }
 
 void Coverage::StrokeEllipse(float xf, float yf, float wf, float hf, float width) {
@@ -313,19 +320,6 @@ void Coverage::StrokeEllipse(float xf, float yf, float wf, float hf, float width
   }
   StrokePolyline(pts.data(), int(pts.size()), width, PenCap::Round);
 }
-
-namespace {
-// Set bits of each byte: a pixel's samples of one row fill at most eight bits.
-struct BitCounts {
-  uint8_t n[256];
-  constexpr BitCounts() : n() {
-    for (int v = 0; v < 256; ++v) n[v] = uint8_t((v & 1) + ((v >> 1) & 1) + ((v >> 2) & 1) + ((v >> 3) & 1) +
-                                                 ((v >> 4) & 1) + ((v >> 5) & 1) + ((v >> 6) & 1) + ((v >> 7) & 1));
-  }
-  uint8_t operator[](uint64_t v) const { return n[v]; }
-};
-constexpr BitCounts kBitCount;
-}  // namespace
 
 void Coverage::pvResolve() {
   if (m_resolved) return;
@@ -361,7 +355,7 @@ void Coverage::pvResolve() {
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < s; ++k) {
       const uint64_t* row = m_samples.data() + size_t(y * s + k) * size_t(m_words);
-      for (int x = 0; x < m_width; ++x) sums[size_t(x)] += kBitCount[(row[x / perWord] >> ((x % perWord) * s)) & mask];
+      for (int x = 0; x < m_width; ++x) sums[size_t(x)] += std::popcount((row[x / perWord] >> ((x % perWord) * s)) & mask);
     }
     uint8_t* out = m_levels.data() + size_t(y) * size_t(m_width);
     for (int x = 0; x < m_width; ++x) out[x] = level(sums[size_t(x)]);

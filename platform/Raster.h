@@ -70,18 +70,21 @@ class Coverage {
 
  private:
   void pvResolve();
-  void pvSpan(int sampleRow, double xl, double xr);
   // Marks the samples of one row (its words) from xl to before xr.
   // kChecked holds hostile coordinates (huge or NaN) within range.
   template <bool kChecked>
   void pvFill(uint64_t* words, double xl, double xr);
   // Notes that sample rows m0 to m1 may hold covered samples.
   void pvRows(long long m0, long long m1);
+  // Fills sample rows m0 to m1: span(m, row position, xl, xr) gives each
+  // row's span, false for none. safe: every span meets SafeExtent.
+  template <class Span>
+  void pvRowSpans(long long m0, long long m1, bool safe, Span span);
   void pvDisc(float cx, float cy, float r);
   void pvConvex(const Vec2* poly, int n);
-  // The body of a segment of half width hw (with its square caps); true when
-  // a and b coincide, which leaves the body to the caps.
-  bool pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap);
+  // The body of a segment of half width hw (with its square caps); nothing
+  // but the square cap when a and b coincide.
+  void pvSegment(Vec2 a, Vec2 b, double hw, PenCap cap);
 
   int m_width = 0, m_height = 0;
   int m_scale = 1;         // samples per pixel along each axis

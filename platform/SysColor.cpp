@@ -48,6 +48,8 @@ constexpr int kSchemeSize = int(sizeof(kScheme) / sizeof(kScheme[0]));
 
 QColor SysQColor(int index) { return QColorOf(GetSysColor(index)); }
 
+QColor SysQColorOf(uint32_t color) { return QColorOf(OleTranslateColor(color)); }
+
 COLORREF GetSysColor(int index) { return index >= 0 && index < kSchemeSize ? kScheme[index] : 0; }
 
 bool TryOleTranslateColor(uint32_t color, COLORREF& out) {

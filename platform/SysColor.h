@@ -40,6 +40,8 @@ COLORREF OleTranslateColor(uint32_t color);
 
 // A system colour as a Qt colour.
 QColor SysQColor(int index);
+// A colour value as OleTranslateColor reads it, as a Qt colour.
+QColor SysQColorOf(uint32_t color);
 
 // The scheme as a palette, so that Qt's own controls match the editor's faces.
 QPalette SchemePalette();

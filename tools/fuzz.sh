@@ -19,8 +19,10 @@ cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" fuzz_seeds
 
 corpus=$BUILD/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz" "$corpus/Clipboard_fuzz" "$BUILD/artifacts"
-"$BUILD/tests/fuzz/fuzz_seeds" "$corpus/cIcon_fuzz" "$corpus/cPalette_fuzz" "$corpus/Clipboard_fuzz"
+# The seed writer takes one corpus folder per target, in the order of TARGETS.
+corpora=("${TARGETS[@]/#/$corpus/}")
+mkdir -p "${corpora[@]}" "$BUILD/artifacts"
+"$BUILD/tests/fuzz/fuzz_seeds" "${corpora[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

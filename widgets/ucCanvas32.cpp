@@ -145,7 +145,7 @@ void ucCanvas32::paintEvent(QPaintEvent*) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   } else {
     // Without a picture the control shows its own background, as any empty control does.
-    p.fillRect(contentsRect(), QColorOf(OleTranslateColor(m_backColor)));
+    p.fillRect(contentsRect(), SysQColorOf(m_backColor));
   }
   drawFrame(&p);
 }

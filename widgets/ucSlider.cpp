@@ -10,7 +10,6 @@
 #include "imaging/Rounding.h"
 #include "platform/Edge.h"
 #include "platform/NumericText.h"
-#include "platform/QtBridge.h"
 #include "platform/Resources.h"
 #include "platform/SysColor.h"
 
@@ -92,7 +91,7 @@ void ucSlider::Refresh() {
   if (m_image.size() != size()) m_image = QImage(w, h, QImage::Format_RGB32);
   const RECT bar{0, 0, w, h};
   if (isEnabled()) {
-    FillGradient(m_image, QColorOf(OleTranslateColor(0xFFFFFF)), QColorOf(OleTranslateColor(0)));
+    FillGradient(m_image, SysQColorOf(0xFFFFFF), SysQColorOf(0));
     QPainter p(&m_image);
     const QRect thumb(m_thumb.left, m_thumb.top, m_thumb.right - m_thumb.left, m_thumb.bottom - m_thumb.top);
     p.fillRect(thumb, SysQColor(COLOR_BTNFACE));

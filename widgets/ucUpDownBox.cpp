@@ -11,14 +11,11 @@
 
 #include "platform/Gdi.h"
 #include "platform/NumericText.h"
-#include "platform/QtBridge.h"
 #include "platform/SysColor.h"
 
 using namespace platform;
 
 namespace {
-
-QColor ColorOf(uint32_t oleColor) { return QColorOf(OleTranslateColor(oleColor)); }
 
 bool TextValue(const QString& text, double& v) { return ParseNumber(text.toStdString(), v); }
 
@@ -62,14 +59,14 @@ void ucUpDownBox::SetAlignment(int New_Alignment) {
 void ucUpDownBox::pvApplyColors() {
   // From the editor's scheme, not the desktop's theme.
   QPalette own = SchemePalette();
-  own.setColor(QPalette::Window, ColorOf(m_backColor));
+  own.setColor(QPalette::Window, SysQColorOf(m_backColor));
   setPalette(own);
   setAutoFillBackground(true);
   QPalette text = SchemePalette();
-  text.setColor(QPalette::Base, ColorOf(m_backColor));
+  text.setColor(QPalette::Base, SysQColorOf(m_backColor));
   // A disabled box keeps the scheme's grey text, so it reads as disabled.
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-    text.setColor(g, QPalette::Text, ColorOf(m_foreColor));
+    text.setColor(g, QPalette::Text, SysQColorOf(m_foreColor));
   m_txtValue->setPalette(text);
 }
 
