@@ -26,7 +26,6 @@
 #include "app/mUndo.h"
 #include "platform/Browser.h"
 #include "platform/MessageBox.h"
-#include "platform/QtBridge.h"
 #include "platform/SysColor.h"
 
 namespace {
@@ -50,7 +49,7 @@ void PictureBox::SetBackColor(uint32_t New_BackColor) {
 void PictureBox::Cls() {
   const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
   if (m_surface.size() != inner) m_surface = QImage(inner, QImage::Format_RGB32);
-  m_surface.fill(platform::QColorOf(platform::OleTranslateColor(m_backColor)));
+  m_surface.fill(platform::SysQColorOf(m_backColor));
   update();
 }
 
