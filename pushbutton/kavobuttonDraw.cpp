@@ -3,6 +3,7 @@
 // drawing routines the looks share. Everything draws into the surface image.
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/Edge.h"
@@ -328,10 +329,12 @@ void kavobutton::pvSetPixel(int X, int Y, uint32_t Color) {
 void kavobutton::pvFillBox(uint32_t Color, const RECT& Rect) {
   const int left = std::max(Rect.left, 0), right = std::min(Rect.right, m_surface.width());
   const int top = std::max(Rect.top, 0), bottom = std::min(Rect.bottom, m_surface.height());
+  // Lines beside the surface come here too; they must not point before a row.
+  if (left >= right) return;
   const uint32_t v = PixelOf(Color);
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(m_surface.scanLine(y));
-    std::fill(row + std::min(left, right), row + right, v);
+    std::fill(row + left, row + right, v);
   }
 }
 
@@ -350,20 +353,15 @@ void kavobutton::pvFrame(const RECT& Rect, uint32_t Color) {
 void kavobutton::pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color) {
   // A one-pixel line from the first point towards the second, which it does
   // not reach; a line running backwards covers its start and stops just short.
-  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-  int err = dx + dy, x = X1, y = Y1;
-  while (x != X2 || y != Y2) {
-    pvSetPixel(x, y, Color);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
+  // Every line the looks draw is straight across or down, so it is one box.
+  auto span = [](int from, int to) { return from <= to ? std::pair{from, to} : std::pair{to + 1, from + 1}; };
+  if (Y1 == Y2) {
+    const auto [left, right] = span(X1, X2);
+    pvFillBox(Color, RECT{left, Y1, right, Y1 + 1});
+  } else {
+    Q_ASSERT(X1 == X2);
+    const auto [top, bottom] = span(Y1, Y2);
+    pvFillBox(Color, RECT{X1, top, X1 + 1, bottom});
   }
 }
 
