@@ -172,6 +172,8 @@ class kavobutton : public QWidget {
   void pvApplyPointer();
   void pvCapture();
   void pvReleaseCapture();
+  // Lets go of a held mouse button or space key and of the capture it took.
+  void pvDropHold();
   bool pvPointerOver(QPointF pos) const;
   void pvTrackLeave(bool pointerOver);
   void pvPointerEntered();
