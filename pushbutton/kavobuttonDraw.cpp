@@ -166,6 +166,7 @@ void kavobutton::pvDrawCaptionAndPicture() {
     case PicSize32: pw = ph = 32; break;
     default: break;
   }
+  // A hover picture of another kind than the picture (or none) is not shown.
   const PictureRef hover = PictureTypeOf(m_PictureHover) != PictureTypeOf(m_Picture) ? m_Picture : m_PictureHover;
 
   int px = 0, py = 0, cx = 0, cy = 0;
@@ -266,17 +267,16 @@ void kavobutton::pvDrawCaptionAndPicture() {
 
   const int type = PictureTypeOf(m_Picture);
   if (type == PicTypeIcon || type == PicTypeBitmap) {
-    const PictureRef shown = m_lState != StateNormal && m_PictureHover ? hover : m_Picture;
-    const PictureRef checkedPic = m_PictureHover ? hover : m_Picture;
+    const PictureRef shown = m_lState != StateNormal ? hover : m_Picture;
     if (!m_Enabled) {
       pvDrawPictureGrey(*m_Picture, px, py, pw, ph);
     } else if (type == PicTypeIcon) {
       QPainter p(&m_surface);
       p.drawImage(QRect(px, py, pw, ph), shown->Image);
-      if (pvChecked()) p.drawImage(QRect(px, py, pw, ph), checkedPic->Image);
+      if (pvChecked()) p.drawImage(QRect(px, py, pw, ph), hover->Image);
     } else {
       // A bitmap is never scaled: the picture size crops it.
-      const QImage& bits = (pvChecked() ? checkedPic : shown)->Image;
+      const QImage& bits = (pvChecked() ? hover : shown)->Image;
       if (m_UseMaskColor) {
         platform::TransparentBlt(m_surface, px, py, pw, ph, bits, 0, 0, pvTranslateColor(m_MaskColor));
       } else {
