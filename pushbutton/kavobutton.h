@@ -190,11 +190,10 @@ class kavobutton : public QWidget {
   void pvApplyStyleColors();
   void pvApplyRegion();
   void pvDrawCaptionAndPicture();
-  bool pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height);
+  void pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height);
   void pvRefreshSize();
   void pvSetSurfaceBackColor(uint32_t Color);
   void pvFillGradient(int X, int Y, int Width, int Height, uint32_t Color1, uint32_t Color2, int Direction);
-  void pvFrameBox(int X, int Y, int Width, int Height, uint32_t Color);
   void pvFillBox(uint32_t Color, const platform::RECT& Rect);
   void pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color);
   void pvPutCornerPixels(uint32_t Color);
@@ -228,10 +227,7 @@ class kavobutton : public QWidget {
   void pvDrawStyle13(int State);
   void pvDrawStyle14(int State);
   void pvDrawStyle15(int State);
-  void pvDrawSkinNormal();
-  void pvDrawSkinHot();
-  void pvDrawSkinPressed();
-  void pvDrawSkin(int Skin);
+  void pvDrawSkin(int Skin);  // 0 normal, 1 hot, 2 pressed
 
   // Properties.
   uint32_t m_BackColor = 0;

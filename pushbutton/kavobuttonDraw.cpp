@@ -44,7 +44,6 @@ uint32_t kavobutton::pvLightenColor(uint32_t Color, float Factor) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     int v = RoundEven(double(Channel(Color, shift)) + add);
-    v = Factor > 0 ? std::min(v, 255) : std::max(v, 0);
     out |= uint32_t(std::clamp(v, 0, 255)) << shift;
   }
   return out;
@@ -297,10 +296,8 @@ void kavobutton::pvDrawCaptionAndPicture() {
   }
 }
 
-bool kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height) {
-  if (Pic.Image.isNull()) return false;
-  const int w = Width == -1 ? Pic.Width() : Width, h = Height == -1 ? Pic.Height() : Height;
-  if (w <= 0 || h <= 0) return false;
+void kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int w, int h) {
+  if (Pic.Image.isNull() || w <= 0 || h <= 0) return;
   // An icon shows grey where it is opaque and leaves its transparent pixels
   // alone; a bitmap becomes an opaque grey copy.
   const QImage src = Pic.Image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -316,7 +313,6 @@ bool kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int W
       out[X + i] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
     }
   }
-  return true;
 }
 
 // ---- Drawing helpers ----
@@ -336,10 +332,6 @@ void kavobutton::pvFillBox(uint32_t Color, const RECT& Rect) {
     auto* row = reinterpret_cast<uint32_t*>(m_surface.scanLine(y));
     std::fill(row + left, row + right, v);
   }
-}
-
-void kavobutton::pvFrameBox(int X, int Y, int Width, int Height, uint32_t Color) {
-  pvFrame(RECT{X, Y, X + Width, Y + Height}, Color);
 }
 
 void kavobutton::pvFrame(const RECT& Rect, uint32_t Color) {

@@ -175,13 +175,7 @@ const SkinPieces& SkinCorners(int skin) {
   return pieces[size_t(std::clamp(skin, 0, 2))];
 }
 
-uint32_t SkinFace(int skin) { return kSkins[std::clamp(skin, 0, 2)].face; }
-
 }  // namespace kavo
-
-void kavobutton::pvDrawSkinNormal() { pvDrawSkin(0); }
-void kavobutton::pvDrawSkinHot() { pvDrawSkin(1); }
-void kavobutton::pvDrawSkinPressed() { pvDrawSkin(2); }
 
 void kavobutton::pvDrawSkin(int SkinIndex) {
   const kavo::Skin& s = kavo::kSkins[SkinIndex];

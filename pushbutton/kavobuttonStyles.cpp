@@ -446,10 +446,10 @@ void kavobutton::pvDrawStyle14(int State) {
   switch (State) {
     case StateNormal:
       pvApplyRegion();
-      pvDrawSkinNormal();
+      pvDrawSkin(0);
       break;
-    case StateHot: pvDrawSkinHot(); break;
-    case StatePressed: pvDrawSkinPressed(); break;
+    case StateHot: pvDrawSkin(1); break;
+    case StatePressed: pvDrawSkin(2); break;
     default: break;
   }
 }
