@@ -206,8 +206,8 @@ class kavobutton : public QWidget {
   bool pvChecked() const { return m_CheckBoxMode && m_Value; }
 
   // The looks (kavobuttonStyles.cpp) and the skins of style 14 (kavobuttonSkin.cpp).
-  // What every look starts from: the size read again, the client rectangle
-  // and the resolved BackColor.
+  // What every look starts from: the size the redraw read, the client
+  // rectangle and the resolved BackColor.
   struct LookFrame {
     int W, H;
     platform::RECT C;
@@ -272,7 +272,6 @@ class kavobutton : public QWidget {
 
   // Drawing fields.
   int m_lPicWidth = 0, m_lPicHeight = 0;
-  platform::RECT m_rcClient{};
   platform::RECT m_rcCaptionFocus{};
   QPoint m_picPos, m_captionPos;
 };

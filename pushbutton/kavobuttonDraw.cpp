@@ -71,8 +71,8 @@ void kavobutton::pvRedraw() {
     m_surface.setDotsPerMeterY(kDotsPerMetre96);
   }
   m_surface.fill(PixelOf(m_surfaceBackColor));
+  // The size is read once here; nothing the looks do resizes the control.
   pvRefreshSize();
-  m_rcClient = RECT{0, 0, m_lWidth, m_lHeight};
   if (m_CheckBoxMode && m_Value && m_ButtonStyle != StyleStandard3D && m_ButtonStyle != StyleTwoToneGradient &&
       m_ButtonStyle != StyleFlatHover)
     m_lState = StatePressed;
@@ -148,7 +148,6 @@ void kavobutton::pvApplyRegion() {
 // ---- Picture and caption ----
 
 void kavobutton::pvDrawCaptionAndPicture() {
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   const QString caption = QString::fromStdString(m_Caption);
   const QFontMetrics fm(m_font, &m_surface);
@@ -358,7 +357,6 @@ void kavobutton::pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color) {
 }
 
 void kavobutton::pvPutCornerPixels(uint32_t Color) {
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   pvSetPixel(1, 1, Color);
   pvSetPixel(1, H - 2, Color);

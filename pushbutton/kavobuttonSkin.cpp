@@ -180,7 +180,6 @@ const SkinPieces& SkinCorners(int skin) {
 void kavobutton::pvDrawSkin(int SkinIndex) {
   const kavo::Skin& s = kavo::kSkins[SkinIndex];
   const kavo::SkinPieces& pieces = kavo::SkinCorners(SkinIndex);
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   pvFillBox(s.face, platform::RECT{4, 4, W - 4, H - 4});
   const int right = W - kavo::kPieceColumns, bottom = H - kavo::kBottomPieceRows;

@@ -24,8 +24,7 @@ uint32_t Sys(uint32_t c) { return kavobutton::pvTranslateColor(c); }
 }  // namespace
 
 kavobutton::LookFrame kavobutton::pvBeginLook() {
-  pvRefreshSize();
-  return LookFrame{m_lWidth, m_lHeight, m_rcClient, Sys(m_BackColor)};
+  return LookFrame{m_lWidth, m_lHeight, RECT{0, 0, m_lWidth, m_lHeight}, Sys(m_BackColor)};
 }
 
 // ---- Styles 0, 1, 11 and 12 ----
