@@ -102,7 +102,10 @@ void kavobutton::pvRedraw() {
 
 void kavobutton::pvSetSurfaceBackColor(uint32_t Color) {
   // Setting the background clears the surface to it, so the container's
-  // colour shows wherever the look paints nothing.
+  // colour shows wherever the look paints nothing. The looks set it before
+  // drawing anything, when the redraw has just cleared the surface to the old
+  // colour, so an unchanged colour needs no second clearing.
+  if (Color == m_surfaceBackColor) return;
   m_surfaceBackColor = Color;
   m_surface.fill(PixelOf(Color));
 }
