@@ -203,6 +203,8 @@ class kavobutton : public QWidget {
   // The frame of a rectangle as the looks name it: one-pixel outline inside it.
   void pvFrame(const platform::RECT& Rect, uint32_t Color);
   bool pvFocusOrDefault() const { return m_bHasFocus || m_bIsDefault; }
+  // Whether the dotted focus rectangle belongs on the button now.
+  bool pvShowsFocusRect() const { return m_bParentActive && m_ShowFocusRect && pvFocusOrDefault(); }
   bool pvChecked() const { return m_CheckBoxMode && m_Value; }
 
   // The looks (kavobuttonStyles.cpp) and the skins of style 14 (kavobuttonSkin.cpp).
