@@ -24,9 +24,6 @@ namespace {
 // they give on a classic screen.
 constexpr int kDotsPerMetre96 = 3780;
 
-// A COLORREF as the surface's pixel value.
-uint32_t PixelOf(uint32_t c) { return 0xFF000000u | platform::ArgbOf(c); }
-
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
 
 }  // namespace
@@ -41,19 +38,11 @@ uint32_t kavobutton::pvTranslateColor(uint32_t Color) {
 uint32_t kavobutton::pvLightenColor(uint32_t Color, float Factor) {
   // The factor stays a 32-bit float: 0.3 adds 77, not 76.
   const double add = double(Factor) * 255.0;
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int v = RoundEven(double(Channel(Color, shift)) + add);
-    out |= uint32_t(std::clamp(v, 0, 255)) << shift;
-  }
-  return out;
+  return MapChannels(Color, 0, [add](int c, int) { return std::clamp(RoundEven(double(c) + add), 0, 255); });
 }
 
 uint32_t kavobutton::pvAverageColor(uint32_t ColorA, uint32_t ColorB) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    out |= uint32_t(RoundEven((double(Channel(ColorA, shift)) + double(Channel(ColorB, shift))) / 2.0)) << shift;
-  return out;
+  return MapChannels(ColorA, ColorB, [](int a, int b) { return RoundEven((double(a) + double(b)) / 2.0); });
 }
 
 // ---- Redraw ----
@@ -70,7 +59,7 @@ void kavobutton::pvRedraw() {
     m_surface.setDotsPerMeterX(kDotsPerMetre96);
     m_surface.setDotsPerMeterY(kDotsPerMetre96);
   }
-  m_surface.fill(PixelOf(m_surfaceBackColor));
+  m_surface.fill(platform::OpaqueArgbOf(m_surfaceBackColor));
   // The size is read once here; nothing the looks do resizes the control.
   pvRefreshSize();
   if (m_CheckBoxMode && m_Value && m_ButtonStyle != StyleStandard3D && m_ButtonStyle != StyleTwoToneGradient &&
@@ -107,7 +96,7 @@ void kavobutton::pvSetSurfaceBackColor(uint32_t Color) {
   // colour, so an unchanged colour needs no second clearing.
   if (Color == m_surfaceBackColor) return;
   m_surfaceBackColor = Color;
-  m_surface.fill(PixelOf(Color));
+  m_surface.fill(platform::OpaqueArgbOf(Color));
 }
 
 void kavobutton::pvApplyStyleColors() {
@@ -321,7 +310,7 @@ void kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int w
 
 void kavobutton::pvSetPixel(int X, int Y, uint32_t Color) {
   if (X < 0 || Y < 0 || X >= m_surface.width() || Y >= m_surface.height()) return;
-  reinterpret_cast<uint32_t*>(m_surface.scanLine(Y))[X] = PixelOf(Color);
+  reinterpret_cast<uint32_t*>(m_surface.scanLine(Y))[X] = platform::OpaqueArgbOf(Color);
 }
 
 void kavobutton::pvFillBox(uint32_t Color, const RECT& Rect) {
@@ -329,7 +318,7 @@ void kavobutton::pvFillBox(uint32_t Color, const RECT& Rect) {
   const int top = std::max(Rect.top, 0), bottom = std::min(Rect.bottom, m_surface.height());
   // Lines beside the surface come here too; they must not point before a row.
   if (left >= right) return;
-  const uint32_t v = PixelOf(Color);
+  const uint32_t v = platform::OpaqueArgbOf(Color);
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(m_surface.scanLine(y));
     std::fill(row + left, row + right, v);
@@ -373,13 +362,9 @@ void kavobutton::pvFillGradient(int X, int Y, int Width, int Height, uint32_t Co
   const int steps = n + 1;
   std::vector<uint32_t> ramp(static_cast<size_t>(steps));
   for (int i = 0; i < steps; ++i) {
-    uint32_t v = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const int a = int(Channel(Color1, shift)), b = int(Channel(Color2, shift));
-      const int c = n == 0 ? a / 2 + b / 2 : a + ((b - a) * i) / n;
-      v |= uint32_t(c) << shift;
-    }
-    ramp[size_t(i)] = PixelOf(v);
+    const uint32_t v =
+        MapChannels(Color1, Color2, [n, i](int a, int b) { return n == 0 ? a / 2 + b / 2 : a + ((b - a) * i) / n; });
+    ramp[size_t(i)] = platform::OpaqueArgbOf(v);
   }
   // The block is laid unscaled at (X, Y); what falls outside is not seen.
   const int left = std::max(X, 0), right = std::min(X + Width, m_surface.width());

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pushbutton/kavobutton.h"
+#include "pushbutton/kavobuttonDefs.h"
 #include "pushbutton/kavobuttonSkinData.h"
 
 namespace kavo {
@@ -82,12 +83,9 @@ constexpr uint32_t kNormalBottomLeftRowH2[] = {0xFEFEFE, 0xF9F9F9, 0xECECEC, 0xD
                                                0x4B4B4B, 0x505050, 0x525252, 0x555555};
 
 uint32_t Mix(uint32_t a, uint32_t b, double t) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= uint32_t(std::clamp(int(std::lround(ca + (cb - ca) * t)), 0, 255)) << shift;
-  }
-  return out;
+  return MapChannels(a, b, [t](int ca, int cb) {
+    return std::clamp(int(std::lround(double(ca) + (double(cb) - double(ca)) * t)), 0, 255);
+  });
 }
 
 // A profile read at a fractional depth from the outer edge; outside the
