@@ -38,7 +38,7 @@ void FillOpaque(cDIB& oDIB, int x1, int y1, int x2, int y2, COLORREF color) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, d->Width());
   y2 = std::min(y2, d->Height());
-  const uint32_t v = 0xFF000000u | ArgbOf(color);
+  const uint32_t v = OpaqueArgbOf(color);
   for (int y = y1; y < y2; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(d->ImageRow(y));
     std::fill(row + x1, row + std::max(x1, x2), v);

@@ -5,12 +5,11 @@
 namespace platform {
 
 QBrush CreateCheckerBrush(COLORREF foreground, COLORREF background) {
-  auto argb = [](COLORREF c) { return 0xFF000000u | ArgbOf(c); };
   QImage tile(8, 8, QImage::Format_RGB32);
   for (int y = 0; y < 8; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(tile.scanLine(y));
     const uint8_t bits = CheckerRow(y);
-    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? argb(background) : argb(foreground);
+    for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80 >> x)) ? OpaqueArgbOf(background) : OpaqueArgbOf(foreground);
   }
   return QBrush(tile);
 }

@@ -25,6 +25,8 @@ constexpr uint8_t GetBValue(COLORREF c) { return uint8_t(c >> 16); }
 constexpr uint32_t ArgbOf(COLORREF c) {
   return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c);
 }
+// The same pixel value with alpha 255, for surfaces kept opaque.
+constexpr uint32_t OpaqueArgbOf(COLORREF c) { return 0xFF000000u | ArgbOf(c); }
 
 struct RGBQUAD {
   uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;

@@ -123,7 +123,6 @@ void kavobutton::Enabled(bool New_Enabled) {
 
 void kavobutton::Font(const QFont& New_Font) {
   m_font = New_Font;
-  update();
   pvRedraw();
   emit PropertyChanged("Font");
 }
@@ -312,11 +311,7 @@ void kavobutton::pvParseAccessKey() {
 
 void kavobutton::AccessKeyPress(int KeyAscii) {
   if (!m_Enabled) return;
-  if (m_bSpaceDown) {
-    m_bSpaceDown = false;
-    m_bLeftDown = false;
-    pvReleaseCapture();
-  }
+  if (m_bSpaceDown) pvDropHold();
   if (m_CheckBoxMode) {
     if (KeyAscii == platform::VK_ESCAPE || KeyAscii == platform::VK_RETURN) return;
     m_Value = !m_Value;
@@ -339,8 +334,7 @@ void kavobutton::SetDisplayAsDefault(bool DisplayAsDefault) {
 }
 
 void kavobutton::AmbientChanged(const std::string& Name) {
-  if (Name == "DisplayAsDefault") pvRedraw();
-  if (Name == "BackColor") pvRedraw();
+  if (Name == "DisplayAsDefault" || Name == "BackColor") pvRedraw();
 }
 
 uint32_t kavobutton::pvAmbientBackColor() const {
@@ -373,6 +367,12 @@ void kavobutton::pvReleaseCapture() {
   if (!m_bGrabbed) return;
   m_bGrabbed = false;
   if (QWidget::mouseGrabber() == this) releaseMouse();
+}
+
+void kavobutton::pvDropHold() {
+  m_bLeftDown = false;
+  m_bSpaceDown = false;
+  pvReleaseCapture();
 }
 
 bool kavobutton::pvPointerOver(QPointF pos) const {
@@ -413,12 +413,10 @@ void kavobutton::pvParentActivated(bool active) {
     pvRedraw();
     return;
   }
-  m_bLeftDown = false;
-  m_bSpaceDown = false;
   m_bHasFocus = false;
   m_bParentActive = false;
   m_lState = StateNormal;
-  pvReleaseCapture();
+  pvDropHold();
   pvRedraw();
 }
 
@@ -508,13 +506,10 @@ void kavobutton::mouseReleaseEvent(QMouseEvent* e) {
     pvReleaseCapture();
     // The look follows the pointer at once rather than at the next move.
     if (!m_bSpaceDown) m_lState = pvPointerOver(e->position()) && m_bMouseInside ? StateHot : StateNormal;
-    if (x > 0 && x < width() && y > 0 && y < height()) {
-      if (m_CheckBoxMode) m_Value = !m_Value;
-      pvRedraw();
-      if (!pvRaiseClick()) return;
-    } else {
-      pvRedraw();
-    }
+    const bool inside = x > 0 && x < width() && y > 0 && y < height();
+    if (inside && m_CheckBoxMode) m_Value = !m_Value;
+    pvRedraw();
+    if (inside && !pvRaiseClick()) return;
   }
   emit MouseUp(button, shift, x, y);
 }
@@ -606,9 +601,7 @@ void kavobutton::focusInEvent(QFocusEvent* e) {
 
 void kavobutton::focusOutEvent(QFocusEvent* e) {
   m_bHasFocus = false;
-  m_bLeftDown = false;
-  m_bSpaceDown = false;
-  pvReleaseCapture();
+  pvDropHold();
   m_lState = m_bParentActive && m_bMouseInside ? StateHot : StateNormal;
   pvRedraw();
   if (m_bIsDefault) pvRedraw();
@@ -623,10 +616,8 @@ void kavobutton::leaveEvent(QEvent* e) {
 void kavobutton::changeEvent(QEvent* e) {
   if (e->type() == QEvent::EnabledChange && !isEnabled()) {
     // A disabled control holds nothing down and shows no hot or pressed look.
-    m_bLeftDown = false;
-    m_bSpaceDown = false;
     m_lState = StateNormal;
-    pvReleaseCapture();
+    pvDropHold();
     pvRedraw();
   } else if (e->type() == QEvent::PaletteChange) {
     // The container's colour came with it: the looks that show it take it over.

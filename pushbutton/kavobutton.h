@@ -172,6 +172,8 @@ class kavobutton : public QWidget {
   void pvApplyPointer();
   void pvCapture();
   void pvReleaseCapture();
+  // Lets go of a held mouse button or space key and of the capture it took.
+  void pvDropHold();
   bool pvPointerOver(QPointF pos) const;
   void pvTrackLeave(bool pointerOver);
   void pvPointerEntered();
@@ -188,11 +190,10 @@ class kavobutton : public QWidget {
   void pvApplyStyleColors();
   void pvApplyRegion();
   void pvDrawCaptionAndPicture();
-  bool pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height);
+  void pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height);
   void pvRefreshSize();
   void pvSetSurfaceBackColor(uint32_t Color);
   void pvFillGradient(int X, int Y, int Width, int Height, uint32_t Color1, uint32_t Color2, int Direction);
-  void pvFrameBox(int X, int Y, int Width, int Height, uint32_t Color);
   void pvFillBox(uint32_t Color, const platform::RECT& Rect);
   void pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color);
   void pvPutCornerPixels(uint32_t Color);
@@ -202,11 +203,13 @@ class kavobutton : public QWidget {
   // The frame of a rectangle as the looks name it: one-pixel outline inside it.
   void pvFrame(const platform::RECT& Rect, uint32_t Color);
   bool pvFocusOrDefault() const { return m_bHasFocus || m_bIsDefault; }
+  // Whether the dotted focus rectangle belongs on the button now.
+  bool pvShowsFocusRect() const { return m_bParentActive && m_ShowFocusRect && pvFocusOrDefault(); }
   bool pvChecked() const { return m_CheckBoxMode && m_Value; }
 
   // The looks (kavobuttonStyles.cpp) and the skins of style 14 (kavobuttonSkin.cpp).
-  // What every look starts from: the size read again, the client rectangle
-  // and the resolved BackColor.
+  // What every look starts from: the size the redraw read, the client
+  // rectangle and the resolved BackColor.
   struct LookFrame {
     int W, H;
     platform::RECT C;
@@ -226,10 +229,7 @@ class kavobutton : public QWidget {
   void pvDrawStyle13(int State);
   void pvDrawStyle14(int State);
   void pvDrawStyle15(int State);
-  void pvDrawSkinNormal();
-  void pvDrawSkinHot();
-  void pvDrawSkinPressed();
-  void pvDrawSkin(int Skin);
+  void pvDrawSkin(int Skin);  // 0 normal, 1 hot, 2 pressed
 
   // Properties.
   uint32_t m_BackColor = 0;
@@ -274,7 +274,6 @@ class kavobutton : public QWidget {
 
   // Drawing fields.
   int m_lPicWidth = 0, m_lPicHeight = 0;
-  platform::RECT m_rcClient{};
   platform::RECT m_rcCaptionFocus{};
   QPoint m_picPos, m_captionPos;
 };

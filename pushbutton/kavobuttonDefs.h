@@ -14,6 +14,16 @@ constexpr uint32_t kSysButtonFace = 0x8000000Fu;
 constexpr uint32_t kSysGrayText = 0x80000011u;
 constexpr uint32_t kSysButtonText = 0x80000012u;
 
+// A COLORREF made channel by channel (red, green, blue) from the same channel
+// of two colours; each caller keeps its own rounding.
+template <class F>
+uint32_t MapChannels(uint32_t a, uint32_t b, F f) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= uint32_t(f(int((a >> shift) & 0xFFu), int((b >> shift) & 0xFFu))) << shift;
+  return out;
+}
+
 // The smallest side of the control in pixels (220 twips).
 constexpr int kMinSide = 15;
 

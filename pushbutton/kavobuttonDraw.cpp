@@ -3,6 +3,7 @@
 // drawing routines the looks share. Everything draws into the surface image.
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/Edge.h"
@@ -23,9 +24,6 @@ namespace {
 // they give on a classic screen.
 constexpr int kDotsPerMetre96 = 3780;
 
-// A COLORREF as the surface's pixel value.
-uint32_t PixelOf(uint32_t c) { return 0xFF000000u | platform::ArgbOf(c); }
-
 uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFFu; }
 
 }  // namespace
@@ -40,20 +38,11 @@ uint32_t kavobutton::pvTranslateColor(uint32_t Color) {
 uint32_t kavobutton::pvLightenColor(uint32_t Color, float Factor) {
   // The factor stays a 32-bit float: 0.3 adds 77, not 76.
   const double add = double(Factor) * 255.0;
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int v = RoundEven(double(Channel(Color, shift)) + add);
-    v = Factor > 0 ? std::min(v, 255) : std::max(v, 0);
-    out |= uint32_t(std::clamp(v, 0, 255)) << shift;
-  }
-  return out;
+  return MapChannels(Color, 0, [add](int c, int) { return std::clamp(RoundEven(double(c) + add), 0, 255); });
 }
 
 uint32_t kavobutton::pvAverageColor(uint32_t ColorA, uint32_t ColorB) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8)
-    out |= uint32_t(RoundEven((double(Channel(ColorA, shift)) + double(Channel(ColorB, shift))) / 2.0)) << shift;
-  return out;
+  return MapChannels(ColorA, ColorB, [](int a, int b) { return RoundEven((double(a) + double(b)) / 2.0); });
 }
 
 // ---- Redraw ----
@@ -70,9 +59,9 @@ void kavobutton::pvRedraw() {
     m_surface.setDotsPerMeterX(kDotsPerMetre96);
     m_surface.setDotsPerMeterY(kDotsPerMetre96);
   }
-  m_surface.fill(PixelOf(m_surfaceBackColor));
+  m_surface.fill(platform::OpaqueArgbOf(m_surfaceBackColor));
+  // The size is read once here; nothing the looks do resizes the control.
   pvRefreshSize();
-  m_rcClient = RECT{0, 0, m_lWidth, m_lHeight};
   if (m_CheckBoxMode && m_Value && m_ButtonStyle != StyleStandard3D && m_ButtonStyle != StyleTwoToneGradient &&
       m_ButtonStyle != StyleFlatHover)
     m_lState = StatePressed;
@@ -102,9 +91,12 @@ void kavobutton::pvRedraw() {
 
 void kavobutton::pvSetSurfaceBackColor(uint32_t Color) {
   // Setting the background clears the surface to it, so the container's
-  // colour shows wherever the look paints nothing.
+  // colour shows wherever the look paints nothing. The looks set it before
+  // drawing anything, when the redraw has just cleared the surface to the old
+  // colour, so an unchanged colour needs no second clearing.
+  if (Color == m_surfaceBackColor) return;
   m_surfaceBackColor = Color;
-  m_surface.fill(PixelOf(Color));
+  m_surface.fill(platform::OpaqueArgbOf(Color));
 }
 
 void kavobutton::pvApplyStyleColors() {
@@ -148,7 +140,6 @@ void kavobutton::pvApplyRegion() {
 // ---- Picture and caption ----
 
 void kavobutton::pvDrawCaptionAndPicture() {
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   const QString caption = QString::fromStdString(m_Caption);
   const QFontMetrics fm(m_font, &m_surface);
@@ -165,6 +156,7 @@ void kavobutton::pvDrawCaptionAndPicture() {
     case PicSize32: pw = ph = 32; break;
     default: break;
   }
+  // A hover picture of another kind than the picture (or none) is not shown.
   const PictureRef hover = PictureTypeOf(m_PictureHover) != PictureTypeOf(m_Picture) ? m_Picture : m_PictureHover;
 
   int px = 0, py = 0, cx = 0, cy = 0;
@@ -265,17 +257,16 @@ void kavobutton::pvDrawCaptionAndPicture() {
 
   const int type = PictureTypeOf(m_Picture);
   if (type == PicTypeIcon || type == PicTypeBitmap) {
-    const PictureRef shown = m_lState != StateNormal && m_PictureHover ? hover : m_Picture;
-    const PictureRef checkedPic = m_PictureHover ? hover : m_Picture;
+    const PictureRef shown = m_lState != StateNormal ? hover : m_Picture;
     if (!m_Enabled) {
       pvDrawPictureGrey(*m_Picture, px, py, pw, ph);
     } else if (type == PicTypeIcon) {
       QPainter p(&m_surface);
       p.drawImage(QRect(px, py, pw, ph), shown->Image);
-      if (pvChecked()) p.drawImage(QRect(px, py, pw, ph), checkedPic->Image);
+      if (pvChecked()) p.drawImage(QRect(px, py, pw, ph), hover->Image);
     } else {
       // A bitmap is never scaled: the picture size crops it.
-      const QImage& bits = (pvChecked() ? checkedPic : shown)->Image;
+      const QImage& bits = (pvChecked() ? hover : shown)->Image;
       if (m_UseMaskColor) {
         platform::TransparentBlt(m_surface, px, py, pw, ph, bits, 0, 0, pvTranslateColor(m_MaskColor));
       } else {
@@ -296,10 +287,8 @@ void kavobutton::pvDrawCaptionAndPicture() {
   }
 }
 
-bool kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int Width, int Height) {
-  if (Pic.Image.isNull()) return false;
-  const int w = Width == -1 ? Pic.Width() : Width, h = Height == -1 ? Pic.Height() : Height;
-  if (w <= 0 || h <= 0) return false;
+void kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int w, int h) {
+  if (Pic.Image.isNull() || w <= 0 || h <= 0) return;
   // An icon shows grey where it is opaque and leaves its transparent pixels
   // alone; a bitmap becomes an opaque grey copy.
   const QImage src = Pic.Image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -315,28 +304,25 @@ bool kavobutton::pvDrawPictureGrey(const PictureObject& Pic, int X, int Y, int W
       out[X + i] = 0xFF000000u | (grey << 16) | (grey << 8) | grey;
     }
   }
-  return true;
 }
 
 // ---- Drawing helpers ----
 
 void kavobutton::pvSetPixel(int X, int Y, uint32_t Color) {
   if (X < 0 || Y < 0 || X >= m_surface.width() || Y >= m_surface.height()) return;
-  reinterpret_cast<uint32_t*>(m_surface.scanLine(Y))[X] = PixelOf(Color);
+  reinterpret_cast<uint32_t*>(m_surface.scanLine(Y))[X] = platform::OpaqueArgbOf(Color);
 }
 
 void kavobutton::pvFillBox(uint32_t Color, const RECT& Rect) {
   const int left = std::max(Rect.left, 0), right = std::min(Rect.right, m_surface.width());
   const int top = std::max(Rect.top, 0), bottom = std::min(Rect.bottom, m_surface.height());
-  const uint32_t v = PixelOf(Color);
+  // Lines beside the surface come here too; they must not point before a row.
+  if (left >= right) return;
+  const uint32_t v = platform::OpaqueArgbOf(Color);
   for (int y = top; y < bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(m_surface.scanLine(y));
-    std::fill(row + std::min(left, right), row + right, v);
+    std::fill(row + left, row + right, v);
   }
-}
-
-void kavobutton::pvFrameBox(int X, int Y, int Width, int Height, uint32_t Color) {
-  pvFrame(RECT{X, Y, X + Width, Y + Height}, Color);
 }
 
 void kavobutton::pvFrame(const RECT& Rect, uint32_t Color) {
@@ -350,25 +336,19 @@ void kavobutton::pvFrame(const RECT& Rect, uint32_t Color) {
 void kavobutton::pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color) {
   // A one-pixel line from the first point towards the second, which it does
   // not reach; a line running backwards covers its start and stops just short.
-  const int dx = std::abs(X2 - X1), dy = -std::abs(Y2 - Y1);
-  const int sx = X1 < X2 ? 1 : -1, sy = Y1 < Y2 ? 1 : -1;
-  int err = dx + dy, x = X1, y = Y1;
-  while (x != X2 || y != Y2) {
-    pvSetPixel(x, y, Color);
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
+  // Every line the looks draw is straight across or down, so it is one box.
+  auto span = [](int from, int to) { return from <= to ? std::pair{from, to} : std::pair{to + 1, from + 1}; };
+  if (Y1 == Y2) {
+    const auto [left, right] = span(X1, X2);
+    pvFillBox(Color, RECT{left, Y1, right, Y1 + 1});
+  } else {
+    Q_ASSERT(X1 == X2);
+    const auto [top, bottom] = span(Y1, Y2);
+    pvFillBox(Color, RECT{X1, top, X1 + 1, bottom});
   }
 }
 
 void kavobutton::pvPutCornerPixels(uint32_t Color) {
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   pvSetPixel(1, 1, Color);
   pvSetPixel(1, H - 2, Color);
@@ -382,13 +362,9 @@ void kavobutton::pvFillGradient(int X, int Y, int Width, int Height, uint32_t Co
   const int steps = n + 1;
   std::vector<uint32_t> ramp(static_cast<size_t>(steps));
   for (int i = 0; i < steps; ++i) {
-    uint32_t v = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const int a = int(Channel(Color1, shift)), b = int(Channel(Color2, shift));
-      const int c = n == 0 ? a / 2 + b / 2 : a + ((b - a) * i) / n;
-      v |= uint32_t(c) << shift;
-    }
-    ramp[size_t(i)] = PixelOf(v);
+    const uint32_t v =
+        MapChannels(Color1, Color2, [n, i](int a, int b) { return n == 0 ? a / 2 + b / 2 : a + ((b - a) * i) / n; });
+    ramp[size_t(i)] = platform::OpaqueArgbOf(v);
   }
   // The block is laid unscaled at (X, Y); what falls outside is not seen.
   const int left = std::max(X, 0), right = std::min(X + Width, m_surface.width());

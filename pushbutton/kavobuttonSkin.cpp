@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pushbutton/kavobutton.h"
+#include "pushbutton/kavobuttonDefs.h"
 #include "pushbutton/kavobuttonSkinData.h"
 
 namespace kavo {
@@ -82,12 +83,9 @@ constexpr uint32_t kNormalBottomLeftRowH2[] = {0xFEFEFE, 0xF9F9F9, 0xECECEC, 0xD
                                                0x4B4B4B, 0x505050, 0x525252, 0x555555};
 
 uint32_t Mix(uint32_t a, uint32_t b, double t) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= uint32_t(std::clamp(int(std::lround(ca + (cb - ca) * t)), 0, 255)) << shift;
-  }
-  return out;
+  return MapChannels(a, b, [t](int ca, int cb) {
+    return std::clamp(int(std::lround(double(ca) + (double(cb) - double(ca)) * t)), 0, 255);
+  });
 }
 
 // A profile read at a fractional depth from the outer edge; outside the
@@ -126,6 +124,19 @@ uint32_t CornerColour(const Skin& s, bool right, bool bottom, int h, int v) {
   return Mix(side(depth - outline + oSide), end(depth - outline + oEnd), w);
 }
 
+// Fills one corner piece: its outline mask and the colour of each pixel, the
+// depths counted from the piece's outer column and row.
+template <size_t Rows>
+void BuildPiece(std::array<std::array<CornerPixel, kPieceColumns>, Rows>& piece, const Span (&mask)[Rows],
+                const Skin& s, bool right, bool bottom) {
+  for (int r = 0; r < int(Rows); ++r)
+    for (int o = 0; o < kPieceColumns; ++o) {
+      CornerPixel& px = piece[size_t(r)][size_t(o)];
+      px.painted = o >= mask[r].from && o <= mask[r].to;
+      px.color = CornerColour(s, right, bottom, right ? kPieceColumns - 1 - o : o, bottom ? int(Rows) - 1 - r : r);
+    }
+}
+
 }  // namespace
 
 const SkinPieces& SkinCorners(int skin) {
@@ -134,25 +145,10 @@ const SkinPieces& SkinCorners(int skin) {
     for (int k = 0; k < 3; ++k) {
       const Skin& s = kSkins[k];
       SkinPieces& p = all[size_t(k)];
-      for (int r = 0; r < kTopPieceRows; ++r)
-        for (int o = 0; o < kPieceColumns; ++o) {
-          CornerPixel& tl = p.topLeft[size_t(r)][size_t(o)];
-          tl.painted = o >= kMaskTopLeft[r].from && o <= kMaskTopLeft[r].to;
-          tl.color = CornerColour(s, false, false, o, r);
-          CornerPixel& tr = p.topRight[size_t(r)][size_t(o)];
-          tr.painted = o >= kMaskTopRight[r].from && o <= kMaskTopRight[r].to;
-          tr.color = CornerColour(s, true, false, kPieceColumns - 1 - o, r);
-        }
-      for (int r = 0; r < kBottomPieceRows; ++r)
-        for (int o = 0; o < kPieceColumns; ++o) {
-          const int fromBottom = kBottomPieceRows - 1 - r;
-          CornerPixel& bl = p.bottomLeft[size_t(r)][size_t(o)];
-          bl.painted = o >= kMaskBottomLeft[r].from && o <= kMaskBottomLeft[r].to;
-          bl.color = CornerColour(s, false, true, o, fromBottom);
-          CornerPixel& br = p.bottomRight[size_t(r)][size_t(o)];
-          br.painted = o >= kMaskBottomRight[r].from && o <= kMaskBottomRight[r].to;
-          br.color = CornerColour(s, true, true, kPieceColumns - 1 - o, fromBottom);
-        }
+      BuildPiece(p.topLeft, kMaskTopLeft, s, false, false);
+      BuildPiece(p.topRight, kMaskTopRight, s, true, false);
+      BuildPiece(p.bottomLeft, kMaskBottomLeft, s, false, true);
+      BuildPiece(p.bottomRight, kMaskBottomRight, s, true, true);
       // The pieces join the bands: row 10 of the top pieces is the side
       // profile, the first column of the right pieces the top and bottom profiles.
       for (int o = 0; o < kPieceColumns; ++o) {
@@ -175,35 +171,27 @@ const SkinPieces& SkinCorners(int skin) {
   return pieces[size_t(std::clamp(skin, 0, 2))];
 }
 
-uint32_t SkinFace(int skin) { return kSkins[std::clamp(skin, 0, 2)].face; }
-
 }  // namespace kavo
-
-void kavobutton::pvDrawSkinNormal() { pvDrawSkin(0); }
-void kavobutton::pvDrawSkinHot() { pvDrawSkin(1); }
-void kavobutton::pvDrawSkinPressed() { pvDrawSkin(2); }
 
 void kavobutton::pvDrawSkin(int SkinIndex) {
   const kavo::Skin& s = kavo::kSkins[SkinIndex];
   const kavo::SkinPieces& pieces = kavo::SkinCorners(SkinIndex);
-  pvRefreshSize();
   const int W = m_lWidth, H = m_lHeight;
   pvFillBox(s.face, platform::RECT{4, 4, W - 4, H - 4});
   const int right = W - kavo::kPieceColumns, bottom = H - kavo::kBottomPieceRows;
-  for (int r = 0; r < kavo::kTopPieceRows; ++r)
-    for (int o = 0; o < kavo::kPieceColumns; ++o) {
-      const auto& tl = pieces.topLeft[size_t(r)][size_t(o)];
-      if (tl.painted) pvSetPixel(o, r, tl.color);
-      const auto& tr = pieces.topRight[size_t(r)][size_t(o)];
-      if (tr.painted) pvSetPixel(right + o, r, tr.color);
-    }
-  for (int r = 0; r < kavo::kBottomPieceRows; ++r)
-    for (int o = 0; o < kavo::kPieceColumns; ++o) {
-      const auto& bl = pieces.bottomLeft[size_t(r)][size_t(o)];
-      if (bl.painted) pvSetPixel(o, bottom + r, bl.color);
-      const auto& br = pieces.bottomRight[size_t(r)][size_t(o)];
-      if (br.painted) pvSetPixel(right + o, bottom + r, br.color);
-    }
+  // A left and a right piece go pixel by pixel together: on a narrow button
+  // they overlap, and this order decides which one shows.
+  auto putPair = [&](const auto& leftPiece, const auto& rightPiece, int top) {
+    for (size_t r = 0; r < leftPiece.size(); ++r)
+      for (int o = 0; o < kavo::kPieceColumns; ++o) {
+        const auto& l = leftPiece[r][size_t(o)];
+        if (l.painted) pvSetPixel(o, top + int(r), l.color);
+        const auto& rp = rightPiece[r][size_t(o)];
+        if (rp.painted) pvSetPixel(right + o, top + int(r), rp.color);
+      }
+  };
+  putPair(pieces.topLeft, pieces.topRight, 0);
+  putPair(pieces.bottomLeft, pieces.bottomRight, bottom);
   for (int x = 0; x < kavo::kSideColumns; ++x) pvDrawLine(x, 11, x, H - 10, s.left[size_t(x)]);
   for (int x = 0; x < kavo::kPieceColumns; ++x) pvDrawLine(right + x, 11, right + x, H - 10, s.right[size_t(x)]);
   for (int y = 0; y < kavo::kTopRows; ++y) pvDrawLine(17, y, W - 17, y, s.top[size_t(y)]);

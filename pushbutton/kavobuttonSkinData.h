@@ -27,6 +27,5 @@ struct SkinPieces {
 };
 
 const SkinPieces& SkinCorners(int skin);
-uint32_t SkinFace(int skin);
 
 }  // namespace kavo

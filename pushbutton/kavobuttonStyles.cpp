@@ -24,8 +24,7 @@ uint32_t Sys(uint32_t c) { return kavobutton::pvTranslateColor(c); }
 }  // namespace
 
 kavobutton::LookFrame kavobutton::pvBeginLook() {
-  pvRefreshSize();
-  return LookFrame{m_lWidth, m_lHeight, m_rcClient, Sys(m_BackColor)};
+  return LookFrame{m_lWidth, m_lHeight, RECT{0, 0, m_lWidth, m_lHeight}, Sys(m_BackColor)};
 }
 
 // ---- Styles 0, 1, 11 and 12 ----
@@ -70,7 +69,7 @@ void kavobutton::pvDrawStyleStandard(int State) {
   }
   if (!pvFocusOrDefault()) return;
   const bool wide = style == StyleStandard3D || style == StyleSunken3D;
-  if (m_bUserMode && m_ShowFocusRect && m_bParentActive)
+  if (m_bUserMode && pvShowsFocusRect())
     pvDrawFocusRect(wide ? RECT{4, 4, W - 4, H - 4} : RECT{3, 3, W - 3, H - 3});
   if (style == StyleStandard3D && State != StatePressed) {
     // The default-button frame: a black outline round a raised edge one pixel smaller.
@@ -134,7 +133,7 @@ void kavobutton::pvDrawStyle2(int State) {
   // The focus ring sits on the pixels of the hot ring, in light blue.
   if (m_bParentActive && pvFocusOrDefault() && State != StateHot && State != StatePressed)
     ring(0xF6D4BC, 0xFFE7CE, 0xE6AF8E, 0xF4D1B8, 0xE4AD89, 0xEE8269);
-  if (m_bParentActive && m_ShowFocusRect && pvFocusOrDefault()) pvDrawFocusRect(RECT{2, 2, W - 2, H - 2});
+  if (pvShowsFocusRect()) pvDrawFocusRect(RECT{2, 2, W - 2, H - 2});
   pvFrame(C, 0x743C00);
   pvPutCornerPixels(Lt(0x743C00, 0.3f));
 }
@@ -270,7 +269,7 @@ void kavobutton::pvDrawStyle5(int State) {
   } else {
     return;
   }
-  if (m_bParentActive && m_ShowFocusRect && pvFocusOrDefault())
+  if (pvShowsFocusRect())
     pvDrawFocusRect(State == StatePressed ? RECT{6, 6, W - 3, H - 3} : RECT{3, 3, W - 6, H - 6});
 }
 
@@ -301,7 +300,7 @@ void kavobutton::pvDrawStyle6(int State) {
   }
   pvPutCornerPixels(Lt(B, 0.05f));
   // The caption's rectangle is the one kept from the previous drawing.
-  if (m_bParentActive && m_ShowFocusRect && pvFocusOrDefault()) pvDrawFocusRect(m_rcCaptionFocus);
+  if (pvShowsFocusRect()) pvDrawFocusRect(m_rcCaptionFocus);
 }
 
 // ---- Style 7 ----
@@ -446,10 +445,10 @@ void kavobutton::pvDrawStyle14(int State) {
   switch (State) {
     case StateNormal:
       pvApplyRegion();
-      pvDrawSkinNormal();
+      pvDrawSkin(0);
       break;
-    case StateHot: pvDrawSkinHot(); break;
-    case StatePressed: pvDrawSkinPressed(); break;
+    case StateHot: pvDrawSkin(1); break;
+    case StatePressed: pvDrawSkin(2); break;
     default: break;
   }
 }
@@ -461,14 +460,13 @@ void kavobutton::pvDrawStyle15(int State) {
   if (pvChecked()) State = StatePressed;
   switch (State) {
     case StateNormal:
-      pvApplyRegion();
+    case StateHot:
+      if (State == StateNormal) pvApplyRegion();
       pvFillGradient(0, 0, W, H, B, Lt(B, 0.08f), kAcross);
       break;
-    case StateHot: pvFillGradient(0, 0, W, H, B, Lt(B, 0.08f), kAcross); break;
     case StatePressed: pvFillGradient(0, 0, W, H, Lt(B, -0.05f), Lt(B, 0.03f), kAcross); break;
     default: break;
   }
   pvFrame(C, 0x7D807E);
-  if (pvFocusOrDefault() && m_bUserMode && m_ShowFocusRect && m_bParentActive)
-    pvDrawFocusRect(RECT{3, 3, W - 3, H - 3});
+  if (m_bUserMode && pvShowsFocusRect()) pvDrawFocusRect(RECT{3, 3, W - 3, H - 3});
 }
