@@ -41,7 +41,7 @@ fImport::fImport() : cLoadedDialog("导入", 500, 340) {
   m_ucToolbarPreview->setGeometry(53, 271, 204, 27);
   m_ucToolbarPreview->BuildToolbar(platform::LoadResourcePicture("TB_PREVIEW"), 0xFF00FF, 16, 16, "BBB|OO|B");
   m_ucToolbarPreview->SetTooltips("Zoom in|Zoom out|1:1|Scroll mode|Color selector mode|Restore transparency");
-  m_ucToolbarPreview->CheckButton(4, true);
+  m_ucToolbarPreview->CheckButton(PreviewScrollMode, true);
 
   m_fraSize = new QGroupBox("ARGB格式/s", this);
   m_fraSize->setGeometry(279, 7, 207, 125);
@@ -167,18 +167,20 @@ void fImport::pvMakeColorTransparent(uint32_t lColor) {
 
 void fImport::pvToolbarClick(int Index) {
   switch (Index) {
-    case 1:
-    case 2:
-    case 3: {
+    case PreviewZoomIn:
+    case PreviewZoomOut:
+    case PreviewActualSize: {
       const int zoom = m_ucCanvas32->Zoom();
-      m_ucCanvas32->SetZoom(Index == 1 ? std::min(zoom + 1, kMaxZoom) : Index == 2 ? std::max(zoom - 1, 1) : 1);
+      m_ucCanvas32->SetZoom(Index == PreviewZoomIn    ? std::min(zoom + 1, kMaxZoom)
+                            : Index == PreviewZoomOut ? std::max(zoom - 1, 1)
+                                                      : 1);
       m_ucCanvas32->Resize();
       m_ucCanvas32->Repaint();
       break;
     }
-    case 4: m_ucCanvas32->SetWorkMode(WorkModeScroll); break;
-    case 5: m_ucCanvas32->SetWorkMode(WorkModeColorSelector); break;
-    case 6:
+    case PreviewScrollMode: m_ucCanvas32->SetWorkMode(WorkModeScroll); break;
+    case PreviewColorSelectorMode: m_ucCanvas32->SetWorkMode(WorkModeColorSelector); break;
+    case PreviewRestoreTransparency:
       m_oDIBOriginal.CloneTo(m_oDIBWork);
       pvRefreshPreview();
       break;

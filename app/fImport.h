@@ -26,6 +26,16 @@ namespace platform {
 class GpImage;
 }
 
+// The buttons of the preview's toolbar, by their number on it.
+enum PreviewButton : int {
+  PreviewZoomIn = 1,               // "Zoom in"
+  PreviewZoomOut = 2,              // "Zoom out"
+  PreviewActualSize = 3,           // "1:1"
+  PreviewScrollMode = 4,           // "Scroll mode"
+  PreviewColorSelectorMode = 5,    // "Color selector mode"
+  PreviewRestoreTransparency = 6,  // "Restore transparency"
+};
+
 // fImport::Get() returns the loaded dialog and fImport::Unload() unloads it (at exit).
 class fImport : public cLoadedDialog<fImport> {
   Q_OBJECT

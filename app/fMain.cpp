@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/AppState.h"
 #include "app/Form1.h"
@@ -134,7 +135,8 @@ void fMain::pvBuildDrawToolStrips() {
     fra->hide();
     fraDrawTools[size_t(i)] = fra;
   }
-  for (int i : {1, 9, 10}) fraDrawTools[size_t(i)]->setProperty("Tag", "NoPixelMask");
+  for (int i : {ToolSelectionFrame, ToolColorSelector, ToolSetHotSpot})
+    fraDrawTools[size_t(i)]->setProperty("Tag", "NoPixelMask");
 
   auto check = [](QFrame* fra, const char* caption, int x, int y) {
     auto* c = new QCheckBox(QString::fromUtf8(caption), fra);
@@ -164,36 +166,36 @@ void fMain::pvBuildDrawToolStrips() {
     return u;
   };
 
-  QFrame* f1 = fraDrawTools[1];
+  QFrame* f1 = fraDrawTools[ToolSelectionFrame];
   chkImportColorBAsScreen = check(f1, "导入 B 到屏幕", 0, 4);
   chkImport32bppOpaque = check(f1, "不透明的", 115, 4);
   chkExportScreenAsColorB = check(f1, "导出屏幕到 B", 190, 4);
 
-  lblStraightLineWidth = label(fraDrawTools[3], "线宽", 1, 4);
-  cbStraightLineWidth = list(fraDrawTools[3], 66, 51);
+  lblStraightLineWidth = label(fraDrawTools[ToolStraightLine], "线宽", 1, 4);
+  cbStraightLineWidth = list(fraDrawTools[ToolStraightLine], 66, 51);
 
-  lblBrushLineWidth = label(fraDrawTools[4], "画笔宽度", 1, 4);
-  cbBrushLineWidth = list(fraDrawTools[4], 66, 51);
+  lblBrushLineWidth = label(fraDrawTools[ToolBrush], "画笔宽度", 1, 4);
+  cbBrushLineWidth = list(fraDrawTools[ToolBrush], 66, 51);
 
-  QFrame* f5 = fraDrawTools[5];
+  QFrame* f5 = fraDrawTools[ToolEraser];
   lblEraserBrushLineWidth = label(f5, "橡皮宽度", 1, 4);
   cbEraserBrushLineWidth = list(f5, 66, 51);
   lblEraserTolerance = label(f5, "容差", 126, 4);
   ucEraserTolerance = upDown(f5, 178, 0, 100);
 
-  QFrame* f6 = fraDrawTools[6];
+  QFrame* f6 = fraDrawTools[ToolShape];
   lblShape = label(f6, "形状类型", 1, 4);
   cbShape = list(f6, 62, 106);
   lblShapeLineWidth = label(f6, "形状宽度", 176, 4);
   cbShapeLineWidth = list(f6, 240, 51);
 
-  QFrame* f7 = fraDrawTools[7];
+  QFrame* f7 = fraDrawTools[ToolFloodFill];
   lblTolerance = label(f7, "AHSL容差", 1, 4);
   const int toleranceX[4] = {80, 134, 188, 242};
   const int toleranceMax[4] = {255, 360, 100, 100};
   for (size_t k = 0; k < 4; ++k) ucARGBTolerance[k] = upDown(f7, toleranceX[k], 0, toleranceMax[k]);
 
-  QFrame* f8 = fraDrawTools[8];
+  QFrame* f8 = fraDrawTools[ToolText];
   txtText = new QLineEdit(f8);
   txtText->setGeometry(0, 0, 57, kComboHeight);
   txtText->setMaxLength(25);
@@ -202,12 +204,12 @@ void fMain::pvBuildDrawToolStrips() {
   ucToolbarFont = new ucToolbar(f8, true, BarHorizontal, BarStyleFlat);
   ucToolbarFont->move(250, -1);
 
-  chkPickAlpha = check(fraDrawTools[9], "选择不透明度", 0, 4);
+  chkPickAlpha = check(fraDrawTools[ToolColorSelector], "选择不透明度", 0, 4);
 
-  lblHotSpot = label(fraDrawTools[10], "Hot spot coord.:", 0, 5);
+  lblHotSpot = label(fraDrawTools[ToolSetHotSpot], "Hot spot coord.:", 0, 5);
   // Beside the caption, which the interface font may make wider than its
   // designed 84 pixels.
-  lblHotSpotV = label(fraDrawTools[10], "", std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
+  lblHotSpotV = label(fraDrawTools[ToolSetHotSpot], "", std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
   lblHotSpotV->resize(80, lblHotSpot->height());
 }
 
@@ -233,7 +235,7 @@ void fMain::pvBuildMenus() {
              item(mnuFileTop, "资源管理器..."),
              mnuFileTop->addSeparator(),
              item(mnuFileTop, "退出")};
-  mnuFile[8]->setVisible(false);
+  mnuFile[FileResourceExplorer]->setVisible(false);
 
   mnuEditTop = top("编辑");
   mnuEdit = {item(mnuEditTop, "撤销", QKeySequence("Ctrl+Z")),
@@ -247,11 +249,11 @@ void fMain::pvBuildMenus() {
              item(mnuEditTop, "全选", QKeySequence("Ctrl+A"))};
 
   mnuPaletteTop = top("调色板");
-  mnuPalette[0] = item(mnuPaletteTop, "载入...");
-  mnuPalette[1] = item(mnuPaletteTop, "保存...");
-  mnuPalette[2] = mnuPaletteTop->addSeparator();
+  mnuPalette[PaletteLoad] = item(mnuPaletteTop, "载入...");
+  mnuPalette[PaletteSave] = item(mnuPaletteTop, "保存...");
+  mnuPalette[PaletteSeparator1] = mnuPaletteTop->addSeparator();
   QMenu* predefined = sub(mnuPaletteTop, "预定义");
-  mnuPalette[3] = predefined->menuAction();
+  mnuPalette[PalettePredefined] = predefined->menuAction();
   mnuPalettePredefined = {item(predefined, "灰度 216"), item(predefined, "灰色标度"),
                           item(predefined, "光谱"),     item(predefined, "Windows XP"),
                           predefined->addSeparator(),   item(predefined, "最优的")};
@@ -260,27 +262,27 @@ void fMain::pvBuildMenus() {
   mnuCanvas = {item(mnuCanvasTop, "屏幕色彩...", QKeySequence(Qt::Key_F11)),
                item(mnuCanvasTop, "像素网格", QKeySequence(Qt::Key_F12)), mnuCanvasTop->addSeparator(),
                item(mnuCanvasTop, "抗锯齿")};
-  mnuCanvas[1]->setCheckable(true);
-  mnuCanvas[3]->setCheckable(true);
+  mnuCanvas[CanvasPixelGrid]->setCheckable(true);
+  mnuCanvas[CanvasAntialias]->setCheckable(true);
 
   mnuEffectTop = top("特效");
-  mnuEffect[0] = item(mnuEffectTop, "水平旋转");
-  mnuEffect[1] = item(mnuEffectTop, "垂直旋转");
-  mnuEffect[2] = mnuEffectTop->addSeparator();
-  mnuEffect[3] = item(mnuEffectTop, "左旋90度");
-  mnuEffect[4] = item(mnuEffectTop, "右旋90度");
-  mnuEffect[5] = mnuEffectTop->addSeparator();
+  mnuEffect[EffectFlipHorizontal] = item(mnuEffectTop, "水平旋转");
+  mnuEffect[EffectFlipVertical] = item(mnuEffectTop, "垂直旋转");
+  mnuEffect[EffectSeparator1] = mnuEffectTop->addSeparator();
+  mnuEffect[EffectRotateLeft] = item(mnuEffectTop, "左旋90度");
+  mnuEffect[EffectRotateRight] = item(mnuEffectTop, "右旋90度");
+  mnuEffect[EffectSeparator2] = mnuEffectTop->addSeparator();
   QMenu* alpha = sub(mnuEffectTop, "不透明度");
-  mnuEffect[6] = alpha->menuAction();
+  mnuEffect[EffectOpacity] = alpha->menuAction();
   mnuAlpha = {item(alpha, "阴影"), item(alpha, "模糊阴影"), item(alpha, "衰减"), item(alpha, "扫描线")};
   QMenu* color = sub(mnuEffectTop, "颜色");
-  mnuEffect[7] = color->menuAction();
+  mnuEffect[EffectColor] = color->menuAction();
   mnuColor = {item(color, "上色 A"), item(color, "灰度"), item(color, "负片")};
   QMenu* enhance = sub(mnuEffectTop, "增益");
-  mnuEffect[8] = enhance->menuAction();
+  mnuEffect[EffectEnhance] = enhance->menuAction();
   mnuEnhance = {item(enhance, "柔和"), item(enhance, "锐化"), item(enhance, "去斑")};
-  mnuEffect[9] = mnuEffectTop->addSeparator();
-  mnuEffect[10] = item(mnuEffectTop, "蒙板...");
+  mnuEffect[EffectSeparator3] = mnuEffectTop->addSeparator();
+  mnuEffect[EffectMask] = item(mnuEffectTop, "蒙板...");
 
   mnuHelpTop = top("帮助");
   mnuHelp = {item(mnuHelpTop, "关于"), mnuHelpTop->addSeparator()};
@@ -303,6 +305,31 @@ void fMain::pvBuildMenus() {
                        item(mnuFrameSelectionTop, "剪切"), item(mnuFrameSelectionTop, "复制"),
                        item(mnuFrameSelectionTop, "粘贴"), mnuFrameSelectionTop->addSeparator(),
                        item(mnuFrameSelectionTop, "取消")};
+
+  // Every item carries its control's name, "mnuEdit_5" for item 5 of mnuEdit,
+  // so that tests and Qt's tooling find it without counting.
+  auto names = [](auto& items, const char* control) {
+    for (size_t i = 0; i < items.size(); ++i)
+      items[i]->setObjectName(QString::fromLatin1(control) + '_' + QString::number(i));
+  };
+  names(mnuFile, "mnuFile");
+  names(mnuEdit, "mnuEdit");
+  names(mnuPalette, "mnuPalette");
+  names(mnuPalettePredefined, "mnuPalettePredefined");
+  names(mnuCanvas, "mnuCanvas");
+  names(mnuEffect, "mnuEffect");
+  names(mnuAlpha, "mnuAlpha");
+  names(mnuColor, "mnuColor");
+  names(mnuEnhance, "mnuEnhance");
+  names(mnuHelp, "mnuHelp");
+  names(mnuFrameSelection, "mnuFrameSelection");
+  for (const LinkItem& link : LinkItems()) link.item->setObjectName(QString::fromLatin1(link.key));
+  const std::pair<QMenu*, const char*> menus[] = {
+      {mnuFileTop, "mnuFileTop"},     {mnuEditTop, "mnuEditTop"},     {mnuPaletteTop, "mnuPaletteTop"},
+      {mnuCanvasTop, "mnuCanvasTop"}, {mnuEffectTop, "mnuEffectTop"}, {mnuHelpTop, "mnuHelpTop"},
+      {wei, "wei"},                   {gi, "gi"},                     {up, "up"},
+      {mnuFrameSelectionTop, "mnuFrameSelectionTop"}};
+  for (const auto& [menu, name] : menus) menu->setObjectName(QString::fromLatin1(name));
 }
 
 std::array<fMain::LinkItem, 9> fMain::LinkItems() const {
@@ -357,7 +384,7 @@ void fMain::pvConnectHandlers() {
 
   pvConnectColorHandlers();
 
-  connect(mnuHelp[0], &QAction::triggered, this, [this] { pvShowAbout(); });
+  connect(mnuHelp[HelpAbout], &QAction::triggered, this, [this] { pvShowAbout(); });
   for (const LinkItem& link : LinkItems()) {
     const std::string key = link.key;
     connect(link.item, &QAction::triggered, this, [this, key] { pvShellOpen(LinkAddress(key)); });

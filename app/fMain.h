@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "app/fMainCommands.h"
 #include "widgets/ucColor.h"
 #include "widgets/ucIconInfo.h"
 #include "widgets/ucIconList.h"

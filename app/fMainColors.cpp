@@ -107,10 +107,11 @@ void fMain::pvConnectColorHandlers() {
   connect(ucPalettePicker, &Grid::MouseOut, this, [this] { ucPalettePicker_MouseOut(); });
 
   connect(mnuPaletteTop, &QMenu::aboutToShow, this, [this] { mnuPaletteTop_Click(); });
-  for (int i : {0, 1}) connect(mnuPalette[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalette_Click(i); });
-  for (int i : {0, 1, 2, 3, 5})
+  for (int i : {PaletteLoad, PaletteSave})
+    connect(mnuPalette[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalette_Click(i); });
+  for (int i : {PredefinedHalftone, PredefinedGreyScale, PredefinedSpectrum, PredefinedWindowsXP, PredefinedOptimal})
     connect(mnuPalettePredefined[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalettePredefined_Click(i); });
-  connect(mnuCanvas[0], &QAction::triggered, this, [this] { pvChooseScreenColor(); });
+  connect(mnuCanvas[CanvasScreenColor], &QAction::triggered, this, [this] { pvChooseScreenColor(); });
 }
 
 // ---- Swatches and the alpha slider ----
@@ -256,13 +257,13 @@ void fMain::mnuPaletteTop_Click() {
   ucIconCanvas->GetSelectionInfo(x, y, W, H);
   const bool noSelection = W == 0 && H == 0;
   const int bpp = g_oIcon.BPP(g_nImageIdx);
-  for (size_t i : {0, 1, 3}) mnuPalette[i]->setEnabled(bpp > 4 && noSelection);
-  mnuPalettePredefined[5]->setEnabled(bpp > 8 && noSelection);
+  for (size_t i : {PaletteLoad, PaletteSave, PalettePredefined}) mnuPalette[i]->setEnabled(bpp > 4 && noSelection);
+  mnuPalettePredefined[PredefinedOptimal]->setEnabled(bpp > 8 && noSelection);
 }
 
 void fMain::mnuPalette_Click(int Index) {
   int filterIndex = 0;
-  if (Index == 0) {
+  if (Index == PaletteLoad) {
     const std::string path =
         ShowFileDialog(this, g_sPalettePath, kPaletteFilter, filterIndex, "Load", true, kFileViewList);
     if (path.empty()) return;
@@ -275,7 +276,7 @@ void fMain::mnuPalette_Click(int Index) {
     palette.Entries(256);
     palette.BuildLogicalPalette();
     pvApplyPalette(palette);
-  } else if (Index == 1) {
+  } else if (Index == PaletteSave) {
     const std::string path = ShowFileDialog(this, "", kPaletteFilter, filterIndex, "Save", false, kFileViewList);
     if (path.empty()) return;
     const tImagePalette* record = CurrentImagePalette();
@@ -292,18 +293,18 @@ void fMain::mnuPalettePredefined_Click(int Index) {
   if (!IsFormatIndex(g_nImageIdx)) return;
   cPalette palette;
   switch (Index) {
-    case 0:
+    case PredefinedHalftone:
       palette.CreateHalftone(4);
       palette.Entries(256);
       palette.BuildLogicalPalette();
       break;
-    case 1: palette.CreateGreyScale(2); break;
-    case 2: palette.CreateSpectrum(); break;
-    case 3:
+    case PredefinedGreyScale: palette.CreateGreyScale(2); break;
+    case PredefinedSpectrum: palette.CreateSpectrum(); break;
+    case PredefinedWindowsXP:
       palette.CreateWindowXPBasic();
       palette.Entries(256);
       break;
-    case 5: {
+    case PredefinedOptimal: {
       const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
       cDIB copy;
       if (!CopyAs32(image, copy)) return;

@@ -46,35 +46,35 @@ bool IsFormatIndex(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
 
 void fMain::mnuFile_Click(int Index) {
   switch (Index) {
-    case 0: pvNew(); break;
-    case 1: pvOpen(); break;
-    case 3: pvSave(); break;
-    case 4: pvSaveAs(); break;
-    case 6: pvImportFromFile(); break;
-    case 7: pvImportFromClipboard(); break;
-    case 10: close(); break;
+    case FileNew: pvNew(); break;
+    case FileOpen: pvOpen(); break;
+    case FileSave: pvSave(); break;
+    case FileSaveAs: pvSaveAs(); break;
+    case FileImport: pvImportFromFile(); break;
+    case FileImportClipboard: pvImportFromClipboard(); break;
+    case FileExit: close(); break;
     default: break;
   }
 }
 
 void fMain::ucToolbarMain_ButtonClick(int Index) {
   switch (Index) {
-    case 1: mnuFile_Click(0); break;
-    case 2: mnuFile_Click(1); break;
-    case 3: mnuFile_Click(4); break;
-    case 4: mnuEdit_Click(0); break;
-    case 5: mnuEdit_Click(1); break;
-    case 6: mnuEdit_Click(3); break;
-    case 7: mnuEdit_Click(4); break;
-    case 8: mnuEdit_Click(5); break;
-    case 9: pvScreenCapture(); break;
+    case MainNew: mnuFile_Click(FileNew); break;
+    case MainOpen: mnuFile_Click(FileOpen); break;
+    case MainSaveAs: mnuFile_Click(FileSaveAs); break;
+    case MainUndo: mnuEdit_Click(EditUndo); break;
+    case MainRedo: mnuEdit_Click(EditRedo); break;
+    case MainCut: mnuEdit_Click(EditCut); break;
+    case MainCopy: mnuEdit_Click(EditCopy); break;
+    case MainPaste: mnuEdit_Click(EditPaste); break;
+    case MainScreenCapture: pvScreenCapture(); break;
     default: break;
   }
 }
 
 void fMain::ucToolbarFormat_ButtonClick(int Index) {
-  if (Index == 1) pvAddFormat();
-  else if (Index == 2) pvRemoveFormat();
+  if (Index == FormatAdd) pvAddFormat();
+  else if (Index == FormatRemove) pvRemoveFormat();
 }
 
 void fMain::pvNew() {
@@ -339,17 +339,17 @@ void fMain::pvShowHotSpot(int Index) {
 }
 
 void fMain::pvUpdateUndoRedo() {
-  mnuEdit[0]->setEnabled(CanUndo(g_nImageIdx));
-  mnuEdit[1]->setEnabled(CanRedo(g_nImageIdx));
-  ucToolbarMain->EnableButton(4, mnuEdit[0]->isEnabled());
-  ucToolbarMain->EnableButton(5, mnuEdit[1]->isEnabled());
+  mnuEdit[EditUndo]->setEnabled(CanUndo(g_nImageIdx));
+  mnuEdit[EditRedo]->setEnabled(CanRedo(g_nImageIdx));
+  ucToolbarMain->EnableButton(MainUndo, mnuEdit[EditUndo]->isEnabled());
+  ucToolbarMain->EnableButton(MainRedo, mnuEdit[EditRedo]->isEnabled());
 }
 
 void fMain::pvUpdateAlphaControls(bool ClipboardBitmap) {
   // The clipboard watch reports before the first format exists.
   if (!IsFormatIndex(g_nImageIdx)) return;
   const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
-  mnuCanvas[3]->setEnabled(is32);
+  mnuCanvas[CanvasAntialias]->setEnabled(is32);
   const uint8_t alpha = is32 ? ucAlphaPicker->Value() : 255;
   pvSetSwatchAlpha(alpha);
   ucAlphaPicker->SetEnabled(is32);
@@ -368,7 +368,7 @@ void fMain::pvClipboardChanged() {
   const bool bitmap = platform::IsClipboardDibAvailable();
   // Another program's bitmap replaces the canvas's own copy; text does not.
   if (bitmap) ucIconCanvas->DestroyPrivateClipboard();
-  ucToolbarMain->EnableButton(8, bitmap);
-  mnuFile[7]->setEnabled(bitmap);
+  ucToolbarMain->EnableButton(MainPaste, bitmap);
+  mnuFile[FileImportClipboard]->setEnabled(bitmap);
   pvUpdateAlphaControls(bitmap);
 }

@@ -57,8 +57,8 @@ class KeyPreview : public QObject {
     for (size_t i = 0; i < m_window.mnuEdit.size(); ++i) {
       QAction* item = m_window.mnuEdit[i];
       if (item->shortcut() != pressed) continue;
-      const bool history = i <= 1;
-      const bool ready = i == 5 ? platform::IsClipboardDibAvailable() : item->isEnabled();
+      const bool history = i == EditUndo || i == EditRedo;
+      const bool ready = i == EditPaste ? platform::IsClipboardDibAvailable() : item->isEnabled();
       if (!history && (!ready || m_window.focusWidget() == m_window.txtText)) return false;
       item->trigger();
       return true;
@@ -76,7 +76,8 @@ void fMain::pvConnectEditHandlers() {
     connect(mnuEdit[i], &QAction::triggered, this, [this, i] { mnuEdit_Click(int(i)); });
   for (size_t i = 0; i < mnuFrameSelection.size(); ++i)
     connect(mnuFrameSelection[i], &QAction::triggered, this, [this, i] { mnuFrameSelection_Click(int(i)); });
-  for (int i : {1, 3}) connect(mnuCanvas[size_t(i)], &QAction::triggered, this, [this, i] { mnuCanvas_Click(i); });
+  for (int i : {CanvasPixelGrid, CanvasAntialias})
+    connect(mnuCanvas[size_t(i)], &QAction::triggered, this, [this, i] { mnuCanvas_Click(i); });
   connect(mnuEffectTop, &QMenu::aboutToShow, this, [this] { mnuEffectTop_Click(); });
   for (size_t i = 0; i < mnuEffect.size(); ++i)
     connect(mnuEffect[i], &QAction::triggered, this, [this, i] { mnuEffect_Click(int(i)); });
@@ -93,10 +94,10 @@ void fMain::pvConnectEditHandlers() {
 
 void fMain::mnuEdit_Click(int Index) {
   switch (Index) {
-    case 0:
-    case 1: {
+    case EditUndo:
+    case EditRedo: {
       if (!IsFormatIndex(g_nImageIdx)) return;
-      if (!(Index == 0 ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
+      if (!(Index == EditUndo ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
       // A state other than the one in the file is a change to ask about
       // when closing, also right after a save.
       if (!IsAtSavedState()) SetSaved(false);
@@ -104,13 +105,13 @@ void fMain::mnuEdit_Click(int Index) {
       ucIconList->SetListIndex(g_nImageIdx);
       break;
     }
-    case 3:
-    case 4:
-      if (Index == 3) ucIconCanvas->Cut();
+    case EditCut:
+    case EditCopy:
+      if (Index == EditCut) ucIconCanvas->Cut();
       else ucIconCanvas->Copy();
-      if (platform::IsClipboardDibAvailable()) ucToolbarMain->EnableButton(8, true);
+      if (platform::IsClipboardDibAvailable()) ucToolbarMain->EnableButton(MainPaste, true);
       break;
-    case 5:
+    case EditPaste:
       if (!platform::IsClipboardDibAvailable()) return;
       ucIconCanvas->Paste();
       // The pasted image floats with the selection tool; a bitmap that could
@@ -118,8 +119,8 @@ void fMain::mnuEdit_Click(int Index) {
       ucToolbarDrawTools->CheckButton(ucIconCanvas->Tool(), true);
       pvShowToolOptions();
       break;
-    case 6: ucIconCanvas->ClearSelection(); break;
-    case 8:
+    case EditClear: ucIconCanvas->ClearSelection(); break;
+    case EditSelectAll:
       ucToolbarDrawTools->CheckButton(ToolSelectionFrame, true);
       ucIconCanvas->SelectAll();
       pvShowToolOptions();
@@ -130,10 +131,10 @@ void fMain::mnuEdit_Click(int Index) {
 
 void fMain::mnuFrameSelection_Click(int Index) {
   switch (Index) {
-    case 0: ucIconCanvas->MergeSelection(); break;
-    case 2: mnuEdit_Click(3); break;
-    case 3: mnuEdit_Click(4); break;
-    case 4: mnuEdit_Click(5); break;
+    case FrameSelectionMerge: ucIconCanvas->MergeSelection(); break;
+    case FrameSelectionCut: mnuEdit_Click(EditCut); break;
+    case FrameSelectionCopy: mnuEdit_Click(EditCopy); break;
+    case FrameSelectionPaste: mnuEdit_Click(EditPaste); break;
     default: break;
   }
 }
@@ -141,8 +142,8 @@ void fMain::mnuFrameSelection_Click(int Index) {
 // ---- Canvas ----
 
 void fMain::mnuCanvas_Click(int Index) {
-  if (Index == 1) ucIconCanvas->SetShowGrid(mnuCanvas[1]->isChecked());
-  else if (Index == 3) ucIconCanvas->CanvasEx.Antialias(mnuCanvas[3]->isChecked());
+  if (Index == CanvasPixelGrid) ucIconCanvas->SetShowGrid(mnuCanvas[CanvasPixelGrid]->isChecked());
+  else if (Index == CanvasAntialias) ucIconCanvas->CanvasEx.Antialias(mnuCanvas[CanvasAntialias]->isChecked());
   else return;
   const int tool = ucIconCanvas->Tool();
   ucIconCanvas->Refresh(tool != ToolText && tool != ToolSelectionFrame);
@@ -153,18 +154,20 @@ void fMain::mnuCanvas_Click(int Index) {
 void fMain::mnuEffectTop_Click() {
   const bool notText = ucIconCanvas->Tool() != ToolText;
   const bool is32 = IsCurrent32();
-  for (int i : {0, 1, 3, 4}) mnuEffect[size_t(i)]->setEnabled(notText);
-  for (int i : {6, 7, 8, 10}) mnuEffect[size_t(i)]->setEnabled(notText && is32);
-  mnuColor[0]->setEnabled(!ucColorA->IsColorScreen());
+  for (int i : {EffectFlipHorizontal, EffectFlipVertical, EffectRotateLeft, EffectRotateRight})
+    mnuEffect[size_t(i)]->setEnabled(notText);
+  for (int i : {EffectOpacity, EffectColor, EffectEnhance, EffectMask})
+    mnuEffect[size_t(i)]->setEnabled(notText && is32);
+  mnuColor[ColorColorize]->setEnabled(!ucColorA->IsColorScreen());
 }
 
 void fMain::mnuEffect_Click(int Index) {
   switch (Index) {
-    case 0: ucIconCanvas->FlipHorizontaly(); break;
-    case 1: ucIconCanvas->FlipVerticaly(); break;
-    case 3: pvRotate(true); break;
-    case 4: pvRotate(false); break;
-    case 10: pvShowMaskFix(); break;
+    case EffectFlipHorizontal: ucIconCanvas->FlipHorizontaly(); break;
+    case EffectFlipVertical: ucIconCanvas->FlipVerticaly(); break;
+    case EffectRotateLeft: pvRotate(true); break;
+    case EffectRotateRight: pvRotate(false); break;
+    case EffectMask: pvShowMaskFix(); break;
     default: break;
   }
 }
@@ -251,8 +254,8 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
   }
   if (!IsCurrent32() || !(Shift & 1)) return;
   if (KeyCode == 'A') {
-    mnuCanvas[3]->setChecked(!mnuCanvas[3]->isChecked());
-    mnuCanvas_Click(3);
+    mnuCanvas[CanvasAntialias]->setChecked(!mnuCanvas[CanvasAntialias]->isChecked());
+    mnuCanvas_Click(CanvasAntialias);
     return;
   }
   // The letters go to the text box.

@@ -111,8 +111,8 @@ void fMain::cbFont_Click() {
   StdFont& font = *ucIconCanvas->CanvasEx.Font();
   font.Name = cbFont->currentText().toStdString();
   TakeFontSize(font, *cbFontSize);
-  font.Bold = ucToolbarFont->IsButtonChecked(1);
-  font.Italic = ucToolbarFont->IsButtonChecked(2);
+  font.Bold = ucToolbarFont->IsButtonChecked(FontBold);
+  font.Italic = ucToolbarFont->IsButtonChecked(FontItalic);
   ucIconCanvas->Refresh(false);
 }
 
@@ -123,8 +123,8 @@ void fMain::ucToolbarPixelMask_ButtonClick(int Index) {
 
 void fMain::ucToolbarFont_ButtonCheck(int Index) {
   StdFont& font = *ucIconCanvas->CanvasEx.Font();
-  font.Bold = ucToolbarFont->IsButtonChecked(1);
-  font.Italic = ucToolbarFont->IsButtonChecked(2);
+  font.Bold = ucToolbarFont->IsButtonChecked(FontBold);
+  font.Italic = ucToolbarFont->IsButtonChecked(FontItalic);
   ucIconCanvas->Refresh(false);
 }
 
@@ -174,8 +174,9 @@ void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InS
   const int tool = ucIconCanvas->Tool();
   if ((tool == ToolSelectionFrame || tool == ToolText) && Button == 2 && InSelection) {
     // With the text tool only Merge and Cancel apply.
-    for (size_t i = 2; i <= 5; ++i) mnuFrameSelection[i]->setVisible(tool == ToolSelectionFrame);
-    mnuFrameSelectionTop->setDefaultAction(mnuFrameSelection[0]);
+    for (size_t i = FrameSelectionCut; i <= FrameSelectionSeparator2; ++i)
+      mnuFrameSelection[i]->setVisible(tool == ToolSelectionFrame);
+    mnuFrameSelectionTop->setDefaultAction(mnuFrameSelection[FrameSelectionMerge]);
     mnuFrameSelectionTop->popup(QCursor::pos());
     return;
   }
@@ -292,9 +293,9 @@ bool fMain::pvHasSelection() const {
 
 void fMain::ucIconCanvas_SelectionChange() {
   const bool selection = pvHasSelection();
-  mnuEdit[3]->setEnabled(selection);
-  mnuEdit[6]->setEnabled(selection);
-  ucToolbarMain->EnableButton(6, selection);
+  mnuEdit[EditCut]->setEnabled(selection);
+  mnuEdit[EditClear]->setEnabled(selection);
+  ucToolbarMain->EnableButton(MainCut, selection);
 }
 
 void fMain::ucIconCanvas_IconChange() {

@@ -5,14 +5,13 @@
 #include <QPushButton>
 
 #include "app/AppState.h"
+#include "app/fMain.h"
 #include "platform/Edge.h"
 #include "platform/QtBridge.h"
 
 namespace {
 
 constexpr int kBoxInside = 128;
-
-bool HasCurrentFormat() { return g_nImageIdx >= 0 && g_nImageIdx < g_oIcon.Count(); }
 
 QLabel* MakeLabel(QWidget& parent, const char* caption, int left, int top) {
   auto* label = new QLabel(QString::fromUtf8(caption), &parent);
@@ -37,7 +36,7 @@ fMaskFix::fMaskFix() : cLoadedDialog("蒙板", 292, 208) {
 
 void fMaskFix::FixMask() {
   pvDestroyCopies();
-  if (!HasCurrentFormat()) return;
+  if (!IsFormatIndex(g_nImageIdx)) return;
   g_oIcon.oXORDIB(g_nImageIdx).CloneTo(m_oXOR);
   g_oIcon.oANDDIB(g_nImageIdx).CloneTo(m_oAND);
   m_oCanvasEx.RebuildMaskFromAlpha(m_oXOR, m_oAND);
@@ -45,7 +44,7 @@ void fMaskFix::FixMask() {
 
 void fMaskFix::cmdOk_Click() {
   // Without both copies there is nothing repaired to write.
-  if (HasCurrentFormat() && m_oXOR.hDIB() && m_oAND.hDIB()) {
+  if (IsFormatIndex(g_nImageIdx) && m_oXOR.hDIB() && m_oAND.hDIB()) {
     m_oXOR.CloneTo(g_oIcon.oXORDIB(g_nImageIdx));
     m_oAND.CloneTo(g_oIcon.oANDDIB(g_nImageIdx));
   }
@@ -73,7 +72,8 @@ void fMaskFix::showEvent(QShowEvent* event) {
 void fMaskFix::paintEvent(QPaintEvent* event) {
   cLoadedDialog::paintEvent(event);
   QPainter painter(this);
-  if (HasCurrentFormat()) pvPaintBox(painter, m_rcBefore, g_oIcon.oXORDIB(g_nImageIdx), g_oIcon.oANDDIB(g_nImageIdx));
+  if (IsFormatIndex(g_nImageIdx))
+    pvPaintBox(painter, m_rcBefore, g_oIcon.oXORDIB(g_nImageIdx), g_oIcon.oANDDIB(g_nImageIdx));
   pvPaintBox(painter, m_rcAfter, m_oXOR, m_oAND);
 }
 

@@ -127,7 +127,7 @@ void InitApplication(fMain& Main) {
                            "Paint all pixels|Paint even pixels|Paint odd pixels");
   BuildToolbarFromResource(*Main.ucToolbarFont, "TB_FONT", 11, 13, "CC", "Bold|Italic");
 
-  AppendShortcutLabel(Main.mnuCanvas[3], 'A');
+  AppendShortcutLabel(Main.mnuCanvas[CanvasAntialias], 'A');
   const char alphaKeys[] = "SBFL", colorKeys[] = "CGN", enhanceKeys[] = "OHD";
   for (size_t i = 0; i < Main.mnuAlpha.size(); ++i) AppendShortcutLabel(Main.mnuAlpha[i], alphaKeys[i]);
   for (size_t i = 0; i < Main.mnuColor.size(); ++i) AppendShortcutLabel(Main.mnuColor[i], colorKeys[i]);
@@ -146,7 +146,7 @@ void InitApplication(fMain& Main) {
   Main.ucAlphaPicker->SetMax(255);
   Main.ucAlphaPicker->SetValue(255);
   Main.fraDrawTools[ToolPencil]->show();
-  Main.ucToolbarPixelMask->CheckButton(1, true);
+  Main.ucToolbarPixelMask->CheckButton(PixelMaskPaintAll, true);
 
   const QStringList widths = {"1", "3", "5", "7", "9"};
   for (QComboBox* list : {Main.cbStraightLineWidth, Main.cbBrushLineWidth, Main.cbEraserBrushLineWidth,

@@ -33,7 +33,7 @@ void BM_ApplyOptimalPaletteWithDither(benchmark::State& state) {
     state.PauseTiming();
     std::memcpy(image.lpBits(), original.data(), original.size());
     state.ResumeTiming();
-    window->mnuPalettePredefined[5]->trigger();
+    window->mnuPalettePredefined[PredefinedOptimal]->trigger();
   }
   window->Form_Unload();
 }

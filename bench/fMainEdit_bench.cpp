@@ -64,12 +64,17 @@ void BM_EffectCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectCommand)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 
-// Flips (items 0 and 1) and rotations (3 and 4) of the whole format.
+// Flips and rotations of the whole format.
 void BM_TransformCommand(benchmark::State& state) {
   EditBench& b = Bench();
   const int item = int(state.range(0));
   for (auto _ : state) b.window->mnuEffect_Click(item);
 }
-BENCHMARK(BM_TransformCommand)->Arg(0)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformCommand)
+    ->Arg(EffectFlipHorizontal)
+    ->Arg(EffectFlipVertical)
+    ->Arg(EffectRotateLeft)
+    ->Arg(EffectRotateRight)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

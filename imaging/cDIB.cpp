@@ -43,12 +43,6 @@ int cDIB::CreateFromBitmapFile(const std::string& Filename) {
   return pvAdopt(BitmapFromDib(d)) ? BPP() : 0;
 }
 
-int cDIB::CreateFromResourceBitmap(const std::string& Filename, int ResID) {
-  // Resources are built into the program as bitmap files named by their number.
-  (void)Filename;
-  return CreateFromBitmapFile(":/bitmaps/" + std::to_string(ResID) + ".bmp");
-}
-
 int cDIB::CreateFromStdPicture(const Picture* Image, bool Force32bpp) {
   if (GetObjectType(Image) != OBJ_BITMAP) return 0;
   const DibSection& src = *Image->bitmap;

@@ -22,7 +22,6 @@ class cDIB {
   // beyond the bitmap memory cap; a refused Create leaves no image.
   bool Create(int NewWidth, int NewHeight, int NewBPP);
   int CreateFromBitmapFile(const std::string& Filename);
-  int CreateFromResourceBitmap(const std::string& Filename, int ResID);
   int CreateFromStdPicture(const platform::Picture* Image, bool Force32bpp = false);
   // The new bits per pixel, or 0 when the clipboard holds no readable bitmap.
   int CreateFromClipboard();

@@ -161,7 +161,7 @@ TEST_F(ImportTest, LoadsWithItsCaptionsLayoutAndDesignState) {
   ucToolbar& bar = *d.ucToolbarPreview();
   EXPECT_EQ(bar.ButtonsCount(), 6);
   EXPECT_EQ(bar.BarStyle(), BarStyleFlat);
-  EXPECT_TRUE(bar.IsButtonChecked(4));
+  EXPECT_TRUE(bar.IsButtonChecked(PreviewScrollMode));
   EXPECT_EQ(bar.GetTooltip(5), "Restore transparency");
   EXPECT_EQ(d.ucPreview()->Zoom(), 1);
   EXPECT_EQ(d.ucPreview()->WorkMode(), WorkModeScroll);
@@ -375,7 +375,7 @@ TEST_F(ImportTest, PickingMakesExactlyThePickedColourTransparentAndRestoreUndoes
     // In scroll mode, with the right button or outside the picture, nothing is picked.
     test_input::Click(canvas, at(0));
     EXPECT_EQ(work(), original);
-    ClickButton(shown.ucToolbarPreview(), 5);
+    ClickButton(shown.ucToolbarPreview(), PreviewColorSelectorMode);
     ASSERT_EQ(canvas->WorkMode(), WorkModeColorSelector);
     test_input::Click(canvas, at(0), Qt::RightButton);
     test_input::Click(canvas, at(3));
@@ -392,7 +392,7 @@ TEST_F(ImportTest, PickingMakesExactlyThePickedColourTransparentAndRestoreUndoes
     EXPECT_EQ(work(), (std::vector<uint32_t>{0xFF112233u, 0x80112233u, 0u}));
     EXPECT_EQ(Pixel(canvas->DIB, 2, 0), 0xFF96C8FAu) << "the preview shows the screen colour there";
 
-    ClickButton(shown.ucToolbarPreview(), 6);
+    ClickButton(shown.ucToolbarPreview(), PreviewRestoreTransparency);
     EXPECT_EQ(work(), original);
     ClickOn(shown.cmdCancel());
   });
@@ -404,18 +404,18 @@ TEST_F(ImportTest, TheToolbarZoomsBetweenOneAndSix) {
   ASSERT_TRUE(Load(fixtures::Solid(20, 20, 0xFF000000u)));
   Show([](fImport& d) {
     ucCanvas32* canvas = d.ucPreview();
-    for (int i = 0; i < 7; ++i) ClickButton(d.ucToolbarPreview(), 1);
+    for (int i = 0; i < 7; ++i) ClickButton(d.ucToolbarPreview(), PreviewZoomIn);
     EXPECT_EQ(canvas->Zoom(), 6);
     EXPECT_EQ(canvas->Layout().vw, 120) << "the zoom is laid out at once";
-    ClickButton(d.ucToolbarPreview(), 2);
+    ClickButton(d.ucToolbarPreview(), PreviewZoomOut);
     EXPECT_EQ(canvas->Zoom(), 5);
-    ClickButton(d.ucToolbarPreview(), 3);
+    ClickButton(d.ucToolbarPreview(), PreviewActualSize);
     EXPECT_EQ(canvas->Zoom(), 1);
-    ClickButton(d.ucToolbarPreview(), 2);
+    ClickButton(d.ucToolbarPreview(), PreviewZoomOut);
     EXPECT_EQ(canvas->Zoom(), 1);
-    ClickButton(d.ucToolbarPreview(), 5);
+    ClickButton(d.ucToolbarPreview(), PreviewColorSelectorMode);
     EXPECT_EQ(canvas->WorkMode(), WorkModeColorSelector);
-    ClickButton(d.ucToolbarPreview(), 4);
+    ClickButton(d.ucToolbarPreview(), PreviewScrollMode);
     EXPECT_EQ(canvas->WorkMode(), WorkModeScroll);
     ClickOn(d.cmdCancel());
   });
@@ -520,8 +520,8 @@ TEST_F(ImportTest, AHiddenDialogKeepsItsChoicesAndTheCloseBoxUnloadsIt) {
     EXPECT_TRUE(Show([&](fImport& d) {
       Tick(d.chkSize(1));
       Tick(d.chkStretch());
-      ClickButton(d.ucToolbarPreview(), 1);
-      ClickButton(d.ucToolbarPreview(), 5);
+      ClickButton(d.ucToolbarPreview(), PreviewZoomIn);
+      ClickButton(d.ucToolbarPreview(), PreviewColorSelectorMode);
       if (closeBox) d.close();
       else test_input::Key(&d, Qt::Key_Escape);
     }));

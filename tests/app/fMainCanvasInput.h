@@ -85,8 +85,8 @@ class CanvasWindow : public MainWindow {
 
   std::string Info2() const { return w->ucIconInfo->TextInfo2(); }
   std::string Info3() const { return w->ucIconInfo->TextInfo3(); }
-  bool UndoEnabled() const { return w->mnuEdit[0]->isEnabled() && w->ucToolbarMain->IsButtonEnabled(4); }
-  bool RedoEnabled() const { return w->mnuEdit[1]->isEnabled() && w->ucToolbarMain->IsButtonEnabled(5); }
+  bool UndoEnabled() const { return w->mnuEdit[EditUndo]->isEnabled() && w->ucToolbarMain->IsButtonEnabled(MainUndo); }
+  bool RedoEnabled() const { return w->mnuEdit[EditRedo]->isEnabled() && w->ucToolbarMain->IsButtonEnabled(MainRedo); }
 };
 
 }  // namespace mainfx

@@ -251,7 +251,7 @@ TEST_F(Colours, DoubleClickEditsAnEntryOfAn8BitTableAndTakesASnapshot) {
   EXPECT_EQ(shown, Record().Palette);
   EXPECT_EQ(ColorAt(0, 8, 2), edited);
   EXPECT_TRUE(CanUndo(0));
-  EXPECT_TRUE(w->mnuEdit[0]->isEnabled());
+  EXPECT_TRUE(w->mnuEdit[EditUndo]->isEnabled());
   EXPECT_FALSE(IsSaved());
 
   // The right button's edit makes the entry colour B.
@@ -342,7 +342,7 @@ TEST_F(Colours, ScreenColourCommandRecoloursEverythingThatShowsTheScreen) {
   const uint32_t old = g_lColorScreen;
 
   colorAnswers = {-1};
-  w->mnuCanvas[0]->trigger();
+  w->mnuCanvas[CanvasScreenColor]->trigger();
   ASSERT_EQ(colorRequests.size(), 1u);
   EXPECT_EQ(colorRequests[0], old) << "the dialog opens on the screen colour";
   EXPECT_EQ(g_lColorScreen, old);
@@ -350,7 +350,7 @@ TEST_F(Colours, ScreenColourCommandRecoloursEverythingThatShowsTheScreen) {
 
   const uint32_t c = platform::RGB(10, 120, 30);
   colorAnswers = {int32_t(c)};
-  w->mnuCanvas[0]->trigger();
+  w->mnuCanvas[CanvasScreenColor]->trigger();
   EXPECT_EQ(g_lColorScreen, c);
   EXPECT_EQ(w->ucColorScreen->Color(), c);
   EXPECT_EQ(w->ucColorA->Color(), c);
@@ -385,10 +385,10 @@ TEST_F(Colours, PaletteMenuFollowsTheDepthAndTheSelection) {
     w->mnuPaletteTop->popup(w->mapToGlobal(QPoint(10, 10)));
     QCoreApplication::processEvents();
     w->mnuPaletteTop->hide();
-    EXPECT_EQ(w->mnuPalette[0]->isEnabled(), c.items);
-    EXPECT_EQ(w->mnuPalette[1]->isEnabled(), c.items);
-    EXPECT_EQ(w->mnuPalette[3]->isEnabled(), c.items);
-    EXPECT_EQ(w->mnuPalettePredefined[5]->isEnabled(), c.optimal);
+    EXPECT_EQ(w->mnuPalette[PaletteLoad]->isEnabled(), c.items);
+    EXPECT_EQ(w->mnuPalette[PaletteSave]->isEnabled(), c.items);
+    EXPECT_EQ(w->mnuPalette[PalettePredefined]->isEnabled(), c.items);
+    EXPECT_EQ(w->mnuPalettePredefined[PredefinedOptimal]->isEnabled(), c.optimal);
   }
 }
 
@@ -410,7 +410,7 @@ TEST_F(Colours, JascFilesLoadIntoTheTableAndSaveFromIt) {
   g_sPalettePath = Path("earlier.pal");
 
   AnswerFile(in);
-  w->mnuPalette[0]->trigger();
+  w->mnuPalette[PaletteLoad]->trigger();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Title, "Load");
   EXPECT_TRUE(requests[0].IsOpen);
@@ -431,7 +431,7 @@ TEST_F(Colours, JascFilesLoadIntoTheTableAndSaveFromIt) {
 
   const std::string out = Path("saved.pal");
   AnswerFile(out);
-  w->mnuPalette[1]->trigger();
+  w->mnuPalette[PaletteSave]->trigger();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].Title, "Save");
   EXPECT_FALSE(requests[1].IsOpen);
@@ -466,7 +466,7 @@ TEST_F(Colours, PaletteFilesThatFailChangeNothing) {
     const std::string path = Path("hostile.pal");
     WriteBytes(path, c.text);
     AnswerFile(path);
-    w->mnuPalette[0]->trigger();
+    w->mnuPalette[PaletteLoad]->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unexpected error loading palette.");
     EXPECT_EQ(boxes[0].style, 48);
@@ -478,13 +478,13 @@ TEST_F(Colours, PaletteFilesThatFailChangeNothing) {
 
   boxes.clear();
   CancelFile();
-  w->mnuPalette[0]->trigger();
+  w->mnuPalette[PaletteLoad]->trigger();
   CancelFile();
-  w->mnuPalette[1]->trigger();
+  w->mnuPalette[PaletteSave]->trigger();
   EXPECT_TRUE(boxes.empty()) << "a cancelled dialog says nothing";
 
   AnswerFile("/proc/vexa-unwritable.pal");
-  w->mnuPalette[1]->trigger();
+  w->mnuPalette[PaletteSave]->trigger();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Unexpected error saving palette.");
   EXPECT_EQ(boxes[0].style, 48);
@@ -499,10 +499,10 @@ TEST_F(Colours, PaletteFilesThatFailChangeNothing) {
 TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
   auto builder = [](int index, cPalette& p) {
     switch (index) {
-      case 0: p.CreateHalftone(4); break;
-      case 1: p.CreateGreyScale(2); break;
-      case 2: p.CreateSpectrum(); break;
-      case 3: p.CreateWindowXPBasic(); break;
+      case PredefinedHalftone: p.CreateHalftone(4); break;
+      case PredefinedGreyScale: p.CreateGreyScale(2); break;
+      case PredefinedSpectrum: p.CreateSpectrum(); break;
+      case PredefinedWindowsXP: p.CreateWindowXPBasic(); break;
       default: break;
     }
   };
@@ -511,9 +511,10 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
     bool yes;
   };
   std::vector<Case> cases;
-  for (int index : {0, 1, 2, 3, 5})
+  for (int index :
+       {PredefinedHalftone, PredefinedGreyScale, PredefinedSpectrum, PredefinedWindowsXP, PredefinedOptimal})
     for (int bpp : {8, 24, 32}) {
-      if (index == 5 && bpp == 8) continue;  // offered above 8 bits only
+      if (index == PredefinedOptimal && bpp == 8) continue;  // offered above 8 bits only
       if (bpp == 8) cases.push_back({index, bpp, true});
       else {
         cases.push_back({index, bpp, true});
@@ -542,7 +543,7 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
     }
     const std::vector<uint8_t>& applied = Record().Palette;
     ASSERT_EQ(applied.size(), 1024u);
-    if (c.index == 5) {
+    if (c.index == PredefinedOptimal) {
       // The image has fewer than 255 colours: each one is an entry, the
       // brightest first, and black fills the rest.
       std::set<uint32_t> entries;
@@ -572,7 +573,7 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
         for (int x = 0; x < 24; ++x) {
           const uint32_t color = ColorAt(0, x, y);
           ASSERT_TRUE(entries.count(color)) << "pixel " << x << "," << y << " is not a palette colour";
-          if (c.index == 1) {
+          if (c.index == PredefinedGreyScale) {
             ASSERT_EQ(platform::GetRValue(color), platform::GetBValue(color)) << "grey";
           }
           for (int k = 0; k < 3; ++k) {
@@ -580,14 +581,14 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
             meanBefore[k] += double((colorsBefore[size_t(y * 24 + x)] >> (8 * k)) & 0xFF) / 576;
           }
         }
-      if (c.index != 1) {
+      if (c.index != PredefinedGreyScale) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(meanAfter[k], meanBefore[k], 12.0) << "channel " << k;
       }
       if (c.bpp == 32) {
         const platform::DibSection& d = *g_oIcon.oXORDIB(0).hDIB();
         for (int x = 0; x < 24; ++x) ASSERT_EQ(d.Value(x, 3) >> 24, 255u - uint32_t(x)) << "alpha is kept";
       }
-      if (c.index == 5) {
+      if (c.index == PredefinedOptimal) {
         EXPECT_EQ(after.xorBits, before.xorBits) << "every colour has its own entry";
       }
     }
@@ -622,7 +623,7 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
     SetUp();
     Open({{24, 24, bpp}}, paint);
     answers = {platform::AnswerYes};
-    w->mnuPalettePredefined[0]->trigger();
+    w->mnuPalettePredefined[PredefinedHalftone]->trigger();
     int screenPixels = 0, grey = 0;
     for (int y = 0; y < 24; ++y)
       for (int x = 0; x < 24; ++x) {
@@ -657,7 +658,7 @@ TEST_F(Colours, AGreyTableOfFewLevelsTakesTheNearestGreyAt8Bits) {
   const std::string path = Path("greys.pal");
   WriteBytes(path, JascText(greys));
   AnswerFile(path);
-  w->mnuPalette[0]->trigger();
+  w->mnuPalette[PaletteLoad]->trigger();
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       const int level = levels[size_t(y * 16 + x)];

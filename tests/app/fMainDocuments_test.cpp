@@ -44,7 +44,7 @@ TEST_F(MainWindow, NewMakesABlankIconOrCursor) {
     SetUp();
     Load({});
     AnswerNew(c.type);
-    w->ucToolbarMain_ButtonClick(1);
+    w->ucToolbarMain_ButtonClick(MainNew);
     EXPECT_EQ(g_oIcon.ResourceType(), c.type);
     EXPECT_EQ(Rows(), std::vector<std::string>{c.row});
     EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
@@ -59,13 +59,13 @@ TEST_F(MainWindow, NewAsksToSaveOnlyAfterItsOwnDialog) {
   Load();
   Stroke(0, 0, 4, 4);
   AnswerNew(0);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   EXPECT_TRUE(boxes.empty()) << "a cancelled dialog asks nothing";
   EXPECT_FALSE(IsSaved());
 
   AnswerNew(2);
   answers = {platform::AnswerCancel};
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kPrompt);
   EXPECT_EQ(g_oIcon.ResourceType(), rtIcon) << "cancelled at the prompt";
@@ -77,7 +77,7 @@ TEST_F(MainWindow, NewAsksToSaveOnlyAfterItsOwnDialog) {
 TEST_F(MainWindow, AnIconDocumentLeavesTheHotSpotTool) {
   Load();
   AnswerNew(2);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   w->ucToolbarDrawTools_ButtonClick(ToolBrush);
   w->ucToolbarDrawTools->CheckButton(ToolSetHotSpot, true);
   w->ucToolbarDrawTools_ButtonClick(ToolSetHotSpot);
@@ -85,7 +85,7 @@ TEST_F(MainWindow, AnIconDocumentLeavesTheHotSpotTool) {
   ASSERT_FALSE(w->ucToolbarPixelMask->isVisibleTo(w.get()));
 
   AnswerNew(1);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolBrush);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolBrush));
   EXPECT_FALSE(w->ucToolbarDrawTools->IsButtonChecked(ToolSetHotSpot));
@@ -105,7 +105,7 @@ TEST_F(MainWindow, AnIconDocumentLeavesTheHotSpotTool) {
 TEST_F(MainWindow, SettingACursorsHotSpotShowsItAndCountsAsAChange) {
   Load();
   AnswerNew(2);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   w->ucToolbarDrawTools_ButtonClick(ToolSetHotSpot);
   w->ucIconCanvas_MouseDown(1, 0, 5, 7, false);
   EXPECT_EQ(g_oIcon.HotSpotX(0), 5);
@@ -121,7 +121,7 @@ TEST_F(MainWindow, OpenLoadsTheChosenFile) {
   const std::string path = Path("pair.ico");
   ASSERT_TRUE(WriteDocument(path, {{48, 48, 32}, {16, 16, 8}}));
   AnswerFile(path);
-  w->ucToolbarMain_ButtonClick(2);
+  w->ucToolbarMain_ButtonClick(MainOpen);
   ASSERT_EQ(requests.size(), 1u);
   const tFileDialogRequest& r = requests[0];
   EXPECT_EQ(r.Filters, (std::vector<std::pair<std::string, std::string>>{{"Icon", "*.ico"}, {"Cursor", "*.cur"}}));
@@ -135,22 +135,22 @@ TEST_F(MainWindow, OpenLoadsTheChosenFile) {
   EXPECT_EQ(w->ucIconInfo->TextInfo1(), "2 image/s: " + QLocale().toString(g_oIcon.ImagesSize()).toStdString() +
                                             " bytes");
   EXPECT_TRUE(IsSaved());
-  EXPECT_FALSE(w->mnuEdit[0]->isEnabled());
+  EXPECT_FALSE(w->mnuEdit[EditUndo]->isEnabled());
   EXPECT_TRUE(boxes.empty());
   // A 32-bit format enables the alpha controls once selected.
   w->ucIconList->SetListIndex(1);
   EXPECT_TRUE(w->ucAlphaPicker->isEnabled());
-  EXPECT_TRUE(w->mnuCanvas[3]->isEnabled());
+  EXPECT_TRUE(w->mnuCanvas[CanvasAntialias]->isEnabled());
 }
 
 TEST_F(MainWindow, AFailedOpenGivesAnUntitledDocumentThatAsksToBeSaved) {
   Load();
   AnswerNew(2);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   const std::string path = Path("broken.ico");
   WriteBytes(path, std::string("\0\0\1\0\1\0", 6));
   AnswerFile(path);
-  w->mnuFile_Click(1);
+  w->mnuFile_Click(FileOpen);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Unexpected error loading resource.");
   EXPECT_EQ(boxes[0].style, 48);
@@ -165,14 +165,14 @@ TEST_F(MainWindow, OpenAsksToSaveOnlyOnceAFileIsChosen) {
   Load();
   Stroke(0, 0, 9, 0);
   CancelFile();
-  w->mnuFile_Click(1);
+  w->mnuFile_Click(FileOpen);
   EXPECT_TRUE(boxes.empty());
 
   const std::string path = Path("other.ico");
   ASSERT_TRUE(WriteDocument(path, {{24, 24, 4}}));
   AnswerFile(path);
   answers = {platform::AnswerCancel};
-  w->mnuFile_Click(1);
+  w->mnuFile_Click(FileOpen);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"}) << "cancelled at the prompt";
   EXPECT_FALSE(IsSaved());
@@ -199,11 +199,11 @@ TEST_F(MainWindow, SaveAsAddsTheTypesExtension) {
     Load();
     if (c.type == 2) {
       AnswerNew(2);
-      w->mnuFile_Click(0);
+      w->mnuFile_Click(FileNew);
     }
     Stroke(0, 0, 5, 5);
     AnswerFile(Path(c.typed));
-    w->ucToolbarMain_ButtonClick(3);
+    w->ucToolbarMain_ButtonClick(MainSaveAs);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Title, "Save");
     EXPECT_FALSE(requests[0].IsOpen);
@@ -255,7 +255,7 @@ TEST_F(MainWindow, SaveAsStartsAnUntitledDocumentInTheRememberedFolder) {
     Load();
     g_sOpenSavePath = c.remembered;
     CancelFile();
-    w->mnuFile_Click(4);
+    w->mnuFile_Click(FileSaveAs);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].FileName, c.start);
     // Cancelled: the folder part is what stays remembered.
@@ -269,9 +269,9 @@ TEST_F(MainWindow, SaveWritesANamedDocumentWithoutADialog) {
   ASSERT_TRUE(WriteDocument(path, {{32, 32, 8}}));
   Load({QString::fromStdString(path)});
   AnswerNewFormat(4, 0);  // 16 x 16 ARGB
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   ASSERT_FALSE(IsSaved());
-  w->mnuFile[3]->trigger();
+  w->mnuFile[FileSave]->trigger();
   EXPECT_TRUE(requests.empty());
   EXPECT_TRUE(IsSaved());
   EXPECT_EQ(FileRows(path), (std::vector<std::string>{"16x16 ARGB color", "32x32 256 colors"}));
@@ -282,7 +282,7 @@ TEST_F(MainWindow, AFailedSaveKeepsTheDocumentAndItsNewName) {
   Stroke(0, 0, 5, 5);
   const std::string bad = UnwritablePath();
   AnswerFile(bad);
-  w->mnuFile_Click(4);
+  w->mnuFile_Click(FileSaveAs);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Unexpected error saving resource.");
   EXPECT_EQ(boxes[0].style, 48);
@@ -297,7 +297,7 @@ TEST_F(MainWindow, AFailedSaveKeepsTheDocumentAndItsNewName) {
 TEST_F(MainWindow, AddFormatPutsTheNewFormatInKeyOrderAndMakesItCurrent) {
   Load();
   AnswerNewFormat(4, 0);  // ARGB, 16 x 16
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"16x16 ARGB color", "32x32 256 colors"}));
   EXPECT_EQ(g_nImageIdx, 0);
   EXPECT_EQ(w->ucIconList->ListIndex(), 0);
@@ -312,7 +312,7 @@ TEST_F(MainWindow, AddFormatPutsTheNewFormatInKeyOrderAndMakesItCurrent) {
 
   // A format that exists is refused and nothing changes.
   AnswerNewFormat(2, 2);  // 256 colours, 32 x 32
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "This format already exists. Choose another format.");
   EXPECT_EQ(boxes[0].style, 64);
@@ -321,7 +321,7 @@ TEST_F(MainWindow, AddFormatPutsTheNewFormatInKeyOrderAndMakesItCurrent) {
 
   // A cancelled dialog adds nothing.
   AnswerNewFormat(-1, 0);
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   EXPECT_EQ(Rows().size(), 2u);
 }
 
@@ -334,7 +334,7 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
 
   w->ucIconList->SetListIndex(1);
   answers = {platform::AnswerNo};
-  w->ucToolbarFormat_ButtonClick(2);
+  w->ucToolbarFormat_ButtonClick(FormatRemove);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
             "Do you want to remove the <24x24 256 colors> format from the current icon ?\r\n\r\n"
@@ -344,7 +344,7 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
   EXPECT_TRUE(IsSaved());
 
   answers = {platform::AnswerYes};
-  w->ucToolbarFormat_ButtonClick(2);
+  w->ucToolbarFormat_ButtonClick(FormatRemove);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"16x16 16 colors", "32x32 ARGB color"}));
   EXPECT_EQ(g_nImageIdx, 1) << "the format after the removed one";
   ASSERT_EQ(g_aImagePalette.size(), 2u);
@@ -356,13 +356,13 @@ TEST_F(MainWindow, RemoveFormatAsksAndTheNextFormatTakesItsPlace) {
 
   // Removing the last row makes the new last one current.
   answers = {platform::AnswerYes};
-  w->ucToolbarFormat_ButtonClick(2);
+  w->ucToolbarFormat_ButtonClick(FormatRemove);
   EXPECT_EQ(Rows(), std::vector<std::string>{"16x16 16 colors"});
   EXPECT_EQ(g_nImageIdx, 0);
 
   // The only format stays, for a cursor too.
   boxes.clear();
-  w->ucToolbarFormat_ButtonClick(2);
+  w->ucToolbarFormat_ButtonClick(FormatRemove);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Cannot remove the only image in an icon.");
   EXPECT_EQ(boxes[0].style, 64);
@@ -400,8 +400,8 @@ TEST_F(MainWindow, TheClipboardWatchEnablesPasteForABitmap) {
   ASSERT_TRUE(bitmap.Create(4, 4, 24));
   ASSERT_NE(bitmap.CopyToClipboard(), 0u);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(8));
-  EXPECT_TRUE(w->mnuFile[7]->isEnabled());
+  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
+  EXPECT_TRUE(w->mnuFile[FileImportClipboard]->isEnabled());
   EXPECT_TRUE(w->chkImportColorBAsScreen->isEnabled());
   EXPECT_FALSE(w->chkImport32bppOpaque->isEnabled()) << "an 8-bit format";
 
@@ -413,12 +413,12 @@ TEST_F(MainWindow, TheClipboardWatchEnablesPasteForABitmap) {
   EXPECT_FALSE(w->chkImportColorBAsScreen->isEnabled()) << "the private copy is pasted";
   QApplication::clipboard()->setText("words");
   QCoreApplication::processEvents();
-  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(8));
-  EXPECT_FALSE(w->mnuFile[7]->isEnabled());
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
+  EXPECT_FALSE(w->mnuFile[FileImportClipboard]->isEnabled());
   EXPECT_TRUE(w->ucIconCanvas->IsPrivateClipboardAvailable());
   ASSERT_NE(bitmap.CopyToClipboard(), 0u);
   QCoreApplication::processEvents();
-  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(8));
+  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
   EXPECT_FALSE(w->ucIconCanvas->IsPrivateClipboardAvailable());
 }
 
@@ -427,6 +427,6 @@ TEST_F(MainWindow, AStartWithABitmapOnTheClipboardEnablesPaste) {
   ASSERT_TRUE(bitmap.Create(2, 2, 32));
   ASSERT_NE(bitmap.CopyToClipboard(), 0u);
   Load();
-  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(8));
-  EXPECT_TRUE(w->mnuFile[7]->isEnabled());
+  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
+  EXPECT_TRUE(w->mnuFile[FileImportClipboard]->isEnabled());
 }

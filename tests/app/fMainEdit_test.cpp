@@ -53,17 +53,21 @@ struct EffectCase {
 const std::vector<EffectCase>& Effects() {
   using namespace mARGBFilter;
   static const std::vector<EffectCase> cases = {
-      {"shadow", [](fMain& w) { return w.mnuAlpha[0]; }, 'S', [](cDIB& d, uint32_t) { DropShadow(d, 1, 1, 75); }},
-      {"blurred shadow", [](fMain& w) { return w.mnuAlpha[1]; }, 'B',
+      {"shadow", [](fMain& w) { return w.mnuAlpha[AlphaShadow]; }, 'S',
+       [](cDIB& d, uint32_t) { DropShadow(d, 1, 1, 75); }},
+      {"blurred shadow", [](fMain& w) { return w.mnuAlpha[AlphaBlurredShadow]; }, 'B',
        [](cDIB& d, uint32_t) { DropShadow(d, 0, 0, 100); }},
-      {"fade", [](fMain& w) { return w.mnuAlpha[2]; }, 'F', [](cDIB& d, uint32_t) { Fade(d); }},
-      {"scan lines", [](fMain& w) { return w.mnuAlpha[3]; }, 'L', [](cDIB& d, uint32_t) { Scanlines(d); }},
-      {"colourise", [](fMain& w) { return w.mnuColor[0]; }, 'C', [](cDIB& d, uint32_t a) { Colorize(d, a); }},
-      {"grey", [](fMain& w) { return w.mnuColor[1]; }, 'G', [](cDIB& d, uint32_t) { GreyScale(d); }},
-      {"negative", [](fMain& w) { return w.mnuColor[2]; }, 'N', [](cDIB& d, uint32_t) { Negative(d); }},
-      {"soften", [](fMain& w) { return w.mnuEnhance[0]; }, 'O', [](cDIB& d, uint32_t) { Soften(d, 75); }},
-      {"sharpen", [](fMain& w) { return w.mnuEnhance[1]; }, 'H', [](cDIB& d, uint32_t) { Sharpen(d, 75); }},
-      {"despeckle", [](fMain& w) { return w.mnuEnhance[2]; }, 'D', [](cDIB& d, uint32_t) { Despeckle(d); }},
+      {"fade", [](fMain& w) { return w.mnuAlpha[AlphaFade]; }, 'F', [](cDIB& d, uint32_t) { Fade(d); }},
+      {"scan lines", [](fMain& w) { return w.mnuAlpha[AlphaScanlines]; }, 'L', [](cDIB& d, uint32_t) { Scanlines(d); }},
+      {"colourise", [](fMain& w) { return w.mnuColor[ColorColorize]; }, 'C',
+       [](cDIB& d, uint32_t a) { Colorize(d, a); }},
+      {"grey", [](fMain& w) { return w.mnuColor[ColorGreyScale]; }, 'G', [](cDIB& d, uint32_t) { GreyScale(d); }},
+      {"negative", [](fMain& w) { return w.mnuColor[ColorNegative]; }, 'N', [](cDIB& d, uint32_t) { Negative(d); }},
+      {"soften", [](fMain& w) { return w.mnuEnhance[EnhanceSoften]; }, 'O', [](cDIB& d, uint32_t) { Soften(d, 75); }},
+      {"sharpen", [](fMain& w) { return w.mnuEnhance[EnhanceSharpen]; }, 'H',
+       [](cDIB& d, uint32_t) { Sharpen(d, 75); }},
+      {"despeckle", [](fMain& w) { return w.mnuEnhance[EnhanceDespeckle]; }, 'D',
+       [](cDIB& d, uint32_t) { Despeckle(d); }},
   };
   return cases;
 }
@@ -89,7 +93,7 @@ TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) 
   EXPECT_TRUE(UndoEnabled());
   EXPECT_FALSE(RedoEnabled());
 
-  w->ucToolbarMain_ButtonClick(4);
+  w->ucToolbarMain_ButtonClick(MainUndo);
   EXPECT_EQ(ColorBytes(), opened);
   EXPECT_FALSE(UndoEnabled());
   EXPECT_TRUE(RedoEnabled());
@@ -98,17 +102,17 @@ TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) 
   Stroke(2, 20, 9, 20);
   EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
   EXPECT_EQ(Mask().hDIB()->Value(5, 20), 0u);
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
 
-  w->ucToolbarMain_ButtonClick(5);
+  w->ucToolbarMain_ButtonClick(MainRedo);
   EXPECT_EQ(ColorBytes(), stroked);
   EXPECT_TRUE(UndoEnabled());
   EXPECT_FALSE(RedoEnabled());
 
   // Saved, then undone: the document is no longer its file, and closing asks.
-  w->mnuFile_Click(3);
+  w->mnuFile_Click(FileSave);
   ASSERT_TRUE(IsSaved());
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_FALSE(IsSaved());
   answers = {platform::AnswerCancel};
   EXPECT_FALSE(Close());
@@ -123,16 +127,16 @@ TEST_F(Edit, UndoingAnyFormatPastTheSaveCountsAsAChange) {
   Stroke(1, 1, 5, 1);
   w->ucIconList->SetListIndex(1);
   Stroke(1, 1, 5, 1);
-  w->mnuFile_Click(3);
+  w->mnuFile_Click(FileSave);
   ASSERT_TRUE(IsSaved());
   w->ucIconList->SetListIndex(0);
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_FALSE(IsSaved());
-  w->mnuEdit[1]->trigger();
-  w->mnuFile_Click(3);
+  w->mnuEdit[EditRedo]->trigger();
+  w->mnuFile_Click(FileSave);
   ASSERT_TRUE(IsSaved());
   w->ucIconList->SetListIndex(1);
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_FALSE(IsSaved());
 }
 
@@ -144,13 +148,13 @@ TEST_F(Edit, CopyAndPasteFloatTheSelectionWithTheSelectionTool) {
   Tool(ToolSelectionFrame);
   Drag(2, 2, 5, 5);
   QApplication::clipboard()->clear();
-  w->ucToolbarMain->EnableButton(8, false);
-  w->mnuFrameSelection[3]->trigger();  // the popup's Copy
+  w->ucToolbarMain->EnableButton(MainPaste, false);
+  w->mnuFrameSelection[FrameSelectionCopy]->trigger();  // the popup's Copy
   EXPECT_TRUE(platform::IsClipboardDibAvailable());
-  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(8));
+  EXPECT_TRUE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
 
   Tool(ToolBrush);
-  w->ucToolbarMain_ButtonClick(8);
+  w->ucToolbarMain_ButtonClick(MainPaste);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolSelectionFrame));
   EXPECT_TRUE(w->fraDrawTools[ToolSelectionFrame]->isVisibleTo(w.get()));
@@ -160,7 +164,7 @@ TEST_F(Edit, CopyAndPasteFloatTheSelectionWithTheSelectionTool) {
   EXPECT_EQ(sw, 4);
   EXPECT_EQ(sh, 4);
   EXPECT_FALSE(UndoEnabled()) << "a paste changes the format only when merged";
-  w->mnuFrameSelection[0]->trigger();
+  w->mnuFrameSelection[FrameSelectionMerge]->trigger();
   EXPECT_TRUE(UndoEnabled());
 }
 
@@ -169,7 +173,7 @@ TEST_F(Edit, PasteWithoutABitmapOnTheClipboardDoesNothing) {
   QApplication::clipboard()->setText("not a picture");
   QCoreApplication::processEvents();
   Tool(ToolBrush);
-  w->mnuEdit[5]->trigger();
+  w->mnuEdit[EditPaste]->trigger();
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolBrush);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolBrush));
   EXPECT_FALSE(w->pvHasSelection());
@@ -180,18 +184,18 @@ TEST_F(Edit, CutAndClearEraseTheSelectionAndTakeASnapshot) {
   SetPixel(3, 3, 9);
   SetPixel(20, 20, 9);
   Tool(ToolSelectionFrame);
-  w->mnuEdit[6]->trigger();
+  w->mnuEdit[EditClear]->trigger();
   EXPECT_FALSE(UndoEnabled()) << "Clear without a selection is disabled";
 
   Drag(2, 2, 5, 5);
-  w->mnuEdit[3]->trigger();
+  w->mnuEdit[EditCut]->trigger();
   EXPECT_EQ(Mask().hDIB()->Value(3, 3), 1u);
   EXPECT_TRUE(platform::IsClipboardDibAvailable());
   EXPECT_FALSE(w->pvHasSelection());
   EXPECT_EQ(UndoPosition(0), 2);
 
   Drag(19, 19, 21, 21);
-  w->mnuEdit[6]->trigger();
+  w->mnuEdit[EditClear]->trigger();
   EXPECT_EQ(Mask().hDIB()->Value(20, 20), 1u);
   EXPECT_EQ(UndoPosition(0), 3);
 }
@@ -199,7 +203,7 @@ TEST_F(Edit, CutAndClearEraseTheSelectionAndTakeASnapshot) {
 TEST_F(Edit, SelectAllFloatsTheWholeFormatWithTheSelectionTool) {
   Open({{24, 24, 8}});
   Tool(ToolPencil);
-  w->mnuEdit[8]->trigger();
+  w->mnuEdit[EditSelectAll]->trigger();
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolSelectionFrame));
   EXPECT_TRUE(w->fraDrawTools[ToolSelectionFrame]->isVisibleTo(w.get()));
@@ -210,17 +214,17 @@ TEST_F(Edit, SelectAllFloatsTheWholeFormatWithTheSelectionTool) {
 
 TEST_F(Edit, TheGridAndAntialiasingSwitchesFollowTheirCheckMarks) {
   Open({{32, 32, 32}});
-  w->mnuCanvas[1]->trigger();
+  w->mnuCanvas[CanvasPixelGrid]->trigger();
   EXPECT_TRUE(w->ucIconCanvas->ShowGrid());
-  w->mnuCanvas[1]->trigger();
+  w->mnuCanvas[CanvasPixelGrid]->trigger();
   EXPECT_FALSE(w->ucIconCanvas->ShowGrid());
 
   cIconCanvasEx& e = w->ucIconCanvas->CanvasEx;
-  w->mnuCanvas[3]->trigger();
+  w->mnuCanvas[CanvasAntialias]->trigger();
   EXPECT_TRUE(e.Antialias());
   ShiftKey('A');
   EXPECT_FALSE(e.Antialias());
-  EXPECT_FALSE(w->mnuCanvas[3]->isChecked());
+  EXPECT_FALSE(w->mnuCanvas[CanvasAntialias]->isChecked());
 
   // Typing a capital A into the text box switches it too, and the letter
   // still reaches the box.
@@ -229,16 +233,16 @@ TEST_F(Edit, TheGridAndAntialiasingSwitchesFollowTheirCheckMarks) {
   w->txtText->clear();
   ShiftKey('A');
   EXPECT_TRUE(e.Antialias());
-  EXPECT_TRUE(w->mnuCanvas[3]->isChecked());
+  EXPECT_TRUE(w->mnuCanvas[CanvasAntialias]->isChecked());
   EXPECT_EQ(w->txtText->text(), "A");
 }
 
 TEST_F(Edit, AntialiasingIsForThirtyTwoBitFormatsOnly) {
   Open({{32, 32, 8}});
-  EXPECT_FALSE(w->mnuCanvas[3]->isEnabled());
+  EXPECT_FALSE(w->mnuCanvas[CanvasAntialias]->isEnabled());
   ShiftKey('A');
   EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Antialias());
-  EXPECT_FALSE(w->mnuCanvas[3]->isChecked());
+  EXPECT_FALSE(w->mnuCanvas[CanvasAntialias]->isChecked());
 }
 
 // ---- Effects ----
@@ -264,7 +268,7 @@ TEST_F(Edit, EveryEffectRunsFromItsItemAndItsShiftKey) {
     EXPECT_EQ(ColorBytes(), Bytes(expected));
     EXPECT_EQ(MaskBytes(), mask);
     EXPECT_TRUE(UndoEnabled());
-    w->mnuEdit[0]->trigger();
+    w->mnuEdit[EditUndo]->trigger();
     EXPECT_EQ(ColorBytes(), original);
 
     ShiftKey(c.key);
@@ -272,8 +276,8 @@ TEST_F(Edit, EveryEffectRunsFromItsItemAndItsShiftKey) {
     // The canvas took the change up: a stroke afterwards keeps it.
     Stroke(0, 0, 2, 0);
     EXPECT_EQ(Color().hDIB()->Value(15, 15), expected.hDIB()->Value(15, 15));
-    w->mnuEdit[0]->trigger();
-    w->mnuEdit[0]->trigger();
+    w->mnuEdit[EditUndo]->trigger();
+    w->mnuEdit[EditUndo]->trigger();
     EXPECT_EQ(ColorBytes(), original);
   }
 }
@@ -287,10 +291,12 @@ TEST_F(Edit, EffectsAreRefusedBelowThirtyTwoBits) {
     SetPixel(2, 2, bpp == 24 ? 0x336699 : 1);
     const std::vector<uint8_t> before = ColorBytes();
     OpenEffectsMenu(*w);
-    for (int i : {6, 7, 8, 10}) EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
-    for (int i : {0, 1, 3, 4}) EXPECT_TRUE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+    for (int i : {EffectOpacity, EffectColor, EffectEnhance, EffectMask})
+      EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+    for (int i : {EffectFlipHorizontal, EffectFlipVertical, EffectRotateLeft, EffectRotateRight})
+      EXPECT_TRUE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
     for (const EffectCase& c : Effects()) ShiftKey(c.key);
-    for (int i = 0; i < 4; ++i) w->mnuAlpha_Click(i);
+    for (int i = AlphaShadow; i <= AlphaScanlines; ++i) w->mnuAlpha_Click(i);
     EXPECT_EQ(ColorBytes(), before);
     EXPECT_FALSE(UndoEnabled());
   }
@@ -312,14 +318,14 @@ TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
   EXPECT_EQ(Bytes(*floating), Bytes(expected));
   EXPECT_EQ(ColorBytes(), original);
   EXPECT_FALSE(UndoEnabled());
-  w->mnuFrameSelection[0]->trigger();
+  w->mnuFrameSelection[FrameSelectionMerge]->trigger();
   EXPECT_NE(ColorBytes(), original);
   EXPECT_TRUE(UndoEnabled());
 
   Key(Qt::Key_Escape);
   ASSERT_FALSE(w->pvHasSelection());
   const std::vector<uint8_t> merged = ColorBytes();
-  w->mnuAlpha[0]->trigger();
+  w->mnuAlpha[AlphaShadow]->trigger();
   EXPECT_NE(ColorBytes(), merged) << "no selection: the whole format";
   EXPECT_EQ(UndoPosition(0), 3);
 }
@@ -331,7 +337,9 @@ TEST_F(Edit, TheEffectsMenuFollowsTheToolAndColourA) {
   const std::vector<uint8_t> original = ColorBytes();
   Tool(ToolText);
   OpenEffectsMenu(*w);
-  for (int i : {0, 1, 3, 4, 6, 7, 8, 10}) EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
+  for (int i : {EffectFlipHorizontal, EffectFlipVertical, EffectRotateLeft, EffectRotateRight, EffectOpacity,
+                EffectColor, EffectEnhance, EffectMask})
+    EXPECT_FALSE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
   ShiftKey('G');
   EXPECT_EQ(ColorBytes(), original);
   EXPECT_EQ(w->txtText->text(), "G");
@@ -340,8 +348,8 @@ TEST_F(Edit, TheEffectsMenuFollowsTheToolAndColourA) {
   w->ucColorA->SetIsColorScreen(true);
   w->ucColorA->SetColor(g_lColorScreen);
   OpenEffectsMenu(*w);
-  EXPECT_FALSE(w->mnuColor[0]->isEnabled());
-  EXPECT_TRUE(w->mnuColor[1]->isEnabled());
+  EXPECT_FALSE(w->mnuColor[ColorColorize]->isEnabled());
+  EXPECT_TRUE(w->mnuColor[ColorGreyScale]->isEnabled());
   // The key colourises all the same, with the screen colour.
   cDIB expected;
   Color().CloneTo(expected);
@@ -356,7 +364,8 @@ TEST_F(Edit, FlipsAndRotationsMoveThePixelsAndTakeASnapshot) {
   struct Case {
     int item;
     int x, y;  // where the pixel at (1, 0) of a 32 x 32 format goes
-  } cases[] = {{0, 30, 0}, {1, 1, 31}, {3, 0, 30}, {4, 31, 1}};
+  } cases[] = {{EffectFlipHorizontal, 30, 0}, {EffectFlipVertical, 1, 31}, {EffectRotateLeft, 0, 30},
+                 {EffectRotateRight, 31, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     TearDown();
@@ -368,7 +377,7 @@ TEST_F(Edit, FlipsAndRotationsMoveThePixelsAndTakeASnapshot) {
     EXPECT_EQ(Mask().hDIB()->Value(c.x, c.y), 0u);
     EXPECT_EQ(Mask().hDIB()->Value(1, 0), 1u);
     EXPECT_TRUE(UndoEnabled());
-    w->mnuEdit[0]->trigger();
+    w->mnuEdit[EditUndo]->trigger();
     EXPECT_EQ(Color().hDIB()->Value(1, 0), 12u);
   }
 }
@@ -385,7 +394,7 @@ TEST_F(Edit, RotatingANonSquareFormatMovesItToItsNewPlace) {
   g_aImagePalette[0].IdxA = 5;
   const std::vector<uint8_t> palette = g_aImagePalette[0].Palette;
 
-  w->mnuEffect[4]->trigger();
+  w->mnuEffect[EffectRotateRight]->trigger();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"24x24 256 colors", "32x16 16 colors", "32x16 256 colors"}));
   EXPECT_EQ(g_nImageIdx, 2);
   EXPECT_EQ(w->ucIconList->ListIndex(), 2);
@@ -399,7 +408,7 @@ TEST_F(Edit, RotatingANonSquareFormatMovesItToItsNewPlace) {
   EXPECT_FALSE(IsSaved());
   // Its history works from here on.
   Stroke(2, 2, 8, 2);
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_EQ(Color().hDIB()->Value(31, 0), 9u);
   EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
 }
@@ -408,7 +417,7 @@ TEST_F(Edit, ARotationThatWouldDuplicateAFormatChangesNothing) {
   Open({{16, 32, 8}, {32, 16, 8}});
   SetPixel(0, 0, 9);
   const std::vector<uint8_t> before = ColorBytes();
-  w->mnuEffect[3]->trigger();
+  w->mnuEffect[EffectRotateLeft]->trigger();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"16x32 256 colors", "32x16 256 colors"}));
   EXPECT_EQ(ColorBytes(), before);
   EXPECT_FALSE(UndoEnabled());
@@ -420,7 +429,7 @@ TEST_F(Edit, ARotationOfTheFloatingSelectionTurnsOnlyIt) {
   Tool(ToolSelectionFrame);
   Drag(2, 3, 8, 4);
   ASSERT_EQ(w->pvSelectionText(), "2,3 7x2");
-  w->mnuEffect[3]->trigger();
+  w->mnuEffect[EffectRotateLeft]->trigger();
   EXPECT_EQ(w->pvSelectionText(), "2,3 2x7");
   EXPECT_EQ(ColorBytes(), before);
   EXPECT_FALSE(UndoEnabled());
@@ -453,8 +462,8 @@ TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
   const std::vector<uint8_t> mask = MaskBytes();
   dialogActions.push_back([](QDialog& d) { static_cast<fMaskFix&>(d).cmdOk()->click(); });
   OpenEffectsMenu(*w);
-  ASSERT_TRUE(w->mnuEffect[10]->isEnabled());
-  w->mnuEffect[10]->trigger();
+  ASSERT_TRUE(w->mnuEffect[EffectMask]->isEnabled());
+  w->mnuEffect[EffectMask]->trigger();
   ASSERT_EQ(dialogs, std::vector<std::string>{"fMaskFix"});
   const std::vector<uint8_t> repaired = MaskBytes();
   ASSERT_NE(repaired, mask);
@@ -463,8 +472,8 @@ TEST_F(Edit, AConfirmedMaskRepairIsKeptByTheNextStrokeAndUndoneInOneStep) {
 
   Stroke(0, 15, 3, 15);
   EXPECT_EQ(MaskBytes(), repaired);
-  w->mnuEdit[0]->trigger();
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_EQ(MaskBytes(), mask);
 }
 

@@ -43,7 +43,7 @@ TEST_F(MainImport, AConfirmedImportGivesAnUntitledDocumentThatAsksToBeSaved) {
   const std::string png = WritePng("flower.png");
   AnswerFile(png);
   AnswerImport(true);
-  w->mnuFile[6]->trigger();
+  w->mnuFile[FileImport]->trigger();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Title, "Import");
   EXPECT_EQ(requests[0].FilterIndex, 1);
@@ -61,14 +61,14 @@ TEST_F(MainImport, ACancelledOrFailedImportKeepsTheOldDocument) {
   const std::vector<std::string> before = Rows();
   AnswerFile(WritePng("a.png"));
   AnswerImport(false);
-  w->mnuFile[6]->trigger();
+  w->mnuFile[FileImport]->trigger();
   EXPECT_EQ(Rows(), before);
   EXPECT_TRUE(IsSaved());
 
   const std::string junk = Path("junk.png");
   WriteBytes(junk, "not an image at all");
   AnswerFile(junk);
-  w->mnuFile[6]->trigger();
+  w->mnuFile[FileImport]->trigger();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Unexpected error importing image.");
   EXPECT_EQ(boxes[0].style, 48);
@@ -80,14 +80,14 @@ TEST_F(MainImport, ImportAsksToSaveBeforeItsDialogAndStopsOnCancel) {
   Load();
   Stroke(0, 0, 5, 5);
   answers.push_back(platform::AnswerCancel);
-  w->mnuFile[6]->trigger();
+  w->mnuFile[FileImport]->trigger();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(requests.empty()) << "no file dialog after Cancel";
 }
 
 TEST_F(MainImport, ImportFromTheClipboardNeedsABitmapThere) {
   Load();
-  w->mnuFile[7]->trigger();
+  w->mnuFile[FileImportClipboard]->trigger();
   EXPECT_TRUE(dialogs.empty());
   QApplication::clipboard()->setMimeData([] {
     auto* data = new QMimeData;
@@ -96,7 +96,7 @@ TEST_F(MainImport, ImportFromTheClipboardNeedsABitmapThere) {
   }());
   QCoreApplication::processEvents();
   AnswerImport(true);
-  w->mnuFile[7]->trigger();
+  w->mnuFile[FileImportClipboard]->trigger();
   EXPECT_EQ(dialogs, std::vector<std::string>{"fImport"});
   EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 ARGB color"});
   EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
@@ -105,7 +105,7 @@ TEST_F(MainImport, ImportFromTheClipboardNeedsABitmapThere) {
 
 TEST_F(MainImport, TheCaptureButtonDisablesTheWindowUntilTheCaptureEnds) {
   Load();
-  emit w->ucToolbarMain->ButtonClick(9, 0, 0, 0, 0);
+  emit w->ucToolbarMain->ButtonClick(MainScreenCapture, 0, 0, 0, 0);
   fCapture& capture = fCapture::Get();
   EXPECT_TRUE(capture.isVisible());
   EXPECT_FALSE(w->isEnabled());

@@ -72,7 +72,9 @@ TEST_F(MainWindow, LaysOutTheControlsWithoutOverlapAtEverySize) {
       const QFrame* strip = w->fraDrawTools[size_t(i)];
       EXPECT_EQ(strip->y(), w->ucIconList->y());
       EXPECT_EQ(strip->height(), w->ucAlphaPicker->height());
-      EXPECT_EQ(strip->x(), (i == 1 || i == 9 || i == 10) ? w->ucToolbarDrawTools->x() + 1 : afterMask);
+      EXPECT_EQ(strip->x(), (i == ToolSelectionFrame || i == ToolColorSelector || i == ToolSetHotSpot)
+                                    ? w->ucToolbarDrawTools->x() + 1
+                                    : afterMask);
       EXPECT_FALSE(strip->geometry().intersects(w->ucIconCanvas->geometry()));
       EXPECT_FALSE(strip->geometry().intersects(w->ucPalettePicker->geometry()));
     }

@@ -91,7 +91,7 @@ TEST_F(MainWindow, RecordsMoveWithTheirFormatsWhenOneIsAdded) {
   Load();
   g_aImagePalette[0].IdxA = 7;
   AnswerNewFormat(1, 0);  // 16 colours, 16 x 16: sorts before 32 x 32
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   ASSERT_EQ(g_aImagePalette.size(), 2u);
   EXPECT_EQ(g_aImagePalette[0].Palette.size(), 64u);
   EXPECT_EQ(g_aImagePalette[0].IdxA, -1);

@@ -69,7 +69,7 @@ TEST_F(Tools, ChoosingAToolShowsItsStripAndFocusesItsFirstOption) {
   }
   // Below 32 bits the tolerances are disabled: the focus stays where it was.
   AnswerNewFormat(2, 0);
-  w->ucToolbarFormat_ButtonClick(1);
+  w->ucToolbarFormat_ButtonClick(FormatAdd);
   ASSERT_EQ(g_oIcon.BPP(g_nImageIdx), 8);
   w->ucIconList->setFocus();
   Tool(ToolFloodFill);
@@ -104,7 +104,7 @@ TEST_F(Tools, EveryOptionControlSetsTheEngine) {
        1},
       {"opaque import", [&] { w->chkImport32bppOpaque->setChecked(true); },
        [&] { return int(e.Import32bppOpaque()); }, 1},
-      {"pixel mask", [&] { ClickButton(w->ucToolbarPixelMask, 3); }, [&] { return e.PixelMask(); }, 2},
+      {"pixel mask", [&] { ClickButton(w->ucToolbarPixelMask, PixelMaskPaintOdd); }, [&] { return e.PixelMask(); }, 2},
       {"text", [&] { w->txtText->setText("Hi"); }, [&] { return int(e.Text() == "Hi"); }, 1},
       {"font size", [&] { w->cbFontSize->setCurrentIndex(7); }, [&] { return int(e.Font()->Size); }, 12},
   };
@@ -118,12 +118,12 @@ TEST_F(Tools, EveryOptionControlSetsTheEngine) {
 TEST_F(Tools, TheFontBarSetsBoldAndItalic) {
   Open({{32, 32, 8}});
   Tool(ToolText);
-  ClickButton(w->ucToolbarFont, 2);
+  ClickButton(w->ucToolbarFont, FontItalic);
   EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Font()->Bold);
   EXPECT_TRUE(w->ucIconCanvas->CanvasEx.Font()->Italic);
-  ClickButton(w->ucToolbarFont, 1);
+  ClickButton(w->ucToolbarFont, FontBold);
   EXPECT_TRUE(w->ucIconCanvas->CanvasEx.Font()->Bold);
-  ClickButton(w->ucToolbarFont, 2);
+  ClickButton(w->ucToolbarFont, FontItalic);
   EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Font()->Italic);
 }
 
@@ -322,13 +322,13 @@ TEST_F(Tools, TheHotSpotOfACursorIsSetShownAndUndone) {
   EXPECT_TRUE(UndoEnabled());
 
   Stroke(0, 0, 4, 0);
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_EQ(g_oIcon.HotSpotX(0), 5) << "undoing the stroke keeps the new hot spot";
-  w->mnuEdit[0]->trigger();
+  w->mnuEdit[EditUndo]->trigger();
   EXPECT_EQ(g_oIcon.HotSpotX(0), 0);
   EXPECT_EQ(g_oIcon.HotSpotY(0), 0);
   EXPECT_EQ(w->lblHotSpotV->text(), "0,0");
-  w->mnuEdit[1]->trigger();
+  w->mnuEdit[EditRedo]->trigger();
   EXPECT_EQ(w->lblHotSpotV->text(), "5,7");
 
   // The same spot again is no change.
@@ -349,7 +349,7 @@ TEST_F(Tools, ARightPressInsideTheSelectionOpensThePopup) {
   EXPECT_FALSE(popup->isVisible()) << "outside the selection";
   Click(5, 5, 2);
   ASSERT_TRUE(popup->isVisible());
-  EXPECT_EQ(popup->defaultAction(), w->mnuFrameSelection[0]);
+  EXPECT_EQ(popup->defaultAction(), w->mnuFrameSelection[FrameSelectionMerge]);
   for (size_t i = 0; i < w->mnuFrameSelection.size(); ++i) EXPECT_TRUE(w->mnuFrameSelection[i]->isVisible()) << i;
   popup->hide();
 
@@ -367,9 +367,9 @@ TEST_F(Tools, ARightPressInsideTheSelectionOpensThePopup) {
 TEST_F(Tools, CutAndClearAreEnabledExactlyWhileASelectionExists) {
   Open({{32, 32, 8}});
   auto enabled = [&] {
-    const bool cut = w->mnuEdit[3]->isEnabled();
-    EXPECT_EQ(w->mnuEdit[6]->isEnabled(), cut);
-    EXPECT_EQ(w->ucToolbarMain->IsButtonEnabled(6), cut);
+    const bool cut = w->mnuEdit[EditCut]->isEnabled();
+    EXPECT_EQ(w->mnuEdit[EditClear]->isEnabled(), cut);
+    EXPECT_EQ(w->ucToolbarMain->IsButtonEnabled(MainCut), cut);
     return cut;
   };
   EXPECT_FALSE(enabled());
@@ -378,7 +378,7 @@ TEST_F(Tools, CutAndClearAreEnabledExactlyWhileASelectionExists) {
   EXPECT_TRUE(enabled());
   Key(Qt::Key_Escape);
   EXPECT_FALSE(enabled());
-  w->mnuEdit[8]->trigger();
+  w->mnuEdit[EditSelectAll]->trigger();
   EXPECT_TRUE(enabled());
   Tool(ToolPencil);
   EXPECT_FALSE(enabled());

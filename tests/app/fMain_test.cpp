@@ -43,7 +43,7 @@ TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolPencil));
   EXPECT_EQ(VisibleStrips(*w), std::vector<int>{ToolPencil});
   EXPECT_TRUE(w->ucToolbarPixelMask->isVisibleTo(w.get()));
-  EXPECT_TRUE(w->ucToolbarPixelMask->IsButtonChecked(1));
+  EXPECT_TRUE(w->ucToolbarPixelMask->IsButtonChecked(PixelMaskPaintAll));
   for (QComboBox* list : {w->cbStraightLineWidth, w->cbBrushLineWidth, w->cbEraserBrushLineWidth,
                           w->cbShapeLineWidth}) {
     EXPECT_EQ(list->count(), 5);
@@ -65,17 +65,17 @@ TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
   EXPECT_EQ(w->ucAlphaPicker->toolTip(), "Alpha = 255");
   EXPECT_EQ(engine.Alpha(), 255);
   EXPECT_FALSE(w->ucAlphaPicker->isEnabled());
-  EXPECT_FALSE(w->mnuCanvas[3]->isEnabled());
+  EXPECT_FALSE(w->mnuCanvas[CanvasAntialias]->isEnabled());
 
   // Commands that follow the document and the clipboard.
   EXPECT_FALSE(w->ucToolbarDrawTools->IsButtonEnabled(ToolSetHotSpot));
-  EXPECT_FALSE(w->mnuEdit[0]->isEnabled());
-  EXPECT_FALSE(w->mnuEdit[1]->isEnabled());
-  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(4));
-  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(5));
-  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(8));
-  EXPECT_FALSE(w->mnuFile[7]->isEnabled());
-  EXPECT_FALSE(w->mnuFile[8]->isVisible());
+  EXPECT_FALSE(w->mnuEdit[EditUndo]->isEnabled());
+  EXPECT_FALSE(w->mnuEdit[EditRedo]->isEnabled());
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(MainUndo));
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(MainRedo));
+  EXPECT_FALSE(w->ucToolbarMain->IsButtonEnabled(MainPaste));
+  EXPECT_FALSE(w->mnuFile[FileImportClipboard]->isEnabled());
+  EXPECT_FALSE(w->mnuFile[FileResourceExplorer]->isVisible());
   EXPECT_TRUE(IsMainWindowHooked());
 
   // Colours A and B: the spectrum table's black and white.
@@ -90,10 +90,12 @@ TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
 TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
   Load();
   const std::vector<std::pair<QAction*, std::string>> items = {
-      {w->mnuCanvas[3], "抗锯齿\tShift+A"}, {w->mnuAlpha[0], "阴影\tShift+S"},  {w->mnuAlpha[1], "模糊阴影\tShift+B"},
-      {w->mnuAlpha[2], "衰减\tShift+F"},    {w->mnuAlpha[3], "扫描线\tShift+L"}, {w->mnuColor[0], "上色 A\tShift+C"},
-      {w->mnuColor[1], "灰度\tShift+G"},    {w->mnuColor[2], "负片\tShift+N"},   {w->mnuEnhance[0], "柔和\tShift+O"},
-      {w->mnuEnhance[1], "锐化\tShift+H"},  {w->mnuEnhance[2], "去斑\tShift+D"},
+      {w->mnuCanvas[CanvasAntialias], "抗锯齿\tShift+A"}, {w->mnuAlpha[AlphaShadow], "阴影\tShift+S"},
+      {w->mnuAlpha[AlphaBlurredShadow], "模糊阴影\tShift+B"}, {w->mnuAlpha[AlphaFade], "衰减\tShift+F"},
+      {w->mnuAlpha[AlphaScanlines], "扫描线\tShift+L"},      {w->mnuColor[ColorColorize], "上色 A\tShift+C"},
+      {w->mnuColor[ColorGreyScale], "灰度\tShift+G"},        {w->mnuColor[ColorNegative], "负片\tShift+N"},
+      {w->mnuEnhance[EnhanceSoften], "柔和\tShift+O"},       {w->mnuEnhance[EnhanceSharpen], "锐化\tShift+H"},
+      {w->mnuEnhance[EnhanceDespeckle], "去斑\tShift+D"},
   };
   for (const auto& [item, caption] : items) EXPECT_EQ(item->text().toStdString(), caption);
 }
@@ -197,7 +199,7 @@ TEST_F(MainWindow, AsksToSaveAChangedDocumentBeforeClosing) {
 TEST_F(MainWindow, NamesACursorInThePrompt) {
   Load();
   AnswerNew(2);
-  w->mnuFile_Click(0);
+  w->mnuFile_Click(FileNew);
   Stroke(1, 1, 5, 5);
   answers = {platform::AnswerNo};
   EXPECT_TRUE(Close());
@@ -210,7 +212,7 @@ TEST_F(MainWindow, AsksOnceAFormatDroppedItsOldestStateEvenAfterASave) {
   for (int i = 0; i <= kUndoMaxStates; ++i) UndoSaveState(0);
   ASSERT_TRUE(IsHistoryTruncated());
   AnswerFile(Path("kept.ico"));
-  w->mnuFile_Click(3);
+  w->mnuFile_Click(FileSave);
   ASSERT_TRUE(IsSaved());
   answers = {platform::AnswerCancel};
   EXPECT_FALSE(Close());
@@ -247,10 +249,10 @@ TEST_F(MainWindow, ExitRunsTheCloseRequest) {
   Load();
   Stroke(0, 0, 3, 3);
   answers = {platform::AnswerCancel};
-  w->mnuFile[10]->trigger();
+  w->mnuFile[FileExit]->trigger();
   EXPECT_FALSE(w->IsUnloaded());
   answers = {platform::AnswerNo};
-  w->mnuFile[10]->trigger();
+  w->mnuFile[FileExit]->trigger();
   EXPECT_TRUE(w->IsUnloaded());
   EXPECT_EQ(boxes.size(), 2u);
 }
@@ -262,7 +264,7 @@ TEST_F(MainWindow, AboutBoxOpensFromHelpWithTheSettingsAddressesAndOutlivesTheWi
   Load();
   std::vector<std::string> opened;
   platform::SetWebPageHandler([&](const std::string& address) { opened.push_back(address); });
-  w->mnuHelp[0]->trigger();
+  w->mnuHelp[HelpAbout]->trigger();
   Form1* about = Form1::Instance();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isVisible());

@@ -223,7 +223,7 @@ TEST_F(MainMaskFix, AConfirmedRepairIsOneChangeThatUndoTakesBack) {
   EXPECT_EQ(MaskBits().Value(5, 0), 1u);
   EXPECT_EQ(MaskBits().Value(5, 1), 0u);
   EXPECT_TRUE(CanUndo(0));
-  EXPECT_TRUE(w->mnuEdit[0]->isEnabled());
+  EXPECT_TRUE(w->mnuEdit[EditUndo]->isEnabled());
   EXPECT_FALSE(IsSaved());
 
   // The canvas took the repaired format as its own: a stroke keeps the mask.
