@@ -60,6 +60,7 @@ class fCapture : public cLoadedDialog<fCapture> {
 
   void pvOptionClick(int Index);
   void pvCaptureClick();
+  void pvLeaveScreen();
   bool pvChooseArea();
   void pvTrackCursor();
   void pvDrawCrosshair(QPoint pt);
