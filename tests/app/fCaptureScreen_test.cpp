@@ -107,21 +107,41 @@ TEST(CaptureOnScreen, CopiesTheScreenUnderTheAreaToTheClipboard) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
-TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
-  if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
-  std::vector<std::string> messages;
-  platform::SetMessageBoxHandler([&](const std::string& text, int) {
-    messages.push_back(text);
-    return platform::AnswerOk;
-  });
-  PictureWindow picture;
-  picture.show();
-  QWidget main;
-  main.setGeometry(420, 330, 160, 100);
-  main.show();
-  for (int i = 0; i < 200 && !(picture.windowHandle() && picture.windowHandle()->isExposed()); ++i) Wait(10);
-  Wait(300);
+// The copy on the X server: the known picture on the screen, a stand-in for
+// the main window, and message boxes answered and recorded.
+class CaptureOnScreenChild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
+    platform::SetMessageBoxHandler([this](const std::string& text, int) {
+      messages.push_back(text);
+      return platform::AnswerOk;
+    });
+    picture.show();
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHandler(nullptr);
+    fCapture::Unload();
+  }
+  // Shows the main window over r once the picture is on the screen.
+  void ShowMain(const QRect& r) {
+    WaitUntilExposed(picture);
+    main.setGeometry(r);
+    main.show();
+    WaitUntilExposed(main);
+    Wait(300);
+  }
+  static void WaitUntilExposed(QWidget& w) {
+    for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) Wait(10);
+  }
 
+  std::vector<std::string> messages;
+  PictureWindow picture;
+  QWidget main;
+};
+
+TEST_F(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
+  ShowMain(QRect(420, 330, 160, 100));
   fCapture& d = fCapture::Get();
   d.Start(&main);
   test_input::ClickOption(d.optArea(2));
@@ -147,29 +167,16 @@ TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
   EXPECT_EQ(messages.size(), 2u);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(main.isEnabled());
-  platform::SetMessageBoxHandler(nullptr);
-  fCapture::Unload();
 }
 
-TEST(CaptureOnScreenChild, TheEditorsWindowsLeaveTheScreenBeforeTheGrabAndComeBack) {
-  if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
+TEST_F(CaptureOnScreenChild, TheEditorsWindowsLeaveTheScreenBeforeTheGrabAndComeBack) {
   // No window manager runs here, so nothing would minimise the main window:
   // it and the dialog lie over the picture where the area is taken.
-  std::vector<std::string> messages;
-  platform::SetMessageBoxHandler([&](const std::string& text, int) {
-    messages.push_back(text);
-    return platform::AnswerOk;
-  });
-  PictureWindow picture;
-  picture.show();
-  QWidget main;
-  main.setGeometry(100, 80, 60, 40);
-  main.show();
-  for (int i = 0; i < 200 && !(main.windowHandle() && main.windowHandle()->isExposed()); ++i) Wait(10);
+  ShowMain(QRect(100, 80, 60, 40));
   fCapture& d = fCapture::Get();
   d.Start(&main);
   d.move(150, 110);
-  for (int i = 0; i < 200 && !(d.windowHandle() && d.windowHandle()->isExposed()); ++i) Wait(10);
+  WaitUntilExposed(d);
   Wait(300);
   test_input::ClickOption(d.optArea(2));
   CaptureWithPointer({"mousemove", "130", "95", "click", "1"});
@@ -181,6 +188,4 @@ TEST(CaptureOnScreenChild, TheEditorsWindowsLeaveTheScreenBeforeTheGrabAndComeBa
   EXPECT_TRUE(main.isEnabled());
   EXPECT_EQ(main.geometry(), QRect(100, 80, 60, 40));
   EXPECT_FALSE(d.isVisible());
-  platform::SetMessageBoxHandler(nullptr);
-  fCapture::Unload();
 }

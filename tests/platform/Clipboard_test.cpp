@@ -185,7 +185,17 @@ TEST(Clipboard, BytesAreDecodedOnlyAsTheKindTheyAreOfferedAs) {
       EXPECT_EQ(bmp->Height(), 2);
       EXPECT_EQ(bmp->ColorOfValue(bmp->Value(2, 1)) & 0xFFFFFF, 0x336699u);
     }
+    // A reader of picture files is handed the bytes on the same terms.
+    std::vector<uint8_t> file{1, 2, 3};
+    const bool handed = GetClipboardFile(ClipboardBytes::Png, file) || GetClipboardFile(ClipboardBytes::Bmp, file);
+    EXPECT_EQ(handed, c.readable);
+    EXPECT_EQ(Bytes(file), handed ? c.bytes : QByteArray());
   }
+  std::vector<uint8_t> file;
+  Offer("image/bmp", Encoded(img, "BMP"));
+  EXPECT_FALSE(GetClipboardFile(ClipboardBytes::Dib, file)) << "a block is no file";
+  Offer("image/png", QByteArray());
+  EXPECT_FALSE(GetClipboardFile(ClipboardBytes::Png, file));
   // An image object that Qt decoded with whatever plug-in matched is not taken either.
   auto* mime = new QMimeData;
   mime->setImageData(img);
@@ -272,37 +282,6 @@ TEST(Clipboard, PngIsReadBeforeTheBmpBesideIt) {
     EXPECT_EQ(got->BPP(), c.bpp);
     EXPECT_EQ(got->Value(0, 0), c.first);
     EXPECT_EQ(CarriesAlpha(*got), c.bpp == 32);
-  }
-}
-
-TEST(Clipboard, PictureFilesAreHandedOutOnlyAsTheKindTheyBeginAs) {
-  QImage img(3, 2, QImage::Format_RGB32);
-  img.fill(0xFF336699u);
-  const struct {
-    const char* name;
-    const char* type;
-    QByteArray bytes;
-    ClipboardBytes kind;
-    bool handed;
-  } cases[] = {
-      {"PNG as PNG", "image/png", Encoded(img, "PNG"), ClipboardBytes::Png, true},
-      {"BMP as BMP", "image/bmp", Encoded(img, "BMP"), ClipboardBytes::Bmp, true},
-      {"JPEG offered as PNG", "image/png", Encoded(img, "JPEG"), ClipboardBytes::Png, false},
-      {"TIFF offered as BMP", "image/bmp", Encoded(img, "TIFF"), ClipboardBytes::Bmp, false},
-      {"PNG asked for as BMP", "image/png", Encoded(img, "PNG"), ClipboardBytes::Bmp, false},
-      {"nothing at all", "image/png", QByteArray(), ClipboardBytes::Png, false},
-      {"a block is no file", "image/bmp", Encoded(img, "BMP"), ClipboardBytes::Dib, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Offer(c.type, c.bytes);
-    std::vector<uint8_t> bytes{1, 2, 3};
-    ASSERT_EQ(GetClipboardFile(c.kind, bytes), c.handed);
-    if (c.handed) {
-      EXPECT_EQ(Bytes(bytes), c.bytes);
-    } else {
-      EXPECT_TRUE(bytes.empty());
-    }
   }
 }
 
