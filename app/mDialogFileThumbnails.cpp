@@ -188,6 +188,8 @@ cFileThumbnails::~cFileThumbnails() {
 }
 
 void cFileThumbnails::Attach(QFileDialog& dialog, const QStringList& patterns) {
+  // The dialog keeps using the first provider it was given.
+  if (m_provider) return;
   m_provider = std::make_unique<cProvider>(m_state, patterns);
   dialog.setIconProvider(m_provider.get());
   dialog.setViewMode(QFileDialog::List);

@@ -35,7 +35,8 @@ class cFileThumbnails {
   cFileThumbnails& operator=(const cFileThumbnails&) = delete;
 
   // Shows the dialog's file list as thumbnails for the files that match the
-  // patterns ("*.png"); the view stays so across changes of folder.
+  // patterns ("*.png"); the view stays so across changes of folder. One
+  // dialog per object.
   void Attach(QFileDialog& dialog, const QStringList& patterns);
 
  private:
