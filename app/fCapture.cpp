@@ -1,6 +1,7 @@
 #include "app/fCapture.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,8 +28,22 @@
 
 namespace {
 
-// Time for the window system to take the editor's windows off the screen before it is grabbed.
+// The longest wait for the window system to take the editor's windows off
+// the screen, and the time the windows beneath then get to draw themselves.
+constexpr int kUnmapWaitMs = 2000;
 constexpr int kSettleMs = 150;
+
+bool IsOnScreen(const QWidget* w) {
+  const QWindow* window = w ? w->windowHandle() : nullptr;
+  return window && window->isExposed();
+}
+
+// Runs the event loop for a while.
+void ProcessEventsFor(int ms) {
+  QEventLoop settle;
+  QTimer::singleShot(ms, &settle, &QEventLoop::quit);
+  settle.exec();
+}
 
 }  // namespace
 
@@ -167,19 +182,25 @@ void fCapture::pvRestoreMainWindow() {
   m_pMainWindow->showNormal();
 }
 
+void fCapture::pvLeaveScreen() {
+  // Hidden rather than minimised: without a window manager (a bare X server,
+  // a kiosk) nothing minimises a window, and the grab would show the editor.
+  hide();
+  if (m_pMainWindow) m_pMainWindow->hide();
+  // A window is off the screen once the window system reports it unexposed.
+  QElapsedTimer waited;
+  waited.start();
+  while ((IsOnScreen(this) || IsOnScreen(m_pMainWindow)) && waited.elapsed() < kUnmapWaitMs)
+    ProcessEventsFor(10);
+  ProcessEventsFor(kSettleMs);
+}
+
 void fCapture::pvCaptureClick() {
   if (m_bCapturing) return;
   m_bCapturing = true;
   m_bPressed = true;  // armed: the user's press starts the area, the release ends it
   m_bAreaStarted = m_bDone = m_bEscaped = false;
-  // The editor's own windows leave the picture before the screen is grabbed.
-  hide();
-  if (m_pMainWindow) m_pMainWindow->showMinimized();
-  {
-    QEventLoop settle;
-    QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
-    settle.exec();
-  }
+  pvLeaveScreen();
   const bool chosen = pvChooseArea();
   const bool copied = chosen && !m_bEscaped && pvCaptureToClipboard();
   m_screen = QImage();

@@ -6,9 +6,10 @@
 // Programs may not draw on or read the windows of others here, so the capture
 // grabs the screen once and shows it frozen on a full-screen window of its own
 // that takes the presses and the release and carries the inverted marks (the
-// frame of the area, or a crosshair and a rubber band). Esc gives up without
-// touching the clipboard; the pointer and the main window come back however
-// the capture ends.
+// frame of the area, or a crosshair and a rubber band). The main window and
+// the dialog are hidden before the grab, since without a window manager
+// nothing minimises a window. Esc gives up without touching the clipboard;
+// the pointer and the main window come back however the capture ends.
 #pragma once
 
 #include <QImage>
@@ -60,6 +61,7 @@ class fCapture : public cLoadedDialog<fCapture> {
 
   void pvOptionClick(int Index);
   void pvCaptureClick();
+  void pvLeaveScreen();
   bool pvChooseArea();
   void pvTrackCursor();
   void pvDrawCrosshair(QPoint pt);

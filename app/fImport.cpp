@@ -101,10 +101,19 @@ bool fImport::ImportFromFile(const std::string& sFilename) {
 bool fImport::ImportFromClipboad() {
   if (m_bBusy || !platform::IsClipboardDibAvailable()) return false;
   platform::BusyCursor busy;
-  const std::unique_ptr<platform::DibSection> bitmap = platform::GetClipboardBitmap();
-  if (!bitmap) return false;
-  const std::unique_ptr<platform::GpImage> image = platform::CreateImageFromBitmap(*bitmap);
-  return image && pvLoad(*image);
+  // The picture file on the clipboard is read as the same file on disk would
+  // be, with the same limits, so both imports take the same pictures (the
+  // clipboard's smaller limit for pastes does not apply here).
+  for (const platform::ClipboardBytes kind : platform::kClipboardFileOrder) {
+    std::vector<uint8_t> bytes;
+    if (!platform::GetClipboardFile(kind, bytes)) continue;
+    platform::ImageStatus status = platform::ImageStatus::Unreadable;
+    const std::unique_ptr<platform::GpImage> image = platform::LoadImageFromMemory(bytes.data(), bytes.size(), &status);
+    if (image) return pvLoad(*image);
+    // The same picture in another kind is no smaller.
+    if (status == platform::ImageStatus::TooLarge) return false;
+  }
+  return false;
 }
 
 bool fImport::pvLoad(const platform::GpImage& image) {

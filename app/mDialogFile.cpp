@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QStringList>
 
+#include "app/mDialogFileThumbnails.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -43,6 +44,13 @@ QString pvCutTypedExtension(const QString& typed) {
   if (typed.size() <= 4) return typed;
   const int dot = int(typed.lastIndexOf('.'));
   return dot >= typed.size() - 5 ? typed.left(dot) : typed;
+}
+
+// Every pattern of every entry.
+QStringList AllPatterns(const tFilters& filters) {
+  QStringList all;
+  for (const auto& entry : filters) all << Q(entry.second).split(';', Qt::SkipEmptyParts);
+  return all;
 }
 
 class cFileDialog : public QFileDialog {
@@ -157,10 +165,12 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
   if (!FileName.empty() && FilterIndex == 0) FilterIndex = FilterIndexFromFile(filters, FileName);
   if (FilterIndex < 1 || FilterIndex > int(filters.size())) FilterIndex = 1;
 
+  // Before the dialog, which draws its icons with it until it is gone.
+  cFileThumbnails thumbnails;
   cFileDialog dialog(owner, filters, IsOpen);
   dialog.setWindowTitle(Q(Title));
-  // Qt's dialog has no thumbnails view; the list is its nearest form.
   dialog.setViewMode(QFileDialog::List);
+  if (ViewCommand == kFileViewThumbnails) thumbnails.Attach(dialog, AllPatterns(filters));
   dialog.SelectFilter(FilterIndex);
 
   // The dialog opens in the folder the start name names, with its file name typed.

@@ -129,6 +129,10 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
   cDIB xorNew, andNew;
   if (!NewPair(oDstXOR, w, h, xorNew, andNew)) return false;
   const int bpp = xorNew.BPP();
+  // A picture without transparency of its own (fewer than 32 bits, or alpha 0
+  // throughout) pastes opaque into a 32-bit format; one with alpha keeps it,
+  // unless every paste is to be opaque.
+  const bool opaque = Import32bppOpaque() || !CarriesAlpha(*clip.hDIB());
   if (bpp == 32 && Antialias()) {
     // Smoothing reads every source pixel, so only this path needs the whole bitmap at 32 bits.
     cDIB clip32;
@@ -137,11 +141,9 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
       if (!clip32.Create(clip.Width(), clip.Height(), 32) || !clip32.LoadBlt(clip.hdc())) return false;
       source = &clip32;
     }
-    if (Import32bppOpaque()) {
+    if (opaque) {
       const BusyCursor busy;  // the one slow step of a smooth opaque paste
       MakeOpaque(*source);
-    } else {
-      source->SetAlpha(0);  // a bitmap from the clipboard carries no alpha
     }
     xorNew.Reset();
     mGDIp::ResampleDIB32(*source, xorNew, true);
@@ -153,7 +155,7 @@ bool cIconCanvasEx::PasteFromClipboard(cDIB& oDstXOR, cDIB& oDstAND, cRect& oRec
       andNew.Cls(0);
     }
     StretchWhole(clip, xorNew);
-    if (bpp == 32) xorNew.SetAlpha(Import32bppOpaque() ? 255 : 0);
+    if (bpp == 32 && opaque) MakeOpaque(xorNew);
   }
   if (MaskImport()) {
     // Pixels in colour B stand for the screen.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPointer>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -19,6 +20,8 @@ namespace platform {
 namespace {
 
 uint64_t g_ownSerial = 0;
+// What SetClipboardDib put there last; the clipboard deletes it when replaced.
+QPointer<const QMimeData> g_ownMime;
 
 QClipboard* Board() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr; }
 
@@ -80,6 +83,26 @@ std::unique_ptr<DibSection> DecodeWithQt(const char* format, const uint8_t* data
   return BitmapFromImage(std::move(img));
 }
 
+const char* MimeTypeOf(ClipboardBytes kind) {
+  switch (kind) {
+    case ClipboardBytes::Png: return "image/png";
+    case ClipboardBytes::Bmp: return "image/bmp";
+    case ClipboardBytes::Dib: break;
+  }
+  return nullptr;
+}
+
+// Bytes offered as one kind are read as that kind only, whatever a reader
+// that looks at the content would make of them.
+bool BeginsAsFileOf(ClipboardBytes kind, const QByteArray& bytes) {
+  switch (kind) {
+    case ClipboardBytes::Png: return bytes.startsWith("\x89PNG\r\n\x1a\n");
+    case ClipboardBytes::Bmp: return bytes.startsWith("BM");
+    case ClipboardBytes::Dib: break;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool OpenClipboard() { return Board() != nullptr; }
@@ -104,6 +127,7 @@ uintptr_t SetClipboardDib(const std::vector<uint8_t>& block) {
   buf.open(QIODevice::WriteOnly);
   if (ImageFromBlock(d).save(&buf, "PNG")) mime->setData("image/png", png);
   cb->setMimeData(mime);
+  g_ownMime = mime;
   return uintptr_t(++g_ownSerial);
 }
 
@@ -131,22 +155,49 @@ std::unique_ptr<DibSection> GetClipboardBitmap() {
   QClipboard* cb = Board();
   const QMimeData* mime = cb ? cb->mimeData() : nullptr;
   if (!mime) return nullptr;
-  const struct {
-    const char* type;
-    ClipboardBytes kind;
-  } offers[] = {{"image/bmp", ClipboardBytes::Bmp}, {"image/png", ClipboardBytes::Png}};
+  // The editor's own block reads back exactly from its BMP, depth and table
+  // included; another program's picture from its PNG first.
+  static constexpr ClipboardBytes kOwnOrder[] = {ClipboardBytes::Bmp, ClipboardBytes::Png};
   try {
-    for (const auto& offer : offers) {
-      if (!mime->hasFormat(offer.type)) continue;
-      const QByteArray bytes = mime->data(offer.type);
+    for (const ClipboardBytes kind : mime == g_ownMime ? kOwnOrder : kClipboardFileOrder) {
+      const char* type = MimeTypeOf(kind);
+      if (!mime->hasFormat(type)) continue;
+      const QByteArray bytes = mime->data(type);
       std::unique_ptr<DibSection> bmp =
-          DecodeClipboardBitmap(offer.kind, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+          DecodeClipboardBitmap(kind, reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
       if (bmp) return bmp;
     }
   } catch (const std::exception&) {
     // Bytes that cannot even be fetched are no readable bitmap either.
   }
   return nullptr;
+}
+
+bool GetClipboardFile(ClipboardBytes kind, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  QClipboard* cb = Board();
+  const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+  const char* type = MimeTypeOf(kind);
+  if (!mime || !type || !mime->hasFormat(type)) return false;
+  try {
+    const QByteArray offered = mime->data(type);
+    if (!BeginsAsFileOf(kind, offered)) return false;
+    bytes.assign(offered.constBegin(), offered.constEnd());
+  } catch (const std::exception&) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CarriesAlpha(const DibSection& bitmap) {
+  if (bitmap.BPP() != 32) return false;
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.ImageRow(y);
+    for (int x = 0; x < bitmap.Width(); ++x)
+      if (row[size_t(x) * 4 + 3] != 0) return true;
+  }
+  return false;
 }
 
 bool GetClipboardDib(std::vector<uint8_t>& block) {

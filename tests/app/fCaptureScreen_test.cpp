@@ -15,17 +15,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "imaging/cDIB.h"
 #include "platform/MessageBox.h"
+#include "support/XvfbServer.h"
 #include "tests/app/DialogInput.h"
 
 namespace {
@@ -88,74 +84,64 @@ bool ClipboardHoldsPicture(int screenX, int screenY, int w, int h, std::string& 
   return true;
 }
 
-// Starts Xvfb on a display number it chooses itself; -1 when it does not come up.
-int StartXvfb(pid_t& pid) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c;
-  while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  return number.empty() ? -1 : std::atoi(number.c_str());
-}
-
 }  // namespace
 
 TEST(CaptureOnScreen, CopiesTheScreenUnderTheAreaToTheClipboard) {
   if (std::getenv(kChildVariable)) GTEST_SKIP() << "this is the copy that runs on the X server";
   if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
   if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "xdotool is not installed";
-  pid_t server = 0;
-  const int display = StartXvfb(server);
-  ASSERT_GE(display, 0) << "Xvfb did not start";
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DISPLAY", ":" + QString::number(display));
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert(kChildVariable, "1");
-  // The X libraries keep caches until exit, which the leak checker would count.
-  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureOnScreenChild.*"});
-  const bool finished = child.waitForFinished(120000);
-  if (!finished) child.kill();
-  ::kill(server, SIGTERM);
-  ::waitpid(server, nullptr, 0);
+  bool finished = false;
+  {
+    const test_x::XvfbServer server;
+    ASSERT_GE(server.Display(), 0) << "Xvfb did not start";
+    child.setProcessEnvironment(test_x::EnvironmentOn(server, kChildVariable));
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CaptureOnScreenChild.*"});
+    finished = child.waitForFinished(120000);
+    if (!finished) child.kill();
+  }
   ASSERT_TRUE(finished);
   const QString output = QString::fromLocal8Bit(child.readAll());
   EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
-TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
-  if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
-  std::vector<std::string> messages;
-  platform::SetMessageBoxHandler([&](const std::string& text, int) {
-    messages.push_back(text);
-    return platform::AnswerOk;
-  });
-  PictureWindow picture;
-  picture.show();
-  QWidget main;
-  main.setGeometry(420, 330, 160, 100);
-  main.show();
-  for (int i = 0; i < 200 && !(picture.windowHandle() && picture.windowHandle()->isExposed()); ++i) Wait(10);
-  Wait(300);
+// The copy on the X server: the known picture on the screen, a stand-in for
+// the main window, and message boxes answered and recorded.
+class CaptureOnScreenChild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv(kChildVariable)) GTEST_SKIP() << "runs on the X server that CaptureOnScreen starts";
+    platform::SetMessageBoxHandler([this](const std::string& text, int) {
+      messages.push_back(text);
+      return platform::AnswerOk;
+    });
+    picture.show();
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHandler(nullptr);
+    fCapture::Unload();
+  }
+  // Shows the main window over r once the picture is on the screen.
+  void ShowMain(const QRect& r) {
+    WaitUntilExposed(picture);
+    main.setGeometry(r);
+    main.show();
+    WaitUntilExposed(main);
+    Wait(300);
+  }
+  static void WaitUntilExposed(QWidget& w) {
+    for (int i = 0; i < 200 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) Wait(10);
+  }
 
+  std::vector<std::string> messages;
+  PictureWindow picture;
+  QWidget main;
+};
+
+TEST_F(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
+  ShowMain(QRect(420, 330, 160, 100));
   fCapture& d = fCapture::Get();
   d.Start(&main);
   test_input::ClickOption(d.optArea(2));
@@ -181,6 +167,25 @@ TEST(CaptureOnScreenChild, FixedDraggedAndEscapedCaptures) {
   EXPECT_EQ(messages.size(), 2u);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(main.isEnabled());
-  platform::SetMessageBoxHandler(nullptr);
-  fCapture::Unload();
+}
+
+TEST_F(CaptureOnScreenChild, TheEditorsWindowsLeaveTheScreenBeforeTheGrabAndComeBack) {
+  // No window manager runs here, so nothing would minimise the main window:
+  // it and the dialog lie over the picture where the area is taken.
+  ShowMain(QRect(100, 80, 60, 40));
+  fCapture& d = fCapture::Get();
+  d.Start(&main);
+  d.move(150, 110);
+  WaitUntilExposed(d);
+  Wait(300);
+  test_input::ClickOption(d.optArea(2));
+  CaptureWithPointer({"mousemove", "130", "95", "click", "1"});
+  std::string why;
+  EXPECT_TRUE(ClipboardHoldsPicture(130, 95, 32, 32, why)) << why;
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(main.isMinimized());
+  EXPECT_TRUE(main.isEnabled());
+  EXPECT_EQ(main.geometry(), QRect(100, 80, 60, 40));
+  EXPECT_FALSE(d.isVisible());
 }

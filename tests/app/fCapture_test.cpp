@@ -80,7 +80,7 @@ class CaptureTest : public ::testing::Test {
       poll.stop();
       overlaySeen = true;
       overlayCoversScreen = o->geometry() == QRect(0, 0, kScreenW, kScreenH) && o->cursor().shape() == Qt::BlankCursor;
-      mainWhileCapturing = main.isMinimized() && !main.isEnabled();
+      mainWhileCapturing = !main.isVisible() && !d.isVisible() && !main.isEnabled();
       for (size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         switch (s.kind) {
@@ -229,7 +229,7 @@ TEST_F(CaptureTest, CopiesTheChosenAreaOfTheScreenToTheClipboard) {
     Capture(c.steps);
     ASSERT_TRUE(overlaySeen);
     EXPECT_TRUE(overlayCoversScreen);
-    EXPECT_TRUE(mainWhileCapturing) << "the main window is minimised and stays disabled";
+    EXPECT_TRUE(mainWhileCapturing) << "the main window and the dialog are hidden, the main window disabled";
     ExpectScreenArea(c.area.x(), c.area.y(), c.area.width(), c.area.height());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Bitmap (" + std::to_string(c.area.width()) + "x" + std::to_string(c.area.height()) +
@@ -238,6 +238,7 @@ TEST_F(CaptureTest, CopiesTheChosenAreaOfTheScreenToTheClipboard) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_FALSE(d.Overlay());
     EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(main.isMinimized());
   }
 }
@@ -325,6 +326,7 @@ TEST_F(CaptureTest, AScreenTheDisplayRefusesToGrabGivesTheErrorMessage) {
   ASSERT_TRUE(ClipboardBitmap(got));
   EXPECT_EQ(got.Width(), 3);
   EXPECT_TRUE(main.isEnabled());
+  EXPECT_TRUE(main.isVisible());
   EXPECT_FALSE(main.isMinimized());
   EXPECT_FALSE(d.isVisible());
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +206,46 @@ TEST_F(ImportTest, LoadsFilesAndClipboardBitmapsFittedToThePreview) {
   ASSERT_TRUE(d.ImportFromClipboad());
   EXPECT_EQ(Pixel(d.OriginalImage(), 0, 0), 0xFF302010u);
   EXPECT_EQ(Pixel(d.OriginalImage(), 1, 0), 0xFF605040u);
+}
+
+TEST_F(ImportTest, TheClipboardAndAFileTakeTheSamePictures) {
+  // Each picture once as a file and once as another program's clipboard
+  // offer; the two imports accept or refuse it alike and load the same
+  // pixels. The first is larger than the clipboard's limit for pastes.
+  QImage wide(4097, 4097, QImage::Format_Mono);  // a pixel more than 4096 x 4096
+  wide.fill(1);
+  QImage soft = fixtures::Solid(3, 2, 0x80336699u);
+  soft.setPixel(1, 1, 0x00000000u);
+  const struct {
+    const char* name;
+    const char* type;
+    QByteArray bytes;
+    bool accepted;
+  } cases[] = {
+      {"a 4097 x 4097 PNG", "image/png", fixtures::Encode(wide, "PNG"), true},
+      {"a half-transparent PNG", "image/png", fixtures::Encode(soft, "PNG"), true},
+      {"a 24-bit BMP", "image/bmp", fixtures::Encode(fixtures::Solid(7, 3, 0xFF102030u), "BMP"), true},
+      {"a PNG declaring 20000 x 20", "image/png", fixtures::PngDeclaring(20000, 20), false},
+      {"a PNG that ends in its first chunk", "image/png", fixtures::Encode(soft, "PNG").left(20), false},
+  };
+  fImport& d = fImport::Get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool fromFile = d.ImportFromFile(Write(c.bytes));
+    cDIB file;
+    d.OriginalImage().CloneTo(file);
+    auto* mime = new QMimeData;
+    mime->setData(c.type, c.bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const bool fromClipboard = d.ImportFromClipboad();
+    EXPECT_EQ(fromFile, c.accepted);
+    EXPECT_EQ(fromClipboard, c.accepted);
+    if (!fromFile || !fromClipboard) continue;
+    const cDIB& clip = d.OriginalImage();
+    ASSERT_EQ(clip.Width(), file.Width());
+    ASSERT_EQ(clip.Height(), file.Height());
+    EXPECT_EQ(std::memcmp(clip.lpBits(), file.lpBits(), size_t(clip.Size())), 0);
+  }
 }
 
 TEST_F(ImportTest, ThePreviewShowsTheImageOverTheScreenColour) {

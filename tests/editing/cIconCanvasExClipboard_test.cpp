@@ -14,6 +14,7 @@
 #include "editing/cRect.h"
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
+#include "platform/DibBlock.h"
 
 namespace {
 
@@ -51,6 +52,14 @@ void PutClipboardPng(const QImage& img) {
   ASSERT_TRUE(img.save(&buf, "PNG"));
   auto* mime = new QMimeData;
   mime->setData("image/png", png);
+  QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+// A bitmap file of the block, as programs that offer only BMP put it there.
+void PutClipboardBmp(const std::vector<uint8_t>& block) {
+  const std::vector<uint8_t> file = platform::PackBitmapFile(block, 0);
+  auto* mime = new QMimeData;
+  mime->setData("image/bmp", QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
   QGuiApplication::clipboard()->setMimeData(mime);
 }
 
@@ -137,9 +146,8 @@ TEST(cIconCanvasExClipboard, MaskExportPaintsScreenPixelsInColourBOnTheCopyOnly)
 
 TEST(cIconCanvasExClipboard, RoundTripThroughTheSystemClipboard) {
   // Copies of every depth pasted back into each depth at their own size,
-  // plain and smooth. A bitmap from the clipboard carries no alpha, so a
-  // 32-bit format gets alpha 0 (or 255 when asked for opaque), even from a
-  // 32-bit copy with alpha of its own.
+  // plain and smooth. A 32-bit format gets the alpha of a 32-bit copy, and
+  // alpha 255 from a copy without alpha or when asked for opaque.
   const uint32_t colours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x000000, 0xFFFFFF, 0x808080};
   const struct {
     int bpp;
@@ -177,10 +185,8 @@ TEST(cIconCanvasExClipboard, RoundTripThroughTheSystemClipboard) {
               const uint32_t c = src.hDIB()->ColorOfValue(src.hDIB()->Value(i, j)) & 0xFFFFFF;
               EXPECT_EQ(At(a, i, j), 0u);
               const uint32_t got = At(x, i, j);
-              if (bpp == 32 && smooth && !opaque) {
-                EXPECT_EQ(got >> 24, 0u);  // the colour of clear pixels is the resampler's
-              } else if (bpp == 32) {
-                EXPECT_EQ(got, c | (opaque ? 0xFF000000u : 0u));
+              if (bpp == 32) {
+                EXPECT_EQ(got, c | (opaque || source.bpp != 32 ? 0xFF000000u : 0x80000000u));
               } else if (bpp == 24) {
                 EXPECT_EQ(got, c);
               } else {
@@ -505,26 +511,64 @@ TEST(cIconCanvasExClipboard, PaletteBlackEntryAvailability) {
   }
 }
 
-TEST(cIconCanvasExClipboard, SmoothPasteInto32BitsIsOpaqueOnlyWhenAsked) {
-  QImage img(2, 2, QImage::Format_ARGB32);
-  img.fill(0xFF336699u);
-  PutClipboardPng(img);
-  for (bool opaque : {false, true}) {
-    SCOPED_TRACE(opaque ? "opaque" : "as it comes");
-    cIconCanvasEx ex;
-    ex.Antialias(true);
-    ex.Import32bppOpaque(opaque);
-    cDIB x, a;
-    MakePair(x, a, 4, 4, 32);
-    cRect r;
-    r.SetCoords(0, 0, 2, 2);
-    ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone again
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i) EXPECT_EQ(At(x, i, j) >> 24, opaque ? 255u : 0u);
-    if (opaque) {
-      EXPECT_EQ(At(x, 1, 1), 0xFF336699u);
+TEST(cIconCanvasExClipboard, PasteInto32BitsKeepsRealAlphaAndMakesPicturesWithoutItOpaque) {
+  // Three pixels of another program's picture: alpha 0x40, 0xFF and 0 where it has alpha.
+  const uint32_t colours[3] = {0x336699, 0xCC8844, 0x102030};
+  const uint8_t alphas[3] = {0x40, 0xFF, 0x00};
+  QImage rgba(3, 1, QImage::Format_ARGB32);
+  for (int i = 0; i < 3; ++i) rgba.setPixel(i, 0, uint32_t(alphas[i]) << 24 | colours[i]);
+  QImage clear = rgba;
+  for (int i = 0; i < 3; ++i) clear.setPixel(i, 0, colours[i]);  // alpha 0 throughout
+  QImage rgb = rgba.convertToFormat(QImage::Format_RGB32);
+  const auto bmp = [](const QImage& img) {
+    // 24 bits, or 32 bits with the fourth byte as the image has it.
+    platform::BITMAPINFOHEADER h;
+    h.biWidth = img.width();
+    h.biHeight = img.height();
+    h.biBitCount = img.format() == QImage::Format_RGB32 ? 24 : 32;
+    std::vector<uint8_t> bits(size_t(platform::ScanlineBytes(img.width(), h.biBitCount)), 0);
+    for (int i = 0; i < img.width(); ++i) {
+      const uint32_t p = img.pixel(i, 0);
+      std::memcpy(&bits[size_t(i) * size_t(h.biBitCount / 8)], &p, size_t(h.biBitCount / 8));
     }
+    return platform::PackDibBlock(h, nullptr, 0, bits.data(), bits.size());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> offer;
+    bool hasAlpha;
+  } cases[] = {
+      {"PNG with alpha", [&] { PutClipboardPng(rgba); }, true},
+      {"PNG without alpha", [&] { PutClipboardPng(rgb); }, false},
+      {"PNG whose alpha is 0 throughout", [&] { PutClipboardPng(clear); }, false},
+      {"24-bit BMP", [&] { PutClipboardBmp(bmp(rgb)); }, false},
+      {"32-bit BMP whose alpha is 0 throughout", [&] { PutClipboardBmp(bmp(clear)); }, false},
+      {"32-bit BMP with alpha", [&] { PutClipboardBmp(bmp(rgba)); }, true},
+  };
+  for (const auto& c : cases) {
+    c.offer();
+    for (bool smooth : {false, true})
+      for (bool opaque : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.name << (smooth ? ", smooth" : "") << (opaque ? ", opaque" : ""));
+        cIconCanvasEx ex;
+        ex.Antialias(smooth);
+        ex.Import32bppOpaque(opaque);
+        cDIB x, a;
+        MakePair(x, a, 4, 4, 32);
+        cRect r;
+        r.SetCoords(0, 0, 3, 1);
+        ASSERT_TRUE(ex.PasteFromClipboard(x, a, r));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the hourglass is gone again
+        for (int i = 0; i < 3; ++i) {
+          const uint32_t alpha = c.hasAlpha && !opaque ? alphas[i] : 0xFF;
+          const uint32_t got = At(x, i, 0);
+          EXPECT_EQ(got >> 24, alpha) << i;
+          // The colour of a clear pixel is the resampler's when smoothing.
+          if (alpha != 0 || !smooth) {
+            EXPECT_EQ(got & 0xFFFFFF, colours[i]) << i;
+          }
+        }
+      }
   }
 }
 

@@ -246,6 +246,31 @@ TEST_F(Commands, PrivateClipboardSurvivesItsOwnNotificationsOnly) {
   EXPECT_EQ(Count("IconChange"), 0);
 }
 
+TEST_F(Commands, AnotherProgramsPictureWithoutAlphaPastesOpaqueIntoThirtyTwoBits) {
+  // A 2 x 1 PNG: an opaque picture, then one whose right pixel has alpha 0x40.
+  for (uint32_t right : {0xFF336699u, 0x40336699u}) {
+    SCOPED_TRACE(right >> 24);
+    Load(4, 4, 32);
+    QImage img(2, 1, right >> 24 == 0xFF ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    img.setPixel(0, 0, 0xFFCC8844u);
+    img.setPixel(1, 0, right);
+    QByteArray png;
+    QBuffer buf(&png);
+    ASSERT_TRUE(buf.open(QIODevice::WriteOnly) && img.save(&buf, "PNG"));
+    auto* mime = new QMimeData;
+    mime->setData("image/png", png);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    canvas.DestroyPrivateClipboard();
+    canvas.Paste();
+    ASSERT_EQ(Selection(), (Ints{1, 1, 2, 1}));
+    EXPECT_EQ(canvas.oFrameSelectionXOR()->hDIB()->Value(0, 0), 0xFFCC8844u);
+    EXPECT_EQ(canvas.oFrameSelectionXOR()->hDIB()->Value(1, 0), right);
+    canvas.MergeSelection();
+    EXPECT_EQ(Pixel(1, 1), 0xFFCC8844u);
+    EXPECT_EQ(Pixel(2, 1) >> 24, right >> 24);
+  }
+}
+
 TEST_F(Commands, PasteWithNothingToPasteChangesNothing) {
   Load(4, 4, 8);
   canvas.SetTool(ToolPencil);

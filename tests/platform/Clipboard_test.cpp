@@ -6,14 +6,25 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <unistd.h>
 #include <utility>
 
 #include "DibBlockFixtures.h"
 #include "platform/DibBlock.h"
+#include "support/XvfbServer.h"
 
 namespace {
 
@@ -66,6 +77,17 @@ QByteArray MaskedBitmapFile(int32_t w, int32_t h) {
   Patch32(b, 58, 0x0000FF00u);
   Patch32(b, 62, 0x000000FFu);
   return Bytes(b);
+}
+
+constexpr const char* kOwnerVariable = "VEXA_CLIPBOARD_OWNER";
+constexpr const char* kReaderVariable = "VEXA_CLIPBOARD_READER";
+
+// The picture the other program copies: half-transparent red beside opaque blue.
+QImage OtherProgramsPicture() {
+  QImage img(2, 1, QImage::Format_ARGB32);
+  img.setPixel(0, 0, 0x80FF0000u);
+  img.setPixel(1, 0, 0xFF0000FFu);
+  return img;
 }
 
 }  // namespace
@@ -163,7 +185,17 @@ TEST(Clipboard, BytesAreDecodedOnlyAsTheKindTheyAreOfferedAs) {
       EXPECT_EQ(bmp->Height(), 2);
       EXPECT_EQ(bmp->ColorOfValue(bmp->Value(2, 1)) & 0xFFFFFF, 0x336699u);
     }
+    // A reader of picture files is handed the bytes on the same terms.
+    std::vector<uint8_t> file{1, 2, 3};
+    const bool handed = GetClipboardFile(ClipboardBytes::Png, file) || GetClipboardFile(ClipboardBytes::Bmp, file);
+    EXPECT_EQ(handed, c.readable);
+    EXPECT_EQ(Bytes(file), handed ? c.bytes : QByteArray());
   }
+  std::vector<uint8_t> file;
+  Offer("image/bmp", Encoded(img, "BMP"));
+  EXPECT_FALSE(GetClipboardFile(ClipboardBytes::Dib, file)) << "a block is no file";
+  Offer("image/png", QByteArray());
+  EXPECT_FALSE(GetClipboardFile(ClipboardBytes::Png, file));
   // An image object that Qt decoded with whatever plug-in matched is not taken either.
   auto* mime = new QMimeData;
   mime->setImageData(img);
@@ -222,4 +254,120 @@ TEST(Clipboard, DecodedBitmapsKeepDepthTableAndAlpha) {
   EXPECT_EQ(bmp->Value(0, 0), 0x80FF0000u);
   EXPECT_EQ(bmp->Value(0, 1), 0xFF0000FFu);
   EXPECT_EQ(DecodeClipboardBitmap(ClipboardBytes::Png, nullptr, 0), nullptr);
+}
+
+TEST(Clipboard, PngIsReadBeforeTheBmpBesideIt) {
+  // As a Qt or GTK program offers a picture: a 24-bit BMP beside an RGBA PNG.
+  QImage rgba(2, 1, QImage::Format_ARGB32);
+  rgba.setPixel(0, 0, 0x40112233u);
+  rgba.setPixel(1, 0, 0xFF445566u);
+  const QByteArray bmp = Encoded(rgba.convertToFormat(QImage::Format_RGB32), "BMP");
+  const struct {
+    const char* name;
+    QByteArray png;
+    int bpp;
+    uint32_t first;  // the first pixel as read
+  } cases[] = {
+      {"both readable: the PNG, with its alpha", Encoded(rgba, "PNG"), 32, 0x40112233u},
+      {"an unreadable PNG: the BMP", QByteArray("\x89PNG\r\n\x1a\n broken", 16), 24, 0x112233u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* mime = new QMimeData;
+    mime->setData("image/bmp", bmp);
+    mime->setData("image/png", c.png);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const std::unique_ptr<DibSection> got = GetClipboardBitmap();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->BPP(), c.bpp);
+    EXPECT_EQ(got->Value(0, 0), c.first);
+    EXPECT_EQ(CarriesAlpha(*got), c.bpp == 32);
+  }
+}
+
+TEST(Clipboard, OnlyThirtyTwoBitBitmapsWithSomeAlphaCarryAlpha) {
+  const struct {
+    int bpp;
+    uint8_t alpha;  // the fourth byte of the last pixel; the others have 0
+    bool carries;
+  } cases[] = {{32, 0, false}, {32, 1, true}, {32, 255, true}, {24, 255, false}, {8, 255, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bpp << " bits, alpha " << int(c.alpha));
+    const std::unique_ptr<DibSection> bmp = DibSection::Create(3, 2, c.bpp);
+    ASSERT_NE(bmp, nullptr);
+    std::memset(bmp->Bits(), 0, bmp->SizeBytes());
+    bmp->Bits()[bmp->SizeBytes() - 1] = c.alpha;
+    EXPECT_EQ(CarriesAlpha(*bmp), c.carries);
+  }
+}
+
+TEST(ClipboardOnX, AnotherQtProgramsPictureKeepsItsTransparency) {
+  if (std::getenv(kOwnerVariable) || std::getenv(kReaderVariable)) GTEST_SKIP() << "a copy on the X server";
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  // One copy of this program copies a picture as any Qt program does, a
+  // second one reads it over the X server's selection.
+  const test_x::XvfbServer server;
+  ASSERT_GE(server.Display(), 0) << "Xvfb did not start";
+  QProcess owner, reader;
+  owner.setProcessEnvironment(test_x::EnvironmentOn(server, kOwnerVariable));
+  owner.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardOwnerChild.*"});
+  QElapsedTimer t;
+  t.start();
+  QByteArray said;
+  while (!said.contains("offering") && t.elapsed() < 20000 && owner.state() != QProcess::NotRunning)
+    if (owner.waitForReadyRead(100)) said += owner.readAllStandardOutput();
+  ASSERT_TRUE(said.contains("offering")) << said.toStdString() << owner.readAllStandardError().toStdString();
+
+  reader.setProcessEnvironment(test_x::EnvironmentOn(server, kReaderVariable));
+  reader.setProcessChannelMode(QProcess::MergedChannels);
+  reader.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardReaderChild.*"});
+  const bool read = reader.waitForFinished(60000);
+  owner.closeWriteChannel();  // the owner stops offering
+  if (!owner.waitForFinished(10000)) owner.kill();
+  ASSERT_TRUE(read);
+  const std::string output = reader.readAll().toStdString();
+  EXPECT_EQ(reader.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(ClipboardOwnerChild, OffersAPictureUntilItsInputCloses) {
+  if (!std::getenv(kOwnerVariable)) GTEST_SKIP() << "runs on the X server that ClipboardOnX starts";
+  QGuiApplication::clipboard()->setImage(OtherProgramsPicture());
+  std::cout << "offering" << std::endl;
+  QEventLoop loop;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
+    char c;
+    if (::read(STDIN_FILENO, &c, 1) <= 0) loop.quit();
+  });
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+TEST(ClipboardReaderChild, ReadsThePngNotTheBmp) {
+  if (!std::getenv(kReaderVariable)) GTEST_SKIP() << "runs on the X server that ClipboardOnX starts";
+  QClipboard* cb = QGuiApplication::clipboard();
+  QElapsedTimer t;
+  t.start();
+  while (!(cb->mimeData() && cb->mimeData()->hasFormat("image/png")) && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const QMimeData* mime = cb->mimeData();
+  ASSERT_TRUE(mime && mime->hasFormat("image/png"));
+  ASSERT_TRUE(mime->hasFormat("image/bmp")) << "the other program offers both";
+  // Its BMP has lost the transparency.
+  const QByteArray bmp = mime->data("image/bmp");
+  const std::unique_ptr<DibSection> fromBmp = Decode(ClipboardBytes::Bmp, bmp);
+  ASSERT_NE(fromBmp, nullptr);
+  EXPECT_FALSE(CarriesAlpha(*fromBmp));
+
+  const std::unique_ptr<DibSection> got = GetClipboardBitmap();
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->BPP(), 32);
+  EXPECT_EQ(got->Value(0, 0), 0x80FF0000u);
+  EXPECT_EQ(got->Value(1, 0), 0xFF0000FFu);
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(GetClipboardFile(ClipboardBytes::Png, file));
+  QImage png;
+  ASSERT_TRUE(png.loadFromData(file.data(), int(file.size()), "PNG"));
+  EXPECT_EQ(png.convertToFormat(QImage::Format_ARGB32).pixel(0, 0), 0x80FF0000u);
 }

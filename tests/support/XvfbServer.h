@@ -1,0 +1,77 @@
+// A private X server for tests that need a real one: Xvfb on a display number
+// it picks itself, stopped when the object goes.
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_x {
+
+class XvfbServer {
+ public:
+  // screen as Xvfb takes it, such as "640x480x24".
+  explicit XvfbServer(const char* screen = "640x480x24") {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (m_pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it takes connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) m_display = std::atoi(number.c_str());
+  }
+  ~XvfbServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // The display number; -1 when the server did not come up.
+  int Display() const { return m_display; }
+  // ":N", for DISPLAY.
+  std::string Name() const { return ":" + std::to_string(m_display); }
+
+ private:
+  pid_t m_pid = -1;
+  int m_display = -1;
+};
+
+// The environment for a copy of the test program that runs on the server:
+// the real X platform and the variable that tells the copy what it is. The X
+// libraries keep caches until exit, which the leak checker would count.
+inline QProcessEnvironment EnvironmentOn(const XvfbServer& server, const char* marker) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", QString::fromStdString(server.Name()));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert(marker, "1");
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  return env;
+}
+
+}  // namespace test_x
