@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -67,13 +69,35 @@ inline void Release(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton)
 inline void DoubleClick(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
   test_input::DoubleClick(&w, pos, b);
 }
-inline void KeyPress(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
-  QKeyEvent e(QEvent::KeyPress, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
+// Key events carry a timestamp as the window system gives them; unless a test
+// names one, each event is 10 ms after the one before.
+inline quint64 NextKeyTime() {
+  static quint64 time = 1000;
+  return time += 10;
+}
+inline void SendKey(QWidget& w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, bool autoRepeat,
+                    quint64 time) {
+  QKeyEvent e(type, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
+  e.setTimestamp(time);
   QCoreApplication::sendEvent(&w, &e);
 }
+inline void KeyPress(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
+  SendKey(w, QEvent::KeyPress, key, mods, autoRepeat, NextKeyTime());
+}
+// Lets the button's waiting Space release run out, as it does when no
+// repeated press follows.
+inline void AwaitSpaceRelease(QWidget& w) {
+  QPointer<kavobutton> b(qobject_cast<kavobutton*>(&w));
+  QElapsedTimer waited;
+  waited.start();
+  while (b && b->SpaceReleaseWaiting() && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+// A release with nothing behind it: the control has handled it on return.
 inline void KeyRelease(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
-  QKeyEvent e(QEvent::KeyRelease, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
-  QCoreApplication::sendEvent(&w, &e);
+  QPointer<QWidget> alive(&w);
+  SendKey(w, QEvent::KeyRelease, key, mods, autoRepeat, NextKeyTime());
+  if (alive) AwaitSpaceRelease(*alive);
 }
 inline void Send(QWidget& w, QEvent::Type type) {
   QEvent e(type);
