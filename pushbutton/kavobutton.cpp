@@ -408,14 +408,27 @@ void kavobutton::pvPointerEntered() {
   emit MouseEnter();
 }
 
-bool kavobutton::pvPointerLeft() {
+bool kavobutton::pvPointerLeft(bool RaiseLater) {
   m_bMouseInside = false;
   if (m_bSpaceDown) return true;
   if (m_Enabled) m_lState = StateNormal;
   pvRedraw();
+  if (!RaiseLater) return pvRaiseLeave();
+  m_bLeavePending = true;
+  QMetaObject::invokeMethod(this, [this] { pvRaisePendingLeave(); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool kavobutton::pvRaiseLeave() {
   QPointer<kavobutton> self(this);
   emit MouseLeave();
   return !self.isNull();
+}
+
+bool kavobutton::pvRaisePendingLeave() {
+  if (!m_bLeavePending) return true;
+  m_bLeavePending = false;
+  return pvRaiseLeave();
 }
 
 void kavobutton::pvParentActivated(bool active) {
@@ -462,7 +475,21 @@ bool kavobutton::pvSettlesSpaceRelease(const QEvent& e) {
   }
 }
 
+bool kavobutton::pvSettlesLeave(const QEvent& e) {
+  // The pointer's next doings on the control come after its leave.
+  switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Hide: return true;
+    default: return false;
+  }
+}
+
 bool kavobutton::event(QEvent* e) {
+  if (m_bLeavePending && pvSettlesLeave(*e) && !pvRaisePendingLeave()) return true;
   if (SpaceReleaseWaiting() && pvSettlesSpaceRelease(*e) && !pvFinishSpaceRelease()) return true;
   switch (e->type()) {
     case QEvent::WindowActivate:
@@ -678,8 +705,11 @@ void kavobutton::focusOutEvent(QFocusEvent* e) {
 
 void kavobutton::leaveEvent(QEvent* e) {
   // A release outside the control ends its capture and brings a leave for a
-  // pointer that has left already; that one raises nothing more.
-  if (m_bTrackLeave && m_bMouseInside && !pvPointerLeft()) return;
+  // pointer that has left already; that one raises nothing more. The platform
+  // tells of a leave from within its own enter and leave dispatch, which reads
+  // the control again afterwards: MouseLeave, whose handler may end the
+  // control, is raised once that dispatch is over.
+  if (m_bTrackLeave && m_bMouseInside) pvPointerLeft(true);
   QWidget::leaveEvent(e);
 }
 

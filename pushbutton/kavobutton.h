@@ -180,10 +180,12 @@ class kavobutton : public QWidget {
   void pvDropHold();
   bool pvPointerOver(QPointF pos) const;
   // The leave functions return false when a MouseLeave handler destroyed the
-  // control meanwhile.
+  // control meanwhile. RaiseLater leaves MouseLeave to a queued call.
   bool pvTrackLeave(bool pointerOver);
   void pvPointerEntered();
-  bool pvPointerLeft();
+  bool pvPointerLeft(bool RaiseLater = false);
+  bool pvRaiseLeave();
+  bool pvRaisePendingLeave();
   void pvParentActivated(bool active);
   void pvStartTracking();
   // Raises Click; false when a handler destroyed the control meanwhile.
@@ -194,6 +196,7 @@ class kavobutton : public QWidget {
   void pvSpaceReleased(int Shift);
   bool pvFinishSpaceRelease();
   static bool pvSettlesSpaceRelease(const QEvent& e);
+  static bool pvSettlesLeave(const QEvent& e);
   uint32_t pvAmbientBackColor() const;
   QFont pvAmbientFont() const;
 
@@ -288,6 +291,8 @@ class kavobutton : public QWidget {
   quint64 m_spaceUpTime = 0;
   int m_spaceUpShift = 0;
   QTimer* m_spaceUpWait = nullptr;
+  // A MouseLeave still to be raised for a leave the platform reported.
+  bool m_bLeavePending = false;
 
   // Drawing fields.
   int m_lPicWidth = 0, m_lPicHeight = 0;

@@ -99,9 +99,13 @@ inline void KeyRelease(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoM
   SendKey(w, QEvent::KeyRelease, key, mods, autoRepeat, NextKeyTime());
   if (alive) AwaitSpaceRelease(*alive);
 }
+// Sends a plain event, and delivers what the widget queued for itself while
+// handling it (a button raises MouseLeave so).
 inline void Send(QWidget& w, QEvent::Type type) {
+  QPointer<QWidget> alive(&w);
   QEvent e(type);
   QCoreApplication::sendEvent(&w, &e);
+  if (alive) QCoreApplication::sendPostedEvents(alive);
 }
 inline void Focus(QWidget& w, bool in) {
   QFocusEvent e(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::TabFocusReason);

@@ -102,6 +102,23 @@ TEST_F(kavobuttonEvents, ReleaseOutsideRaisesNoFurtherLeave) {
   EXPECT_EQ(log.Text(), "Up 1, Leave");
 }
 
+// The platform reports a leave from within its own dispatch, which reads the
+// control afterwards: the look changes at once, MouseLeave follows once the
+// dispatch is over, and before anything else the pointer does on the control.
+TEST_F(kavobuttonEvents, PlatformLeaveIsRaisedAfterItsDispatch) {
+  Hover();
+  EventLog log(*b);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(b, &leave);
+  EXPECT_EQ(log.Text(), "");
+  EXPECT_EQ(b->DrawState(), StateNormal);
+  EXPECT_FALSE(b->IsMouseInside());
+  Hover();
+  EXPECT_EQ(log.Text(), "Leave, Move, Enter");
+  QCoreApplication::sendPostedEvents(b);
+  EXPECT_EQ(log.Count("Leave"), 1);
+}
+
 // A handler that ends the control: nothing of it is read afterwards (run
 // under AddressSanitizer).
 TEST_F(kavobuttonEvents, HandlersMayEndTheControl) {
