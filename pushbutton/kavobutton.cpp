@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,10 @@ constexpr int kLeftButton = 1;
 constexpr int kAltShift = 4;
 constexpr int kPointerDefault = 0;
 constexpr int kPointerCustom = 99;
+// How long a Space release waits for the press that would make it a held
+// key's repeat. X sends that press at the same moment; it reaches the control
+// about a millisecond later.
+constexpr int kSpaceRepeatWaitMs = 20;
 
 // The pointer kinds a form offers by number, as Qt shapes.
 Qt::CursorShape PointerShape(int kind) {
@@ -55,6 +60,11 @@ kavobutton::kavobutton(QWidget* parent, const std::string& DisplayName, bool Use
   setMinimumSize(kMinSide, kMinSide);
   m_surfaceBackColor = pvTranslateColor(kSysButtonFace);
   m_font = QFont(QStringLiteral("Tahoma"), 8);
+  m_spaceUpWait = new QTimer(this);
+  m_spaceUpWait->setSingleShot(true);
+  m_spaceUpWait->setTimerType(Qt::PreciseTimer);
+  m_spaceUpWait->setInterval(kSpaceRepeatWaitMs);
+  connect(m_spaceUpWait, &QTimer::timeout, this, [this] { pvFinishSpaceRelease(); });
 
   // A new control: the designed defaults, then the colours of style 0.
   m_ShowFocusRect = true;
@@ -310,6 +320,7 @@ void kavobutton::pvParseAccessKey() {
 }
 
 void kavobutton::AccessKeyPress(int KeyAscii) {
+  if (SpaceReleaseWaiting() && !pvFinishSpaceRelease()) return;
   if (!m_Enabled) return;
   if (m_bSpaceDown) pvDropHold();
   if (m_CheckBoxMode) {
@@ -383,10 +394,10 @@ bool kavobutton::pvPointerOver(QPointF pos) const {
 
 void kavobutton::pvStartTracking() { m_bTrackLeave = true; }
 
-void kavobutton::pvTrackLeave(bool pointerOver) {
+bool kavobutton::pvTrackLeave(bool pointerOver) {
   // Asked for while the pointer is already outside, the leave comes at once,
   // so moves captured outside the control never leave the hot look behind.
-  if (m_bTrackLeave && !pointerOver) pvPointerLeft();
+  return !(m_bTrackLeave && !pointerOver) || pvPointerLeft();
 }
 
 void kavobutton::pvPointerEntered() {
@@ -397,12 +408,27 @@ void kavobutton::pvPointerEntered() {
   emit MouseEnter();
 }
 
-void kavobutton::pvPointerLeft() {
+bool kavobutton::pvPointerLeft(bool RaiseLater) {
   m_bMouseInside = false;
-  if (m_bSpaceDown) return;
+  if (m_bSpaceDown) return true;
   if (m_Enabled) m_lState = StateNormal;
   pvRedraw();
+  if (!RaiseLater) return pvRaiseLeave();
+  m_bLeavePending = true;
+  QMetaObject::invokeMethod(this, [this] { pvRaisePendingLeave(); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool kavobutton::pvRaiseLeave() {
+  QPointer<kavobutton> self(this);
   emit MouseLeave();
+  return !self.isNull();
+}
+
+bool kavobutton::pvRaisePendingLeave() {
+  if (!m_bLeavePending) return true;
+  m_bLeavePending = false;
+  return pvRaiseLeave();
 }
 
 void kavobutton::pvParentActivated(bool active) {
@@ -428,7 +454,43 @@ bool kavobutton::pvRaiseClick() {
 
 // ---- Notifications ----
 
+bool kavobutton::pvSettlesSpaceRelease(const QEvent& e) {
+  // Input that a waiting release must precede. Plain pointer moves may come
+  // between a repeat's release and press without changing what either does;
+  // key presses are sorted out by keyPressEvent itself.
+  switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Leave:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Shortcut: return true;
+    default: return false;
+  }
+}
+
+bool kavobutton::pvSettlesLeave(const QEvent& e) {
+  // The pointer's next doings on the control come after its leave.
+  switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+    case QEvent::Hide: return true;
+    default: return false;
+  }
+}
+
 bool kavobutton::event(QEvent* e) {
+  if (m_bLeavePending && pvSettlesLeave(*e) && !pvRaisePendingLeave()) return true;
+  if (SpaceReleaseWaiting() && pvSettlesSpaceRelease(*e) && !pvFinishSpaceRelease()) return true;
   switch (e->type()) {
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -480,17 +542,19 @@ void kavobutton::mousePressEvent(QMouseEvent* e) {
 
 void kavobutton::mouseMoveEvent(QMouseEvent* e) {
   const bool over = pvPointerOver(e->position());
+  // Each MouseLeave handler may end the control; nothing of it is read after.
+  QPointer<kavobutton> self(this);
   if (!over) {
     m_bMouseInside = false;
     emit MouseLeave();
+    if (!self) return;
   }
-  pvTrackLeave(over);
+  if (!pvTrackLeave(over)) return;
   if (m_bMouseInside) {
     if (m_bLeftDown) m_lState = StatePressed;
     else if (!m_bSpaceDown) m_lState = StateHot;
     pvRedraw();
   }
-  QPointer<kavobutton> self(this);
   emit MouseMove(platform::MouseButtonCode(int(e->buttons())), platform::ShiftStateCode(int(e->modifiers())),
                  float(e->position().x()), float(e->position().y()));
   // The entry is seen after the move's own handling, and only over the control.
@@ -527,6 +591,17 @@ void kavobutton::mouseDoubleClickEvent(QMouseEvent*) {
 void kavobutton::keyPressEvent(QKeyEvent* e) {
   const int code = platform::VirtualKeyOf(*e);
   const int shift = platform::ShiftStateCode(int(e->modifiers()));
+  // A held key repeats its press; only the first one flips or presses. A
+  // press with the timestamp of the last release is X's repeat too: it
+  // cancels the waiting release, or, when the release was handled already
+  // (the wait ran out first), it still takes no second press.
+  bool repeat = e->isAutoRepeat() && m_bSpaceDown;
+  if (code == platform::VK_SPACE && e->timestamp() != 0 && e->timestamp() == m_spaceUpTime) {
+    m_spaceUpWait->stop();
+    repeat = true;
+  } else if (SpaceReleaseWaiting() && !pvFinishSpaceRelease()) {
+    return;
+  }
   e->ignore();
   switch (code) {
     case platform::VK_RETURN:
@@ -538,8 +613,7 @@ void kavobutton::keyPressEvent(QKeyEvent* e) {
       if (!m_bLeftDown && shift == kAltShift) return;
       e->accept();
       if (!m_bLeftDown) {
-        // A held key repeats its press; only the first one flips or presses.
-        if (!(e->isAutoRepeat() && m_bSpaceDown)) {
+        if (!repeat) {
           m_bSpaceDown = true;
           if (m_CheckBoxMode) {
             m_Value = !m_Value;
@@ -572,7 +646,28 @@ void kavobutton::keyReleaseEvent(QKeyEvent* e) {
     e->ignore();
     return;
   }
-  const int shift = platform::ShiftStateCode(int(e->modifiers()));
+  e->accept();
+  // A held key reaches X clients as a release and a press with the same
+  // timestamp at every repeat, and Qt flags the pair only when the press is
+  // queued already, which it often is not. So the release waits a moment; a
+  // press of its timestamp cancels it (keyPressEvent), and any other input
+  // finishes it first (event).
+  m_spaceUpTime = e->timestamp();
+  m_spaceUpShift = platform::ShiftStateCode(int(e->modifiers()));
+  m_spaceUpWait->start();
+}
+
+bool kavobutton::SpaceReleaseWaiting() const { return m_spaceUpWait && m_spaceUpWait->isActive(); }
+
+bool kavobutton::pvFinishSpaceRelease() {
+  m_spaceUpWait->stop();
+  QPointer<kavobutton> self(this);
+  pvSpaceReleased(m_spaceUpShift);
+  return !self.isNull();
+}
+
+void kavobutton::pvSpaceReleased(int Shift) {
+  const int code = platform::VK_SPACE;
   if (m_bSpaceDown) {
     if (m_bMouseInside && m_bLeftDown) {
       m_lState = StatePressed;
@@ -587,7 +682,7 @@ void kavobutton::keyReleaseEvent(QKeyEvent* e) {
   }
   m_bSpaceDown = false;
   if (!m_bLeftDown) pvReleaseCapture();
-  emit KeyUp(code, shift);
+  emit KeyUp(code, Shift);
 }
 
 void kavobutton::focusInEvent(QFocusEvent* e) {
@@ -609,7 +704,12 @@ void kavobutton::focusOutEvent(QFocusEvent* e) {
 }
 
 void kavobutton::leaveEvent(QEvent* e) {
-  if (m_bTrackLeave) pvPointerLeft();
+  // A release outside the control ends its capture and brings a leave for a
+  // pointer that has left already; that one raises nothing more. The platform
+  // tells of a leave from within its own enter and leave dispatch, which reads
+  // the control again afterwards: MouseLeave, whose handler may end the
+  // control, is raised once that dispatch is over.
+  if (m_bTrackLeave && m_bMouseInside) pvPointerLeft(true);
   QWidget::leaveEvent(e);
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class QTimer;
+
 #include "platform/Gdi.h"
 #include "pushbutton/PictureObject.h"
 #include "pushbutton/PropertyBag.h"
@@ -123,6 +125,8 @@ class kavobutton : public QWidget {
   std::string AccessKey() const { return m_accessKey; }
   bool IsMouseInside() const { return m_bMouseInside; }
   bool IsParentActive() const { return m_bParentActive; }
+  // A Space release waits to be told from a held key's repeat.
+  bool SpaceReleaseWaiting() const;
   platform::RECT CaptionFocusRect() const { return m_rcCaptionFocus; }
   int PictureWidth() const { return m_lPicWidth; }
   int PictureHeight() const { return m_lPicHeight; }
@@ -175,13 +179,24 @@ class kavobutton : public QWidget {
   // Lets go of a held mouse button or space key and of the capture it took.
   void pvDropHold();
   bool pvPointerOver(QPointF pos) const;
-  void pvTrackLeave(bool pointerOver);
+  // The leave functions return false when a MouseLeave handler destroyed the
+  // control meanwhile. RaiseLater leaves MouseLeave to a queued call.
+  bool pvTrackLeave(bool pointerOver);
   void pvPointerEntered();
-  void pvPointerLeft();
+  bool pvPointerLeft(bool RaiseLater = false);
+  bool pvRaiseLeave();
+  bool pvRaisePendingLeave();
   void pvParentActivated(bool active);
   void pvStartTracking();
   // Raises Click; false when a handler destroyed the control meanwhile.
   bool pvRaiseClick();
+  // The Space release: its handling waits a moment for X's repeated press
+  // (see keyReleaseEvent). Finishing returns false when a handler destroyed
+  // the control meanwhile.
+  void pvSpaceReleased(int Shift);
+  bool pvFinishSpaceRelease();
+  static bool pvSettlesSpaceRelease(const QEvent& e);
+  static bool pvSettlesLeave(const QEvent& e);
   uint32_t pvAmbientBackColor() const;
   QFont pvAmbientFont() const;
 
@@ -271,6 +286,13 @@ class kavobutton : public QWidget {
   float m_sngDownX = 0, m_sngDownY = 0;
   std::string m_accessKey;
   int m_shortcutId = 0;
+  // The latest Space release: its timestamp and Shift, and the wait before
+  // it is handled.
+  quint64 m_spaceUpTime = 0;
+  int m_spaceUpShift = 0;
+  QTimer* m_spaceUpWait = nullptr;
+  // A MouseLeave still to be raised for a leave the platform reported.
+  bool m_bLeavePending = false;
 
   // Drawing fields.
   int m_lPicWidth = 0, m_lPicHeight = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "imaging/Rounding.h"
+#include "platform/Gdi.h"
 
 namespace kavo {
 
@@ -23,6 +24,11 @@ uint32_t MapChannels(uint32_t a, uint32_t b, F f) {
     out |= uint32_t(f(int((a >> shift) & 0xFFu), int((b >> shift) & 0xFFu))) << shift;
   return out;
 }
+
+// The pixels a one-pixel line from (X1, Y1) towards (X2, Y2) covers: it does
+// not reach the second point, and running backwards it covers its start and
+// stops just short. The looks draw only lines straight across or down.
+platform::RECT LineBox(int X1, int Y1, int X2, int Y2);
 
 // The smallest side of the control in pixels (220 twips).
 constexpr int kMinSide = 15;

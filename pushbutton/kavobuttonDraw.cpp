@@ -14,6 +14,7 @@
 #include "platform/TransparentBlt.h"
 #include "pushbutton/kavobutton.h"
 #include "pushbutton/kavobuttonDefs.h"
+#include "pushbutton/kavobuttonSkinData.h"
 
 using platform::RECT;
 using namespace kavo;
@@ -124,12 +125,17 @@ void kavobutton::pvApplyStyleColors() {
 
 void kavobutton::pvApplyRegion() {
   // Rounded regions take the size of the last redraw; the looks build them
-  // again whenever they paint the normal state.
+  // again whenever they paint the normal state. The skin of style 14 brings
+  // its own outline: a rounded rectangle of corner 18 would cut off the
+  // outline that its corner pieces paint.
+  if (m_ButtonStyle == StylePixelSkin) {
+    platform::SetWindowRgn(*this, SkinRegion(m_lWidth, m_lHeight));
+    return;
+  }
   int corner = 0;
   switch (m_ButtonStyle) {
     case 2: case 4: case 6: case 8: corner = 3; break;
     case 3: case 10: corner = 4; break;
-    case 14: corner = 18; break;
     default: break;
   }
   const QRegion region = corner ? platform::CreateRoundRectRgn(0, 0, m_lWidth + 1, m_lHeight + 1, corner, corner)
@@ -333,19 +339,19 @@ void kavobutton::pvFrame(const RECT& Rect, uint32_t Color) {
   pvFillBox(Color, RECT{Rect.right - 1, Rect.top, Rect.right, Rect.bottom});
 }
 
-void kavobutton::pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color) {
-  // A one-pixel line from the first point towards the second, which it does
-  // not reach; a line running backwards covers its start and stops just short.
-  // Every line the looks draw is straight across or down, so it is one box.
+RECT kavo::LineBox(int X1, int Y1, int X2, int Y2) {
   auto span = [](int from, int to) { return from <= to ? std::pair{from, to} : std::pair{to + 1, from + 1}; };
   if (Y1 == Y2) {
     const auto [left, right] = span(X1, X2);
-    pvFillBox(Color, RECT{left, Y1, right, Y1 + 1});
-  } else {
-    Q_ASSERT(X1 == X2);
-    const auto [top, bottom] = span(Y1, Y2);
-    pvFillBox(Color, RECT{X1, top, X1 + 1, bottom});
+    return RECT{left, Y1, right, Y1 + 1};
   }
+  Q_ASSERT(X1 == X2);
+  const auto [top, bottom] = span(Y1, Y2);
+  return RECT{X1, top, X1 + 1, bottom};
+}
+
+void kavobutton::pvDrawLine(int X1, int Y1, int X2, int Y2, uint32_t Color) {
+  pvFillBox(Color, LineBox(X1, Y1, X2, Y2));
 }
 
 void kavobutton::pvPutCornerPixels(uint32_t Color) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "pushbutton/kavobutton.h"
 #include "pushbutton/kavobuttonDefs.h"
@@ -171,29 +172,60 @@ const SkinPieces& SkinCorners(int skin) {
   return pieces[size_t(std::clamp(skin, 0, 2))];
 }
 
+void LaySkin(int skin, int W, int H, const std::function<void(const platform::RECT&, uint32_t)>& put) {
+  const Skin& s = kSkins[std::clamp(skin, 0, 2)];
+  const SkinPieces& pieces = SkinCorners(skin);
+  put(platform::RECT{4, 4, W - 4, H - 4}, s.face);
+  // The corner pieces one after another: on a button narrower than two
+  // pieces the right ones paint over the left ones, on a low one the bottom
+  // ones over the top ones.
+  const int right = W - kPieceColumns, bottom = H - kBottomPieceRows;
+  auto piece = [&](const auto& rows, int left, int top) {
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (int o = 0; o < kPieceColumns; ++o) {
+        const CornerPixel& px = rows[r][size_t(o)];
+        const int x = left + o, y = top + int(r);
+        if (px.painted) put(platform::RECT{x, y, x + 1, y + 1}, px.color);
+      }
+  };
+  piece(pieces.topLeft, 0, 0);
+  piece(pieces.topRight, right, 0);
+  piece(pieces.bottomLeft, 0, bottom);
+  piece(pieces.bottomRight, right, bottom);
+  for (int x = 0; x < kSideColumns; ++x) put(LineBox(x, 11, x, H - 10), s.left[size_t(x)]);
+  for (int x = 0; x < kPieceColumns; ++x) put(LineBox(right + x, 11, right + x, H - 10), s.right[size_t(x)]);
+  for (int y = 0; y < kTopRows; ++y) put(LineBox(17, y, W - 17, y), s.top[size_t(y)]);
+  for (int y = 0; y < kBottomRows; ++y) put(LineBox(17, H - 11 + y, W - 17, H - 11 + y), s.bottom[size_t(y)]);
+}
+
+QRegion SkinRegion(int W, int H) {
+  if (W <= 0 || H <= 0) return QRegion();
+  // Each row from the first to the last pixel that the skin paints in it, so
+  // that the corner masks give the outline and the few pixels left out inside
+  // the normal skin stay part of the button.
+  std::vector<std::pair<int, int>> rows(size_t(H), {W, -1});
+  LaySkin(0, W, H, [&](const platform::RECT& box, uint32_t) {
+    const int left = std::max(box.left, 0), last = std::min(box.right, W) - 1;
+    if (left > last) return;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, H); ++y) {
+      auto& [from, to] = rows[size_t(y)];
+      from = std::min(from, left);
+      to = std::max(to, last);
+    }
+  });
+  std::vector<QRect> rects;
+  for (int y = 0; y < H; ++y)
+    if (rows[size_t(y)].first <= rows[size_t(y)].second)
+      rects.emplace_back(rows[size_t(y)].first, y, rows[size_t(y)].second - rows[size_t(y)].first + 1, 1);
+  QRegion region;
+  region.setRects(rects.data(), int(rects.size()));
+  return region;
+}
+
 }  // namespace kavo
 
 void kavobutton::pvDrawSkin(int SkinIndex) {
-  const kavo::Skin& s = kavo::kSkins[SkinIndex];
-  const kavo::SkinPieces& pieces = kavo::SkinCorners(SkinIndex);
-  const int W = m_lWidth, H = m_lHeight;
-  pvFillBox(s.face, platform::RECT{4, 4, W - 4, H - 4});
-  const int right = W - kavo::kPieceColumns, bottom = H - kavo::kBottomPieceRows;
-  // A left and a right piece go pixel by pixel together: on a narrow button
-  // they overlap, and this order decides which one shows.
-  auto putPair = [&](const auto& leftPiece, const auto& rightPiece, int top) {
-    for (size_t r = 0; r < leftPiece.size(); ++r)
-      for (int o = 0; o < kavo::kPieceColumns; ++o) {
-        const auto& l = leftPiece[r][size_t(o)];
-        if (l.painted) pvSetPixel(o, top + int(r), l.color);
-        const auto& rp = rightPiece[r][size_t(o)];
-        if (rp.painted) pvSetPixel(right + o, top + int(r), rp.color);
-      }
-  };
-  putPair(pieces.topLeft, pieces.topRight, 0);
-  putPair(pieces.bottomLeft, pieces.bottomRight, bottom);
-  for (int x = 0; x < kavo::kSideColumns; ++x) pvDrawLine(x, 11, x, H - 10, s.left[size_t(x)]);
-  for (int x = 0; x < kavo::kPieceColumns; ++x) pvDrawLine(right + x, 11, right + x, H - 10, s.right[size_t(x)]);
-  for (int y = 0; y < kavo::kTopRows; ++y) pvDrawLine(17, y, W - 17, y, s.top[size_t(y)]);
-  for (int y = 0; y < kavo::kBottomRows; ++y) pvDrawLine(17, H - 11 + y, W - 17, H - 11 + y, s.bottom[size_t(y)]);
+  kavo::LaySkin(SkinIndex, m_lWidth, m_lHeight, [this](const platform::RECT& box, uint32_t color) {
+    pvFillBox(color, box);
+  });
 }

@@ -2,8 +2,12 @@
 // once from the band profiles and kept as constant data.
 #pragma once
 
+#include <QRegion>
 #include <array>
 #include <cstdint>
+#include <functional>
+
+#include "platform/Gdi.h"
 
 namespace kavo {
 
@@ -27,5 +31,13 @@ struct SkinPieces {
 };
 
 const SkinPieces& SkinCorners(int skin);
+
+// Lays one skin out at W x H in painting order: every box (the face, each
+// band line, each corner pixel) with its colour, for the surface or for the
+// window region.
+void LaySkin(int skin, int W, int H, const std::function<void(const platform::RECT&, uint32_t)>& put);
+
+// The window region of style 14: the outline of the corner pieces' masks.
+QRegion SkinRegion(int W, int H);
 
 }  // namespace kavo

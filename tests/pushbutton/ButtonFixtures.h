@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -67,17 +69,43 @@ inline void Release(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton)
 inline void DoubleClick(QWidget& w, QPointF pos, Qt::MouseButton b = Qt::LeftButton) {
   test_input::DoubleClick(&w, pos, b);
 }
+// Key events carry a timestamp as the window system gives them; unless a test
+// names one, each event is 10 ms after the one before.
+inline quint64 NextKeyTime() {
+  static quint64 time = 1000;
+  return time += 10;
+}
+inline void SendKey(QWidget& w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, bool autoRepeat,
+                    quint64 time) {
+  QKeyEvent e(type, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
+  e.setTimestamp(time);
+  QCoreApplication::sendEvent(&w, &e);
+}
 inline void KeyPress(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
-  QKeyEvent e(QEvent::KeyPress, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
-  QCoreApplication::sendEvent(&w, &e);
+  SendKey(w, QEvent::KeyPress, key, mods, autoRepeat, NextKeyTime());
 }
+// Lets the button's waiting Space release run out, as it does when no
+// repeated press follows.
+inline void AwaitSpaceRelease(QWidget& w) {
+  QPointer<kavobutton> b(qobject_cast<kavobutton*>(&w));
+  QElapsedTimer waited;
+  waited.start();
+  while (b && b->SpaceReleaseWaiting() && waited.elapsed() < 2000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+// A release with nothing behind it: the control has handled it on return.
 inline void KeyRelease(QWidget& w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, bool autoRepeat = false) {
-  QKeyEvent e(QEvent::KeyRelease, key, mods, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
-  QCoreApplication::sendEvent(&w, &e);
+  QPointer<QWidget> alive(&w);
+  SendKey(w, QEvent::KeyRelease, key, mods, autoRepeat, NextKeyTime());
+  if (alive) AwaitSpaceRelease(*alive);
 }
+// Sends a plain event, and delivers what the widget queued for itself while
+// handling it (a button raises MouseLeave so).
 inline void Send(QWidget& w, QEvent::Type type) {
+  QPointer<QWidget> alive(&w);
   QEvent e(type);
   QCoreApplication::sendEvent(&w, &e);
+  if (alive) QCoreApplication::sendPostedEvents(alive);
 }
 inline void Focus(QWidget& w, bool in) {
   QFocusEvent e(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::TabFocusReason);

@@ -241,7 +241,11 @@ TEST_F(ButtonTest, RoundedLooksGiveTheWindowARegion) {
   } cases[] = {
       {StyleGlossyLight, 65, 25, {{1, 0}, {0, 1}, {63, 0}, {64, 12}, {1, 24}}, {{0, 0}, {64, 0}, {0, 24}, {64, 24}}},
       {StyleTwoToneGradient, 65, 25, {{1, 1}, {2, 0}, {0, 2}}, {{0, 0}, {1, 0}, {0, 1}, {64, 1}}},
-      {StylePixelSkin, 100, 30, {{9, 0}, {90, 0}, {0, 9}, {50, 15}}, {{8, 0}, {91, 0}, {0, 0}, {99, 29}}},
+      // The skin's corner masks: row 0 from offset 6 of the left piece to offset
+      // 9 of the right one (83 + 9), row 4 from 2 to 83 + 14, column 0 from row 8
+      // to 23 (H-7), column 99 from 8 to 22 (H-8), row 29 from 5 to 83 + 11.
+      {StylePixelSkin, 100, 30, {{6, 0}, {92, 0}, {2, 4}, {97, 4}, {0, 8}, {0, 23}, {99, 22}, {5, 29}, {94, 29}},
+       {{5, 0}, {93, 0}, {1, 4}, {98, 4}, {0, 7}, {0, 24}, {99, 23}, {4, 29}, {95, 29}}},
       {StyleStandard3D, 65, 25, {{0, 0}, {64, 24}}, {{65, 0}}},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,11 @@ namespace {
 
 using namespace button_test;
 
+struct PixelCase {
+  int x, y;
+  uint32_t color;
+};
+
 class Skin : public ButtonTest {
  protected:
   void SetUp() override {
@@ -124,6 +129,68 @@ TEST_F(Skin, FocusOrDefaultShowsTheHotSkinAndCheckedThePressedOne) {
   b->CheckBoxMode(true);
   b->Value(true);
   EXPECT_EQ(Px(*b, 50, 15), 0xCC9B6Au);
+}
+
+// The window region is the outline the skin paints: every painted pixel shows
+// and nothing outside it does, at the usual sizes and where the pieces overlap.
+TEST_F(Skin, RegionIsThePaintedOutline) {
+  const QSize sizes[] = {{100, 30}, {35, 22}, {34, 21}, {20, 30}, {40, 16}, {15, 15}};
+  for (QSize size : sizes) {
+    for (int skin = 0; skin < 3; ++skin) {
+      SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()) + " skin " +
+                   std::to_string(skin));
+      Look(StylePixelSkin, size.width(), size.height());
+      if (skin >= 1) Hover();
+      if (skin == 2) Press(*b, Inside());
+      const QRegion region = b->mask();
+      const int W = size.width(), H = size.height();
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const bool painted = Px(*b, x, y) != kHostColor;
+          // The one pixel the normal skin leaves out inside its bottom-right
+          // piece (row H-4, offset 4) shows the surface, within the outline.
+          const bool hole = skin == 0 && x == W - 17 + 4 && y == H - 4;
+          EXPECT_EQ(region.contains(QPoint(x, y)), painted || hole) << x << "," << y;
+        }
+      if (skin == 2) Release(*b, Outside());
+      Send(*b, QEvent::Leave);
+    }
+  }
+  // Among them the row-0 outline fading in from white at offsets 6 to 8.
+  Look(StylePixelSkin, 100, 30);
+  for (int x = 6; x <= 8; ++x) EXPECT_TRUE(b->mask().contains(QPoint(x, 0))) << x;
+}
+
+// Below 34 pixels wide the right pieces overlap the left ones, and below 21
+// high the bottom pieces the top ones; the pieces are painted top-left,
+// top-right, bottom-left, bottom-right, so the later one shows.
+TEST_F(Skin, OverlappingPiecesPaintInTheirOrder) {
+  const struct {
+    int w, h;
+    std::vector<PixelCase> pixels;
+  } cases[] = {
+      // 20 wide: the right pieces start at column 3, where the left ones paint
+      // offset 3 from row 2 down (top) and to row H-2 (bottom). Column 3 is the
+      // right pieces' first column, which repeats the hot top band profile
+      // (rows 2 to 10) and the bottom band profile (rows H-10 to H-1); the band
+      // lines, running backwards from column 17, reach only column 4.
+      {20, 30, {{3, 2, 0xE5C8BD}, {3, 3, 0xE8C0A1}, {3, 4, 0xE0B898}, {3, 5, 0xE3B48E}, {3, 6, 0xE0B18B},
+                {3, 7, 0xE9B47F}, {3, 8, 0xCE9963}, {3, 9, 0xDDA064}, {3, 10, 0xE2A66A},
+                {3, 20, 0xF1B681}, {3, 21, 0xF3BD8A}, {3, 22, 0xFCC592}, {3, 23, 0xF8CE97}, {3, 24, 0xFED59E},
+                {3, 25, 0xF7DDA3}, {3, 26, 0xFFE6AD}, {3, 27, 0xE9E2C5}, {3, 28, 0x635D40}, {3, 29, 0xC5C5C5}}},
+      // 16 high: the bottom pieces start at row 6, the top ones reach row 10.
+      // At column 23 (W-17) row 6 the bottom-right piece's first column shows
+      // the bottom profile's row H-10, not the top profile's row 6 (0xE0B18B);
+      // the side bands, running backwards from row 11, reach only row 7.
+      {40, 16, {{23, 6, 0xF1B681}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    Look(StylePixelSkin, c.w, c.h);
+    Hover();
+    for (const auto& p : c.pixels) EXPECT_EQ(Px(*b, p.x, p.y), p.color) << p.x << "," << p.y;
+    Send(*b, QEvent::Leave);
+  }
 }
 
 TEST_F(Skin, SmallButtonsPaintInOrder) {

@@ -2,6 +2,7 @@
 
 #include <QShortcutEvent>
 #include <QTimer>
+#include <functional>
 
 #include "ButtonFixtures.h"
 #include "platform/MessageBox.h"
@@ -80,6 +81,115 @@ TEST_F(kavobuttonEvents, ReleaseOutsideShowsNormalAtOnce) {
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+// A release outside ends the capture, and the platform then tells the control
+// the pointer left, which it knows already from the moves outside.
+TEST_F(kavobuttonEvents, ReleaseOutsideRaisesNoFurtherLeave) {
+  Hover();
+  Press(*b, Inside());
+  EventLog log(*b);
+  Move(*b, Outside(), Qt::LeftButton);
+  const int leaves = log.Count("Leave");
+  EXPECT_GE(leaves, 1);
+  Release(*b, Outside());
+  Send(*b, QEvent::Leave);
+  EXPECT_EQ(log.Count("Leave"), leaves);
+  // Released outside with no move between, the leave is the only one.
+  Hover();
+  Press(*b, Inside());
+  log.Clear();
+  Release(*b, Outside());
+  Send(*b, QEvent::Leave);
+  EXPECT_EQ(log.Text(), "Up 1, Leave");
+}
+
+// The platform reports a leave from within its own dispatch, which reads the
+// control afterwards: the look changes at once, MouseLeave follows once the
+// dispatch is over, and before anything else the pointer does on the control.
+TEST_F(kavobuttonEvents, PlatformLeaveIsRaisedAfterItsDispatch) {
+  Hover();
+  EventLog log(*b);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(b, &leave);
+  EXPECT_EQ(log.Text(), "");
+  EXPECT_EQ(b->DrawState(), StateNormal);
+  EXPECT_FALSE(b->IsMouseInside());
+  Hover();
+  EXPECT_EQ(log.Text(), "Leave, Move, Enter");
+  QCoreApplication::sendPostedEvents(b);
+  EXPECT_EQ(log.Count("Leave"), 1);
+}
+
+// A handler that ends the control: nothing of it is read afterwards (run
+// under AddressSanitizer).
+TEST_F(kavobuttonEvents, HandlersMayEndTheControl) {
+  using Drive = std::function<void(kavobutton&)>;
+  const QPointF in(37.5, 12.5), out(95, 12.5);
+  const struct {
+    const char* name;
+    void (kavobutton::*signal)();
+    int nth;  // the handler ends the control at this raising of the event
+    Drive drive;
+  } cases[] = {
+      {"MouseLeave of a move outside", &kavobutton::MouseLeave, 1,
+       [=](kavobutton& w) {
+         Move(w, in);
+         Move(w, out);
+       }},
+      {"MouseLeave that the move's leave tracking brings", &kavobutton::MouseLeave, 2,
+       [=](kavobutton& w) {
+         Move(w, in);
+         Move(w, out);
+       }},
+      {"MouseLeave of the pointer leaving", &kavobutton::MouseLeave, 1,
+       [=](kavobutton& w) {
+         Move(w, in);
+         Send(w, QEvent::Leave);
+       }},
+      {"Click of a release", &kavobutton::Click, 1,
+       [=](kavobutton& w) {
+         Press(w, in);
+         Release(w, in);
+       }},
+      {"Click of Enter", &kavobutton::Click, 1, [](kavobutton& w) { KeyPress(w, Qt::Key_Return); }},
+      {"Click of a Space release", &kavobutton::Click, 1,
+       [](kavobutton& w) {
+         KeyPress(w, Qt::Key_Space);
+         KeyRelease(w, Qt::Key_Space);
+       }},
+      {"Click of a Space release that a mouse press finishes", &kavobutton::Click, 1,
+       [=](kavobutton& w) {
+         KeyPress(w, Qt::Key_Space);
+         SendKey(w, QEvent::KeyRelease, Qt::Key_Space, {}, false, NextKeyTime());
+         Press(w, in);
+       }},
+      {"Click of a Space release that a key press finishes", &kavobutton::Click, 1,
+       [](kavobutton& w) {
+         KeyPress(w, Qt::Key_Space);
+         SendKey(w, QEvent::KeyRelease, Qt::Key_Space, {}, false, NextKeyTime());
+         KeyPress(w, Qt::Key_A);
+       }},
+      {"DblClick", &kavobutton::DblClick, 1,
+       [=](kavobutton& w) {
+         Press(w, in);
+         Release(w, in);
+         DoubleClick(w, in);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* w = new kavobutton(&host);
+    w->resize(75, 25);
+    w->show();
+    QPointer<kavobutton> alive(w);
+    int raised = 0;
+    QObject::connect(w, c.signal, [&raised, &c, w] {
+      if (++raised == c.nth) delete w;
+    });
+    c.drive(*w);
+    EXPECT_TRUE(alive.isNull());
+  }
+}
+
 TEST_F(kavobuttonEvents, CapturedMovesOutsideDoNotDrawTheHotLook) {
   Look(StyleGlossyLight, 65, 25);
   const uint32_t normal = Px(*b, 32, 5);
@@ -145,6 +255,90 @@ TEST_F(kavobuttonEvents, SpaceAutoRepeatNeitherFlipsNorClicksAgain) {
     EXPECT_EQ(log.Count("Click"), 1);
     EXPECT_EQ(log.Count("KeyUp 32"), 1);
     EXPECT_EQ(b->Value(), checkBox);
+    QObject::disconnect(b, nullptr, nullptr, nullptr);
+  }
+}
+
+// X repeats a held key as a release and a press with one timestamp, and Qt
+// flags the pair only when the press is queued already: most pairs arrive
+// unflagged.
+void XRepeat(QWidget& w, quint64 time, bool flagged) {
+  SendKey(w, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, flagged, time);
+  SendKey(w, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, flagged, time);
+}
+
+TEST_F(kavobuttonEvents, HeldSpaceOnXClicksOnceWhenReleased) {
+  for (bool checkBox : {false, true}) {
+    SCOPED_TRACE(checkBox ? "check box" : "push button");
+    b->CheckBoxMode(checkBox);
+    b->Value(false);
+    EventLog log(*b);
+    SendKey(*b, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, 50000);
+    // 1.2 s held: the first repeat after 660 ms, then one every 40 ms; every
+    // fourth pair flagged.
+    for (int i = 0; i < 13; ++i) XRepeat(*b, 50660 + 40 * i, i % 4 == 3);
+    EXPECT_FALSE(b->SpaceReleaseWaiting());
+    EXPECT_EQ(log.Count("Click"), 0);
+    EXPECT_EQ(b->Value(), checkBox);  // flipped by the first press only
+    if (!checkBox) {
+      EXPECT_EQ(b->DrawState(), StatePressed);
+    }
+    EXPECT_EQ(log.Count("KeyDown 32"), 14);
+    SendKey(*b, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, 51200);
+    EXPECT_EQ(log.Count("Click"), 0);  // not before the wait is over
+    AwaitSpaceRelease(*b);
+    EXPECT_EQ(log.Count("Click"), 1);
+    EXPECT_EQ(log.Count("KeyUp 32"), 1);
+    EXPECT_EQ(b->Value(), checkBox);
+    EXPECT_EQ(b->DrawState(), StateNormal);
+    QObject::disconnect(b, nullptr, nullptr, nullptr);
+  }
+}
+
+// The repeat's press came too late, after the wait ran out: the release has
+// clicked, and the rest of the hold clicks and flips no more.
+TEST_F(kavobuttonEvents, LateRepeatAfterTheWaitTakesNoSecondPress) {
+  b->CheckBoxMode(true);
+  EventLog log(*b);
+  SendKey(*b, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, 60000);
+  SendKey(*b, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, 60660);
+  AwaitSpaceRelease(*b);
+  SendKey(*b, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, 60660);
+  XRepeat(*b, 60700, false);
+  SendKey(*b, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, 60900);
+  AwaitSpaceRelease(*b);
+  EXPECT_EQ(log.Count("Click"), 1);
+  EXPECT_TRUE(b->Value());
+}
+
+// What ends the wait of a release other than its repeated press: the release
+// is handled first, then what came.
+TEST_F(kavobuttonEvents, OtherInputFinishesAWaitingSpaceRelease) {
+  const struct {
+    const char* name;
+    std::function<void(kavobutton&)> next;
+    const char* events;
+  } cases[] = {
+      {"a second press", [](kavobutton& w) { SendKey(w, QEvent::KeyPress, Qt::Key_Space, {}, false, 70150); },
+       "KeyDown 32, Click, KeyUp 32, KeyDown 32"},
+      {"a press with no timestamp after a release with none",
+       [](kavobutton& w) { SendKey(w, QEvent::KeyPress, Qt::Key_Space, {}, false, 0); },
+       "KeyDown 32, Click, KeyUp 32, KeyDown 32"},
+      {"Enter", [](kavobutton& w) { KeyPress(w, Qt::Key_Return); }, "KeyDown 32, Click, KeyUp 32, Click, KeyDown 13"},
+      {"a mouse press", [](kavobutton& w) { Press(w, QPointF(10, 10)); }, "KeyDown 32, Click, KeyUp 32, Down 1"},
+      {"the focus leaving", [](kavobutton& w) { Focus(w, false); }, "KeyDown 32, Click, KeyUp 32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventLog log(*b);
+    const bool untimed = std::string(c.name).find("no timestamp") != std::string::npos;
+    SendKey(*b, QEvent::KeyPress, Qt::Key_Space, {}, false, untimed ? 0 : 70000);
+    SendKey(*b, QEvent::KeyRelease, Qt::Key_Space, {}, false, untimed ? 0 : 70100);
+    EXPECT_TRUE(b->SpaceReleaseWaiting());
+    c.next(*b);
+    EXPECT_EQ(log.Text(), c.events);
+    KeyRelease(*b, Qt::Key_Space);
+    Release(*b, Outside());
     QObject::disconnect(b, nullptr, nullptr, nullptr);
   }
 }
