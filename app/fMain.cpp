@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -392,6 +393,12 @@ void fMain::pvConnectHandlers() {
 }
 
 void fMain::Form_Load(const QStringList& Arguments) {
+  std::vector<std::string> names;
+  for (const QString& a : Arguments) names.push_back(QFile::encodeName(a).toStdString());
+  Form_LoadArguments(names);
+}
+
+void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   if (m_bLoaded) return;
   m_bLoaded = true;
   LoadSettings(*this);
@@ -399,8 +406,8 @@ void fMain::Form_Load(const QStringList& Arguments) {
 
   // The command line names files as they are: a double quote is a legal
   // character of a file name here, so nothing is stripped.
-  if (!Arguments.isEmpty() && !Arguments.front().isEmpty()) {
-    pvOpenFile(Arguments.front().toStdString());
+  if (!Arguments.empty() && !Arguments.front().empty()) {
+    pvOpenFile(Arguments.front());
   } else {
     g_oIcon.ResourceType(rtIcon);
     pvInitDocument(true, true);

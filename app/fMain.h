@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QFrame>
 #include <QImage>
@@ -87,6 +88,9 @@ class fMain : public QMainWindow {
   // are the command line after the program's own name; the first is opened
   // as a file path, exactly as given.
   void Form_Load(const QStringList& Arguments);
+  // The same with the arguments as the system passed them: their bytes are
+  // the file's name, whether or not they are UTF-8.
+  void Form_LoadArguments(const std::vector<std::string>& Arguments);
   // The shutdown: undo files, settings, the clipboard watch and the dialogs.
   // Runs once, when the window unloads.
   void Form_Unload();

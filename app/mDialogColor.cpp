@@ -3,6 +3,7 @@
 #include <QColorDialog>
 
 #include "app/AppState.h"
+#include "platform/Profile.h"
 #include "platform/SysColor.h"
 
 namespace {
@@ -34,6 +35,8 @@ void SetColorDialogHandler(ColorDialogHandler handler) { Handler() = std::move(h
 int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen) {
   // Qt's dialog always shows its custom colours, so FullOpen asks nothing more.
   (void)FullOpen;
+  // The custom colours last for the run only; Qt would keep them for later runs.
+  platform::DiscardToolkitSettings();
   if (!m_bCustomColorsSet) pvFillCustomColors();
 
   QColorDialog dialog(FromColorRef(InitColor), owner);

@@ -7,6 +7,7 @@
 
 #include "app/mDialogFileThumbnails.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ int FilterIndexFromFile(const tFilters& Filters, const std::string& FileName) {
 
 std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const std::string& Filter, int& FilterIndex,
                            const std::string& Title, bool IsOpen, int ViewCommand) {
+  // Qt's dialog would keep its history and last folder for later runs.
+  platform::DiscardToolkitSettings();
   const tFilters filters = SplitFileFilter(Filter);
   if (!FileName.empty() && FilterIndex == 0) FilterIndex = FilterIndexFromFile(filters, FileName);
   if (FilterIndex < 1 || FilterIndex > int(filters.size())) FilterIndex = 1;

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -56,14 +57,28 @@ class MainWindowHook : public QObject {
       case QEvent::Show:
       case QEvent::Move:
       case QEvent::Resize:
-      case QEvent::WindowStateChange: ApplyLimits(); break;
+      case QEvent::WindowStateChange:
+        ApplyLimits();
+        FitOnceFramed();
+        break;
       default: break;
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  // The start-up fitted the window to its screen before it had a frame; the
+  // first time the window system reports one, the frame is fitted as well.
+  void FitOnceFramed() {
+    if (!m_unframed || !m_window || !m_window->isVisible() || m_window->frameGeometry() == m_window->geometry())
+      return;
+    m_unframed = false;
+    const QScreen* screen = m_window->screen();
+    if (screen && m_window->windowState() == Qt::WindowNoState) FitWindowToScreen(*m_window, *screen);
+  }
+
   QPointer<QWidget> m_window;
+  bool m_unframed = true;
 };
 
 struct MainModule {

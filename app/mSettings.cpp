@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "app/AppState.h"
 #include "app/mMain.h"
@@ -51,10 +52,12 @@ std::string FloatText(float v) {
   return std::string(buf, r.ptr);
 }
 
-// Within the main window's size limits, so a stored size can always be used.
-int ClampSide(double pixels, int minimum) {
+// Within the minimum and the room there is: on a screen smaller than the
+// minimum, the minimum wins.
+int ClampSide(double pixels, int minimum, int room) {
+  const int maximum = std::max(minimum, room);
   if (!(pixels >= minimum)) return minimum;  // also NaN
-  return pixels > kMainMaxSize ? kMainMaxSize : platform::RoundToInt(pixels);
+  return pixels >= maximum ? maximum : platform::RoundToInt(pixels);
 }
 
 // The default position along one axis: the screen's size minus the window's,
@@ -63,12 +66,41 @@ double CentredTwips(int screenPixels, int windowPixels, double twips) {
   return double(platform::RoundToInt(screenPixels * twips - windowPixels * twips) / 2);
 }
 
-bool OnSomeScreen(const QRect& r) {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  return std::any_of(screens.begin(), screens.end(), [&](const QScreen* s) { return s->geometry().intersects(r); });
+// The screen a window at r lands on: the one that holds its top-left corner,
+// else the one it overlaps most; null when it overlaps none.
+const QScreen* LandingScreen(const QRect& r) {
+  if (const QScreen* s = QGuiApplication::screenAt(r.topLeft())) return s;
+  const QScreen* best = nullptr;
+  int64_t bestArea = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect overlap = s->geometry().intersected(r);
+    const int64_t area = int64_t(overlap.width()) * overlap.height();
+    if (!overlap.isEmpty() && area > bestArea) {
+      best = s;
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+// The start of a span of the given length kept inside [low, low + room).
+int KeepInside(int start, int length, int low, int room) {
+  return std::max(low, std::min(start, low + room - length));
 }
 
 }  // namespace
+
+void FitWindowToScreen(QWidget& window, const QScreen& screen) {
+  const QRect room = screen.availableGeometry();
+  // Nothing until the window system has framed the window.
+  const QSize frame = window.frameGeometry().size() - window.geometry().size();
+  const int width = ClampSide(window.width() + frame.width(), kMainMinWidth, room.width()) - frame.width();
+  const int height = ClampSide(window.height() + frame.height(), kMainMinHeight, room.height()) - frame.height();
+  if (window.size() != QSize(width, height)) window.resize(width, height);
+  const QPoint at(KeepInside(window.x(), width + frame.width(), room.left(), room.width()),
+                  KeepInside(window.y(), height + frame.height(), room.top(), room.height()));
+  if (window.pos() != at) window.move(at);
+}
 
 std::string GetAppFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/";
@@ -100,27 +132,44 @@ void LoadSettings(QWidget& mainWindow) {
   p.Load(IniPath());
   const double tx = TwipsX(mainWindow), ty = TwipsY(mainWindow);
 
+  // A stored size far beyond any screen is only kept from overflowing here;
+  // the screen the window lands on sets its real limit below.
   double v = 0;
-  const int width = ClampSide(ReadNumber(p, "Forms", "MainWidth", v) ? v / tx : kDefaultWidth, kMainMinWidth);
-  const int height = ClampSide(ReadNumber(p, "Forms", "MainHeight", v) ? v / ty : kDefaultHeight, kMainMinHeight);
-  mainWindow.resize(width, height);
+  int width = ClampSide(ReadNumber(p, "Forms", "MainWidth", v) ? v / tx : kDefaultWidth, kMainMinWidth, kMainMaxSize);
+  int height =
+      ClampSide(ReadNumber(p, "Forms", "MainHeight", v) ? v / ty : kDefaultHeight, kMainMinHeight, kMainMaxSize);
 
-  const QScreen* screen = ScreenOf(mainWindow);
-  const QSize screenSize = screen ? screen->geometry().size() : QSize(width, height);
-  const double centredTop = CentredTwips(screenSize.height(), height, ty);
-  const double centredLeft = CentredTwips(screenSize.width(), width, tx);
   // A position far outside any screen is no position (and would overflow).
-  auto position = [&](const char* key, double twips, double fallback) {
-    double stored = 0;
-    return ReadNumber(p, "Forms", key, stored) && std::abs(stored / twips) < 1e6 ? stored : fallback;
+  auto stored = [&](const char* key, double twips) -> std::optional<double> {
+    double value = 0;
+    if (ReadNumber(p, "Forms", key, value) && std::abs(value / twips) < 1e6) return value;
+    return std::nullopt;
   };
-  double top = position("MainTop", ty, centredTop);
-  double left = position("MainLeft", tx, centredLeft);
-  if (!OnSomeScreen(QRect(platform::RoundToInt(left / tx), platform::RoundToInt(top / ty), width, height))) {
-    top = centredTop;
-    left = centredLeft;
+  std::optional<double> top = stored("MainTop", ty), left = stored("MainLeft", tx);
+  const QScreen* primary = ScreenOf(mainWindow);
+  const QSize primarySize = primary ? primary->geometry().size() : QSize(width, height);
+  auto place = [&](const std::optional<double>& value, bool vertical) {
+    return value ? *value
+                 : vertical ? CentredTwips(primarySize.height(), height, ty) : CentredTwips(primarySize.width(), width, tx);
+  };
+  const QScreen* screen = LandingScreen(QRect(platform::RoundToInt(place(left, false) / tx),
+                                              platform::RoundToInt(place(top, true) / ty), width, height));
+  if (!screen) {
+    // On no screen at all: centred on the main one.
+    screen = primary;
+    top.reset();
+    left.reset();
   }
-  mainWindow.move(platform::RoundToInt(left / tx), platform::RoundToInt(top / ty));
+  if (screen) {
+    const QRect room = screen->availableGeometry();
+    width = ClampSide(width, kMainMinWidth, room.width());
+    height = ClampSide(height, kMainMinHeight, room.height());
+  }
+  mainWindow.resize(width, height);
+  // The defaults follow the size just applied.
+  mainWindow.move(platform::RoundToInt(place(left, false) / tx), platform::RoundToInt(place(top, true) / ty));
+  // The whole window on that screen: its menu and frame stay in reach.
+  if (screen) FitWindowToScreen(mainWindow, *screen);
 
   // Only normal and maximised are restored: a window that starts minimised
   // looks to the user as if the program never started.
@@ -138,7 +187,8 @@ void LoadSettings(QWidget& mainWindow) {
 
 void SaveSettings(const QWidget& mainWindow) {
   platform::Profile p;
-  p.Load(IniPath());
+  // A file that could not be read is left as it is, with all it holds.
+  if (!p.LoadForUpdate(IniPath())) return;
   const Qt::WindowStates state = mainWindow.windowState();
   const int stateNumber = state & Qt::WindowMinimized ? 1 : state & (Qt::WindowMaximized | Qt::WindowFullScreen) ? 2 : 0;
   if (stateNumber == 0) {

@@ -7,14 +7,22 @@
 #include <string>
 #include <vector>
 
+class QScreen;
 class QWidget;
 
 // Applies the stored geometry and state to the main window, the colour to
-// g_lColorScreen and the paths to the three path globals.
+// g_lColorScreen and the paths to the three path globals. The size is kept
+// within the room of the screen the window lands on (never below the
+// window's minimum) and the whole window on that screen.
 void LoadSettings(QWidget& mainWindow);
 // Writes the geometry only while the window is in the normal state, then the
-// state, the colour and the paths.
+// state, the colour and the paths. A settings file that exists but could not
+// be read is left untouched.
 void SaveSettings(const QWidget& mainWindow);
+// Keeps the window's outer rectangle, with as much of its frame as the window
+// system has reported, within the screen's available area and the window's
+// minimum size.
+void FitWindowToScreen(QWidget& window, const QScreen& screen);
 
 // The folder of the settings file, ending with "/": the XDG configuration
 // location Qt gives for the application (tests point XDG_CONFIG_HOME elsewhere).

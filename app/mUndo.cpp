@@ -321,7 +321,9 @@ bool IsHistoryTruncated() {
 void SetSaved(bool Saved) {
   m_bSaved = Saved;
   if (!Saved) return;
-  for (tUndoHistory& h : m_aHistory) h.SavedLevel = int16_t(h.Position - 1);
+  // An edit whose snapshot could not be written is what the file now holds,
+  // and no level of the history does: once undone, nothing brings it back.
+  for (tUndoHistory& h : m_aHistory) h.SavedLevel = h.Unrecorded ? int16_t(-1) : int16_t(h.Position - 1);
   m_bFileFormatsKept = true;
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/StartupMarks.h"
 #include "app/fMain.h"
@@ -13,9 +15,9 @@ int main(int argc, char** argv) {
   if (marks) StartupMarks::Print("main");
 
   // Taken before Qt reads its own options out of the list: every argument
-  // is a file path as it stands.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // is a file path as it stands, its bytes unconverted (a name need not be
+  // valid text in any encoding).
+  std::vector<std::string> arguments(argv + 1, argv + argc);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vexa");
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
   auto* window = new fMain;
   window->setAttribute(Qt::WA_DeleteOnClose);
   if (marks) StartupMarks::Print("window");
-  window->Form_Load(arguments);
+  window->Form_LoadArguments(arguments);
   if (marks) StartupMarks::Print("loaded");
   std::unique_ptr<StartupMarks> probe;
   if (marks) probe = std::make_unique<StartupMarks>(*window);

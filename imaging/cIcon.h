@@ -25,6 +25,8 @@ struct IconDirEntry {
   uint32_t dwImageOffset = 0;
 };
 
+// The 6-byte file header. A file is read only with type 1 or 2; the
+// reserved field is written as 0 whatever a file held there.
 struct IconHeader {
   uint16_t idReserved = 0;
   uint16_t idType = rtIcon;

@@ -59,8 +59,12 @@ bool PlanImage(const uint8_t* data, int64_t length, const IconDirEntry& dir, Ima
 
 bool cIcon::pvReadFile(const uint8_t* data, int64_t length) {
   if (!data || length < kHeaderBytes) return false;
-  m_header.idReserved = ReadLe16(data);
-  m_header.idType = ReadLe16(data + 2);
+  // The reserved field is not kept: whatever a file held there, the writer
+  // writes 0, which every other reader requires. A type other than icon or
+  // cursor is no file of ours.
+  const uint16_t type = ReadLe16(data + 2);
+  if (type != rtIcon && type != rtCursor) return false;
+  m_header.idType = type;
   const int count = int16_t(ReadLe16(data + 4));
   if (count < 1 || kHeaderBytes + kEntryBytes * count > length) return false;
 
@@ -122,7 +126,6 @@ bool cIcon::LoadFromMemory(const uint8_t* Data, size_t Length, bool SortByFormat
     ok = false;
   }
   if (!ok) {
-    // The header's reserved field keeps what the failed file held.
     pvClear();
     ResourceType(previousType);
     return false;
@@ -169,8 +172,8 @@ bool cIcon::SaveToMemory(std::vector<uint8_t>& Out) const {
   }
 
   uint8_t* p = Out.data();
-  p = WriteLe16(p, m_header.idReserved);
-  p = WriteLe16(p, m_header.idType);
+  p = WriteLe16(p, 0);  // reserved
+  p = WriteLe16(p, m_header.idType == rtCursor ? rtCursor : rtIcon);
   p = WriteLe16(p, uint16_t(n));
   int64_t offset = kHeaderBytes + kEntryBytes * n;
   for (size_t i = 0; i < m_formats.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <cstdint>
 
 #include "platform/FileIO.h"
@@ -72,6 +73,8 @@ bool Profile::Load(const std::string& path) {
   return true;
 }
 
+bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || !PathExists(path); }
+
 bool Profile::Save(const std::string& path) const {
   const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
   if (!QDir().mkpath(folder)) return false;
@@ -130,8 +133,14 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& path) {
   Profile p;
-  p.Load(path);
-  return p.Set(section, key, value) && p.Save(path);
+  return p.LoadForUpdate(path) && p.Set(section, key, value) && p.Save(path);
+}
+
+void DiscardToolkitSettings() {
+  // A folder that can never exist: every read finds nothing and every write
+  // fails quietly, whatever the dialogs keep.
+  for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, "/dev/null/");
 }
 
 }  // namespace platform

@@ -14,6 +14,10 @@ class Profile {
  public:
   // Reads the file; a missing or unreadable file gives an empty profile.
   bool Load(const std::string& path);
+  // Load for a change of the file: true when it was read or does not exist
+  // yet. A file that exists but cannot be read (too large, no permission) is
+  // not this program's to replace with the few keys it knows.
+  bool LoadForUpdate(const std::string& path);
   bool Save(const std::string& path) const;
 
   std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;
@@ -31,8 +35,14 @@ class Profile {
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, const std::string& path);
 // Creates the file (and its folder) when missing; false when the value
-// cannot be stored or the file cannot be written.
+// cannot be stored, the file cannot be read or cannot be written.
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& path);
+
+// Qt's own dialogs keep their history, last folder and custom colours in a
+// file of the toolkit's beside the program's settings. The program stores
+// nothing between runs beyond its own settings file, so from this call on
+// the toolkit's settings are neither read nor written. Safe to call again.
+void DiscardToolkitSettings();
 
 }  // namespace platform

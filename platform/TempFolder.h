@@ -1,6 +1,8 @@
 // Files private to one running copy of the program: a folder made with the
 // system's safe call (random name, mode 0700) and files in it written whole
-// (mode 0600, under a temporary name, then renamed into place).
+// (mode 0600, under a temporary name, then renamed into place). The folder
+// goes with the program, also when a signal or a lost display ends it; one
+// left by a copy that died harder is removed by the next start.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +19,10 @@ std::string TemporaryBase();
 // The id of the calling thread.
 uint32_t CurrentThreadId();
 
-// A new private folder under base, removed with its contents when the object
-// goes. Path() is "" when it could not be made.
+// A new private folder under base, "Vexa-<process id>-<random>", removed
+// with its contents when the object goes or the program ends. Path() is ""
+// when it could not be made. The folder stays locked (flock) while it is in
+// use, so no other copy takes it for abandoned, whatever its name says.
 class PrivateFolder {
  public:
   explicit PrivateFolder(const std::string& base);
@@ -30,7 +34,14 @@ class PrivateFolder {
 
  private:
   std::string m_path;
+  int m_fd = -1;
 };
+
+// Removes the private folders under base that copies of the program left
+// behind: only real folders (no links) of this user, named for a process
+// that no longer runs and locked by no one. Their plain files go with them;
+// anything else keeps a folder where it is. Returns the number removed.
+int RemoveAbandonedFolders(const std::string& base);
 
 // Writes the whole file or nothing: the bytes go to a sibling temporary file
 // (mode 0600, truncated) which then replaces the target.

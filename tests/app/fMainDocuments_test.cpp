@@ -11,7 +11,9 @@
 
 #include "imaging/cDIB.h"
 #include "platform/Clipboard.h"
+#include "platform/FileIO.h"
 #include "tests/app/fMainFixture.h"
+#include "tests/support/SmallDisk.h"
 
 using namespace mainfx;
 
@@ -290,6 +292,47 @@ TEST_F(MainWindow, AFailedSaveKeepsTheDocumentAndItsNewName) {
   EXPECT_EQ(g_sOpenSavePath, bad);
   EXPECT_EQ(w->ucIconInfo->TextFile(), bad);
   EXPECT_EQ(Rows().size(), 1u);
+}
+
+// A save onto a full disk (a real one where a small file system can be
+// mounted, else the same failure through the seam) says so, keeps the old
+// file byte for byte, leaves nothing else behind and keeps the document
+// changed; Save as to a new name on that disk leaves no file at all.
+TEST_F(MainWindow, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
+  SmallDisk disk;
+  const bool real = !disk.Path().empty();
+  const std::string where = real ? disk.Path() : folder.path().toStdString();
+  const std::string path = where + "/drawing.ico";
+  ASSERT_TRUE(WriteDocument(path, {{48, 48, 32}, {32, 32, 8}, {16, 16, 4}}));
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(platform::ReadWholeFile(path, before));
+  Load({QString::fromStdString(path)});
+  Stroke(0, 0, 9, 9);
+  if (real) {
+    ASSERT_TRUE(disk.Fill(0));
+  } else {
+    platform::FailWriteStep(platform::WriteStep::Write, ENOSPC);
+  }
+  const QStringList entries = QDir(QString::fromStdString(where)).entryList(QDir::Files | QDir::Hidden);
+
+  w->mnuFile[3]->trigger();
+  AnswerFile(where + "/other.ico");
+  w->mnuFile_Click(4);
+  platform::FailWriteStep(platform::WriteStep::None);
+
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const Box& b : boxes) {
+    EXPECT_EQ(b.text, "Unexpected error saving resource.");
+    EXPECT_EQ(b.style, 48);
+  }
+  EXPECT_FALSE(IsSaved());
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(platform::ReadWholeFile(path, after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(QDir(QString::fromStdString(where)).entryList(QDir::Files | QDir::Hidden), entries);
+  answers = {platform::AnswerCancel};
+  EXPECT_FALSE(Close()) << "closing asks about the unsaved drawing";
+  if (real) disk.Empty();
 }
 
 // ---- Formats ----

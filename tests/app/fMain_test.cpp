@@ -6,6 +6,9 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <cstring>
+#include <fstream>
+
 #include "app/Form1.h"
 #include "platform/Browser.h"
 #include "pushbutton/kavobutton.h"
@@ -100,28 +103,38 @@ TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
   for (const auto& [item, caption] : items) EXPECT_EQ(item->text().toStdString(), caption);
 }
 
-// Arguments are file paths as they stand; one that cannot be read gives the
-// default document and still counts as saved.
+// Arguments are file paths as they stand, in bytes that need not be UTF-8;
+// one that cannot be read gives the default document and still counts as
+// saved.
 TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
   struct Case {
     const char* name;
     const char* bytes;  // written as the file's content; null: a valid cursor of two formats
     bool opens;
+    uint8_t type = 0;  // not 0: the valid cursor with this type field
   } cases[] = {
       {"two formats.cur", nullptr, true},
       {"say \"hi\".cur", nullptr, true},  // quotes belong to the name
+      {"lat\xe9.cur", nullptr, true},      // Latin-1: its bytes are no UTF-8
       {"missing.ico", "", false},
       {"hostile.ico", "\0\0\1\0\xFF\x7F\x20\x20\0\0", false},
+      {"neither icon nor cursor.cur", nullptr, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     boxes.clear();
-    const std::string path = Path(c.name);
+    const std::string path = folder.path().toStdString() + "/" + c.name;
     if (!c.bytes) ASSERT_TRUE(WriteDocument(path, {{32, 32, 4}, {16, 16, 1}}, rtCursor));
     else if (std::string(c.name) != "missing.ico") WriteBytes(path, std::string(c.bytes, 10));
-    Load({QString::fromStdString(path)});
+    if (c.type) {
+      std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+      f.seekp(2);
+      f.put(char(c.type));
+    }
+    w->Form_LoadArguments({path});
+    w->show();
     EXPECT_TRUE(IsSaved());
     if (c.opens) {
       EXPECT_TRUE(boxes.empty());
@@ -218,6 +231,31 @@ TEST_F(MainWindow, AsksOnceAFormatDroppedItsOldestStateEvenAfterASave) {
   EXPECT_FALSE(Close());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kPrompt);
+}
+
+// The edit whose snapshot could not be written is saved, then undone: the
+// screen no longer shows the file, and closing asks.
+TEST_F(MainWindow, AnUndoneEditThatWasSavedWithoutItsSnapshotStillCountsAsAChange) {
+  Load();
+  // A folder where the stroke's snapshot would go makes that write fail.
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(UndoSnapshotFileName(0, 1))));
+  Stroke(2, 2, 20, 2);
+  ASSERT_EQ(boxes.size(), 1u) << "the undo history could not be saved";
+  const std::string path = Path("kept.ico");
+  AnswerFile(path);
+  w->mnuFile_Click(3);
+  ASSERT_TRUE(IsSaved());
+  ASSERT_TRUE(w->mnuEdit[0]->isEnabled());
+  w->mnuEdit_Click(0);
+  cIcon file;
+  ASSERT_TRUE(file.LoadFromFile(path));
+  EXPECT_NE(0, std::memcmp(file.oANDDIB(0).lpBits(), g_oIcon.oANDDIB(0).lpBits(), size_t(file.oANDDIB(0).Size())))
+      << "the undo took the stroke off the screen";
+  EXPECT_FALSE(IsSaved());
+  answers = {platform::AnswerCancel};
+  EXPECT_FALSE(Close());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, kPrompt);
 }
 
 TEST_F(MainWindow, ShutdownDeletesTheUndoFilesWritesTheSettingsAndStopsWatching) {

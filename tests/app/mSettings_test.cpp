@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -130,7 +131,7 @@ TEST_F(SettingsTest, SavedSettingsComeBackAtTheNextStart) {
   QWidget next;
   LoadSettings(next);
   EXPECT_EQ(next.size(), QSize(700, 600));
-  EXPECT_EQ(next.pos(), QPoint(40, -3));
+  EXPECT_EQ(next.pos(), QPoint(40, 0)) << "stored as it was, restored wholly on the screen";
   EXPECT_EQ(g_lColorScreen, 0x123456u);
   EXPECT_EQ(g_sOpenSavePath, "/home/用户/my icons/flag;1=2.ico");
   EXPECT_EQ(g_sImportPath, importPath);
@@ -164,6 +165,7 @@ TEST_F(SettingsTest, AMaximisedExitKeepsTheGeometryOfTheLastNormalExit) {
 
 TEST_F(SettingsTest, StoredValuesThatCannotBeUsedFallBackOrAreClamped) {
   const QPoint centred = Centred(630, 515);
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     const char* ini;
     std::function<void(const QWidget&)> check;
@@ -173,8 +175,9 @@ TEST_F(SettingsTest, StoredValuesThatCannotBeUsedFallBackOrAreClamped) {
       {"[Forms]\nMainWidth=9450,0\nMainHeight=8250.6\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(630, 550)); }},
       {"[Forms]\nMainWidth=0\nMainHeight=-7725\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(626, 515)); }},
       {"[Forms]\nMainWidth=9000\nMainHeight=1500\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(626, 515)); }},
-      {"[Forms]\nMainWidth=1e30\nMainHeight=nan\n", [](const QWidget& w) { EXPECT_EQ(w.size(), QSize(10000, 515)); }},
-      {"[Forms]\nMainLeft=-150\nMainTop=-45\n", [](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(-10, -3)); }},
+      {"[Forms]\nMainWidth=1e30\nMainHeight=nan\n",
+       [&](const QWidget& w) { EXPECT_EQ(w.size(), QSize(room.width(), 515)); }},
+      {"[Forms]\nMainLeft=-150\nMainTop=-45\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), room.topLeft()); }},
       {"[Forms]\nMainLeft=-300000\nMainTop=450\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), centred); }},
       {"[Forms]\nMainLeft=600\nMainTop=1e300\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(40, centred.y())); }},
       {"[Forms]\nMainLeft=left\nMainTop=450\n", [&](const QWidget& w) { EXPECT_EQ(w.pos(), QPoint(centred.x(), 30)); }},
@@ -208,6 +211,60 @@ TEST_F(SettingsTest, IniValuesOfOtherSectionsAreReadAndWrittenByName) {
   QWidget w;
   SaveSettings(w);
   EXPECT_EQ(ReadIniValue("Vexa.ini", "Links", "Home", ""), "https://example.org/vexa");
+}
+
+// A stored size beyond the screen gives a window as large as the screen's
+// room, and the whole window stays on that screen, its menu in reach.
+TEST_F(SettingsTest, TheWindowFitsTheScreenItLandsOn) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_GT(room.width(), 700);
+  ASSERT_GT(room.height(), 600);
+  auto twips = [](int pixels) { return std::to_string(pixels * 15); };
+  const struct {
+    std::string ini;
+    QRect expected;
+  } cases[] = {
+      {"[Forms]\nMainWidth=1e308\nMainHeight=1e308\n", room},
+      {"[Forms]\nMainWidth=1e308\nMainHeight=3e38\nMainLeft=600\nMainTop=450\n", room},
+      {"[Forms]\nMainWidth=10500\nMainHeight=9000\nMainLeft=" + twips(room.right() - 100) + "\nMainTop=450\n",
+       QRect(room.right() + 1 - 700, 30, 700, 600)},
+      {"[Forms]\nMainWidth=10500\nMainHeight=9000\nMainLeft=600\nMainTop=" + twips(room.bottom() - 50) + "\n",
+       QRect(40, room.bottom() + 1 - 600, 700, 600)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteIni(c.ini);
+    QWidget w;
+    LoadSettings(w);
+    EXPECT_EQ(QRect(w.pos(), w.size()), c.expected);
+    // What the exit writes back starts the next run the same way.
+    SaveSettings(w);
+    QWidget next;
+    LoadSettings(next);
+    EXPECT_EQ(QRect(next.pos(), next.size()), c.expected);
+  }
+}
+
+// A settings file that could not be read (here: over 1 MB) gives the
+// defaults and is left byte for byte as it was, its links and every other
+// section with it.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftUntouched) {
+  std::string text = "[Links]\ngov=https://example.org/vexa\n[Other]\nKept=1\n";
+  while (text.size() < 1100 * 1024) text += "; padding line of the file that nobody reads\n";
+  WriteIni(text);
+  QWidget w;
+  LoadSettings(w);
+  EXPECT_EQ(w.size(), QSize(630, 515));
+  w.resize(700, 600);
+  SaveSettings(w);
+  WriteIniValue("Vexa.ini", "Links", "t", "https://example.org/t");
+  EXPECT_EQ(ReadText(IniPath()), text);
+
+  // A folder in the file's place is left as well.
+  std::filesystem::remove(IniPath());
+  std::filesystem::create_directory(IniPath());
+  SaveSettings(w);
+  EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
 }
 
 }  // namespace

@@ -413,6 +413,27 @@ TEST_F(UndoTest, SnapshotThatCannotBeWrittenKeepsTheHistoryAndTellsOnce) {
   EXPECT_EQ(UndoPosition(0), 1);
 }
 
+// Saved while the last edit has no snapshot: the file holds that edit, so
+// undoing it leaves the document changed, for good.
+TEST_F(UndoTest, ASaveOfAnUnrecordedEditIsNoLevelOfTheHistory) {
+  Add(16, 16, 8);
+  UndoResetAll();
+  Edit(0, 1);
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(UndoSnapshotFileName(0, 2))));
+  Edit(0, 2);
+  ASSERT_EQ(m_messages.size(), 1u);
+  SetSaved(true);
+  EXPECT_TRUE(IsSaved());
+  ASSERT_TRUE(Undo(0));
+  EXPECT_EQ(Mark(0), 1);
+  EXPECT_FALSE(IsAtSavedState()) << "the screen no longer shows what the file holds";
+  ASSERT_TRUE(Undo(0));
+  EXPECT_FALSE(IsAtSavedState());
+  ASSERT_TRUE(Redo(0));
+  EXPECT_EQ(Mark(0), 1);
+  EXPECT_FALSE(IsAtSavedState()) << "the saved edit cannot be reached again";
+}
+
 TEST_F(UndoTest, AnEditWithoutItsSnapshotLeavesNothingToRedo) {
   Add(16, 16, 8);
   UndoResetAll();

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,50 +21,11 @@
 
 #include "imaging/cIcon.h"
 #include "imaging/cPalette.h"
+#include "tests/e2e/EditorProcess.h"
 
 namespace {
 
 constexpr int kSide = 32;
-
-// Runs a helper program to its end and gives its standard output.
-QString RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env) {
-  QProcess p;
-  p.setProcessEnvironment(env);
-  p.start(program, args);
-  if (!p.waitForFinished(10000)) {
-    p.kill();
-    p.waitForFinished();
-  }
-  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
-// An X server on a display number it picks itself, for the length of one test.
-class XServer {
- public:
-  bool Start() {
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty()) return false;
-    m_process.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!m_process.waitForStarted(5000)) return false;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 15000 && !m_process.canReadLine()) m_process.waitForReadyRead(200);
-    m_display = ":" + QString::fromLatin1(m_process.readLine()).trimmed();
-    return m_display.size() > 1;
-  }
-  ~XServer() {
-    if (m_process.state() != QProcess::NotRunning) {
-      m_process.terminate();
-      if (!m_process.waitForFinished(5000)) m_process.kill();
-      m_process.waitForFinished();
-    }
-  }
-  const QString& Display() const { return m_display; }
-
- private:
-  QProcess m_process;
-  QString m_display;
-};
 
 // Reads "KEY=value" lines of xdotool's --shell output.
 std::map<std::string, int> ShellValues(const QString& text) {
@@ -94,18 +57,23 @@ class Session {
     }
   }
 
-  // Writes the document with one blank format, starts the editor on it and
-  // waits for its window; the reason when that cannot be done here.
-  std::string Start(int bpp) {
-    const QString vexa = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../app/vexa");
+  // Writes the document with one blank format (or, with pngNamedIco, a PNG
+  // picture under the icon's name, as files from the web often are), starts
+  // the editor on it; the reason when that cannot be done here.
+  std::string Start(int bpp, bool pngNamedIco = false) {
+    const QString vexa = EditorPath();
     m_xdotool = QStandardPaths::findExecutable("xdotool");
-    if (!QFileInfo(vexa).isExecutable() || m_xdotool.isEmpty()) return "needs the built editor and xdotool";
+    if (vexa.isEmpty() || m_xdotool.isEmpty()) return "needs the built editor and xdotool";
     if (!m_x.Start()) return "needs Xvfb";
     if (!m_folder.isValid()) return "no temporary folder";
     m_bpp = bpp;
     m_path = m_folder.filePath("drawing.ico").toStdString();
+    QImage png(kSide, kSide, QImage::Format_ARGB32);
+    png.fill(Qt::red);
     cIcon blank;
-    if (blank.AddFormat(kSide, kSide, bpp) < 0 || !blank.SaveToFile(m_path)) return "cannot write the document";
+    if (pngNamedIco ? !png.save(QString::fromStdString(m_path), "PNG")
+                    : blank.AddFormat(kSide, kSide, bpp) < 0 || !blank.SaveToFile(m_path))
+      return "cannot write the document";
     QDir(m_folder.path()).mkdir("config");
     QDir(m_folder.path()).mkdir("tmp");
 
@@ -121,6 +89,24 @@ class Session {
     m_editor.start(vexa, {QString::fromStdString(m_path)});
     if (!m_editor.waitForStarted(10000)) return "the editor did not start";
     return std::string();
+  }
+
+  // Answers the message box that stands before the main window with Return;
+  // true when there was one.
+  bool DismissMessage() {
+    QString box;
+    QElapsedTimer t;
+    t.start();
+    while (box.isEmpty() && t.elapsed() < 30000 && m_editor.state() == QProcess::Running) {
+      box = Tool({"search", "--onlyvisible", "--name", "^Vexa$"}).section('\n', 0, 0);
+      // The main window bears the same name, and is far larger.
+      if (!box.isEmpty() && ShellValues(Tool({"getwindowgeometry", "--shell", box}))["WIDTH"] >= 600) return false;
+      if (box.isEmpty()) QThread::msleep(200);
+    }
+    if (box.isEmpty()) return false;
+    QThread::msleep(300);
+    Tool({"windowfocus", "--sync", box, "sleep", "0.3", "key", "Return", "sleep", "0.5"});
+    return true;
   }
 
   // True once the window is shown; its geometry is then known.
@@ -160,6 +146,42 @@ class Session {
       QThread::msleep(100);
   }
 
+  // One horizontal pencil stroke across the middle of the canvas, which
+  // fills the right part of the window below the option strips.
+  void DrawStroke() {
+    const int cx = X + (250 + W) / 2, cy = Y + (120 + H - 20) / 2;
+    QStringList stroke = {"mousemove", QString::number(cx - 60), QString::number(cy), "sleep", "0.3",
+                          "mousedown", "1", "sleep", "0.2"};
+    for (int dx = -40; dx <= 60; dx += 20)
+      stroke << "mousemove" << QString::number(cx + dx) << QString::number(cy) << "sleep" << "0.1";
+    stroke << "mouseup" << "1" << "sleep" << "0.3";
+    Tool(stroke);
+  }
+
+  // Ctrl+S on an untitled document opens the Save dialog: the path is typed
+  // into its name box and accepted. True once the file exists.
+  bool SaveAsTyping(const std::string& path) {
+    Keys({"ctrl+s"});
+    QString dialog;
+    QElapsedTimer t;
+    t.start();
+    while (dialog.isEmpty() && t.elapsed() < 15000) {
+      dialog = Tool({"search", "--onlyvisible", "--name", "^Save$"}).section('\n', 0, 0);
+      if (dialog.isEmpty()) QThread::msleep(200);
+    }
+    if (dialog.isEmpty()) return false;
+    QThread::msleep(500);
+    // "type" takes every later word as text, so it ends its command.
+    Tool({"windowfocus", "--sync", dialog, "sleep", "0.3", "key", "ctrl+a", "type", "--delay", "20",
+          QString::fromStdString(path)});
+    Tool({"sleep", "0.3", "key", "Return"});
+    t.restart();
+    while (!QFileInfo::exists(QString::fromStdString(path)) && t.elapsed() < 10000) QThread::msleep(100);
+    return QFileInfo::exists(QString::fromStdString(path));
+  }
+
+  std::string Folder() const { return m_folder.path().toStdString(); }
+
   // File menu, then its last item; true when the editor ended cleanly.
   bool QuitFromFileMenu() {
     Tool({"mousemove", QString::number(X + 15), QString::number(Y + 8), "sleep", "0.3", "click", "1", "sleep", "0.5",
@@ -195,6 +217,18 @@ class Session {
   int m_bpp = 0;
 };
 
+// One horizontal stroke: the opaque pixels lie in one or two rows.
+void ExpectOneStroke(const cIcon& saved) {
+  int best = 0, total = 0;
+  for (int y = 0; y < kSide; ++y) {
+    const int n = OpaqueInRow(saved.oANDDIB(0), y);
+    best = std::max(best, n);
+    total += n;
+  }
+  EXPECT_GE(best, 6) << "no stroke in the saved file";
+  EXPECT_LE(total, 2 * best + 2) << "the stroke should be one line";
+}
+
 }  // namespace
 
 TEST(EditorUnderX, DrawsAStrokeSavesItWithCtrlSAndQuits) {
@@ -205,25 +239,37 @@ TEST(EditorUnderX, DrawsAStrokeSavesItWithCtrlSAndQuits) {
   ASSERT_GT(s.W, 600);
   ASSERT_GT(s.H, 400);
 
-  // The canvas fills the right part of the window below the option strips;
-  // its middle row is well inside the enlarged format.
-  const int cx = s.X + (250 + s.W) / 2, cy = s.Y + (120 + s.H - 20) / 2;
-  QStringList stroke = {"mousemove", QString::number(cx - 60), QString::number(cy), "sleep", "0.3",
-                        "mousedown", "1", "sleep", "0.2"};
-  for (int dx = -40; dx <= 60; dx += 20) stroke << "mousemove" << QString::number(cx + dx) << QString::number(cy) << "sleep" << "0.1";
-  stroke << "mouseup" << "1" << "sleep" << "0.3";
-  s.Tool(stroke);
+  s.DrawStroke();
   cIcon saved;
   ASSERT_NO_FATAL_FAILURE(s.SaveQuitAndReadBack(saved));
-  // One horizontal stroke: the opaque pixels lie in one or two rows.
-  int best = 0, total = 0;
-  for (int y = 0; y < kSide; ++y) {
-    const int n = OpaqueInRow(saved.oANDDIB(0), y);
-    best = std::max(best, n);
-    total += n;
-  }
-  EXPECT_GE(best, 6) << "no stroke in the saved file";
-  EXPECT_LE(total, 2 * best + 2) << "the stroke should be one line";
+  ExpectOneStroke(saved);
+}
+
+// A PNG picture named .ico cannot be opened: the message is answered, the
+// default document that stands in is drawn on and saved under a new name
+// with Ctrl+S. The file is a valid icon (reserved field 0, type 1) that the
+// document's own reader reads back with the stroke.
+TEST(EditorUnderX, AFailedOpenThenASaveWritesAValidIcon) {
+  Session s;
+  const std::string reason = s.Start(8, true);
+  if (!reason.empty()) GTEST_SKIP() << reason;
+  ASSERT_TRUE(s.DismissMessage()) << "no message about the file that could not be opened";
+  ASSERT_TRUE(s.FindWindow()) << "the editor's window never appeared";
+  s.DrawStroke();
+  const std::string path = s.Folder() + "/saved.ico";
+  ASSERT_TRUE(s.SaveAsTyping(path)) << "the Save dialog did not write the file";
+  EXPECT_TRUE(s.QuitFromFileMenu()) << "the editor did not quit cleanly: the saved document should ask nothing";
+
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray header = file.read(4);
+  ASSERT_EQ(header.size(), 4);
+  EXPECT_EQ(header, QByteArray("\0\0\1\0", 4)) << "reserved 0, type icon";
+  cIcon saved;
+  ASSERT_TRUE(saved.LoadFromFile(path));
+  ASSERT_EQ(saved.Count(), 1);
+  EXPECT_EQ(saved.BPP(0), 8);
+  ExpectOneStroke(saved);
 }
 
 // A colour from the palette grid, the flood fill, the negative effect by its

@@ -174,8 +174,6 @@ TEST(cIconFile, ValidFilesReadAndSaveBackUnchanged) {
       {"odd sizes", BuildFile(1, {{1, 1, 1}, {3, 7, 4}, {33, 2, 24}, {64, 5, 32}})},
       {"256 pixels, size bytes 0", BuildFile(1, {{256, 256, 1}})},
       {"cursor with hot spot", BuildFile(2, {{32, 32, 4, 7, 9}})},
-      {"reserved field kept", BuildFile(1, {{8, 8, 8}}, 0xBEEF)},
-      {"any type value", BuildFile(7, {{8, 8, 24}})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,6 +378,9 @@ TEST(cIconFile, HostileFilesFailWithTheDocumentCleared) {
   } cases[] = {
       {"empty", {}},
       {"header cut short", {0, 0, 1, 0, 1}},
+      {"type 0", with([](Bytes& b) { Put16(b, 2, 0); })},
+      {"type 3", with([](Bytes& b) { Put16(b, 2, 3); })},
+      {"type 0xFFFF", with([](Bytes& b) { Put16(b, 2, 0xFFFF); })},
       {"zero count", with([](Bytes& b) { Put16(b, 4, 0); })},
       {"negative count", with([](Bytes& b) { Put16(b, 4, 0x8000); })},
       {"count larger than the file", with([](Bytes& b) { Put16(b, 4, 500); })},
@@ -418,13 +419,30 @@ TEST(cIconFile, HostileFilesFailWithTheDocumentCleared) {
   }
 }
 
-TEST(cIconFile, FailedLoadKeepsTheReservedFieldItRead) {
-  Bytes f = BuildFile(1, {{8, 8, 8}}, 0x1234);
-  Put16(f, 4, 0);
+// Other readers refuse a reserved field other than 0: it is read past and
+// always written as 0, also after a file that failed to load had set it.
+TEST(cIconFile, TheReservedFieldIsAlwaysWrittenAsZero) {
+  const Bytes odd = BuildFile(1, {{8, 8, 8}}, 0xBEEF);
   cIcon doc;
-  EXPECT_FALSE(Load(doc, f));
-  ASSERT_EQ(doc.AddFormat(8, 8, 1), 0);
-  EXPECT_EQ(Get16(Save(doc), 0), 0x1234);
+  ASSERT_TRUE(Load(doc, odd));
+  EXPECT_EQ(Save(doc), BuildFile(1, {{8, 8, 8}}));
+
+  // A PNG file named .ico: its signature lands where the reserved and type fields lie.
+  const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+  for (int type : {rtIcon, rtCursor}) {
+    SCOPED_TRACE(type);
+    cIcon failed;
+    failed.ResourceType(type);
+    EXPECT_FALSE(Load(failed, png));
+    ASSERT_EQ(failed.AddFormat(16, 16, 4), 0);
+    const Bytes b = Save(failed);
+    EXPECT_EQ(Get16(b, 0), 0);
+    EXPECT_EQ(Get16(b, 2), type);
+    cIcon back;
+    ASSERT_TRUE(Load(back, b));
+    EXPECT_EQ(back.ResourceType(), type);
+    EXPECT_EQ(Save(back), b);
+  }
 }
 
 TEST(cIconFile, EveryTruncationOfAValidFileFailsCleanly) {

@@ -1,5 +1,6 @@
 // Safe writes: the new file replaces the old one only when complete, and the
-// folder is synced after the rename so the new entry survives a power cut.
+// folder is synced after the rename so the new entry survives a power cut; a
+// full disk or any failing step leaves the old file as it was.
 #include "platform/FileIO.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -82,4 +87,133 @@ TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
   ASSERT_TRUE(platform::WriteFileAtomic(file, {1, 2, 3}));
   EXPECT_TRUE(platform::ReadWholeFile(file, out));
   EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(seed + i * 7);
+  return bytes;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::vector<uint8_t> out;
+  return platform::ReadWholeFile(path, out) ? out : std::vector<uint8_t>{};
+}
+
+QStringList Entries(const std::string& folder) {
+  return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// A save onto a real full disk: the write fails, the old file keeps every
+// byte and nothing of the new one is left. 13,270 bytes is an icon of a few
+// formats; 40,000 bytes lies beyond any write buffer.
+TEST(WriteFileAtomic, AFullDiskKeepsTheOldFileAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    size_t oldSize;  // 0: a new name
+    size_t newSize;
+    int64_t keepFree;
+  } cases[] = {
+      {"small file, disk full", 13270, 2000, 0},
+      {"large file, disk full", 13270, 40000, 0},
+      {"8 KiB left", 13270, 13270, 8192},
+      {"new name, 8 KiB left", 0, 13270, 8192},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallDisk disk;
+    if (disk.Path().empty()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+    const std::string path = disk.File("a.ico");
+    const std::vector<uint8_t> before = Pattern(c.oldSize, 1), after = Pattern(c.newSize, 2);
+    if (c.oldSize) {
+      ASSERT_TRUE(platform::WriteFileAtomic(path, before));
+    }
+    ASSERT_TRUE(disk.Fill(c.keepFree));
+
+    errno = 0;
+    EXPECT_FALSE(platform::WriteFileAtomic(path, after));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(platform::PathExists(path), c.oldSize != 0);
+    if (c.oldSize) {
+      EXPECT_EQ(Bytes(path), before);
+    }
+    EXPECT_EQ(Entries(disk.Path()), c.oldSize ? QStringList({"a.ico", "filler"}) : QStringList{"filler"});
+
+    // With the room back the same save goes through.
+    disk.Empty();
+    EXPECT_TRUE(platform::WriteFileAtomic(path, after));
+    EXPECT_EQ(Bytes(path), after);
+  }
+}
+
+// Each step that can fail, failing in turn through the seam, for a file below
+// and above any write buffer and for a new name.
+TEST(WriteFileAtomic, EachFailingStepKeepsTheOldFile) {
+  const std::pair<platform::WriteStep, const char*> steps[] = {{platform::WriteStep::Write, "write"},
+                                                               {platform::WriteStep::Sync, "sync"},
+                                                               {platform::WriteStep::Close, "close"},
+                                                               {platform::WriteStep::Rename, "rename"}};
+  for (const auto& [step, stepName] : steps)
+    for (size_t size : {size_t(2000), size_t(40000)})
+      for (bool replaces : {true, false}) {
+        SCOPED_TRACE(std::string(stepName) + " " + std::to_string(size) + (replaces ? " replacing" : " new"));
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString(), path = folder + "/a.ico";
+        const std::vector<uint8_t> before = Pattern(13270, 1);
+        if (replaces) {
+          ASSERT_TRUE(platform::WriteFileAtomic(path, before));
+        }
+        platform::FailWriteStep(step, EIO);
+        errno = 0;
+        const bool written = platform::WriteFileAtomic(path, Pattern(size, 2));
+        const int error = errno;
+        platform::FailWriteStep(platform::WriteStep::None);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, EIO);
+        if (replaces) {
+          EXPECT_EQ(Bytes(path), before);
+        }
+        EXPECT_EQ(Entries(folder), replaces ? QStringList{"a.ico"} : QStringList{});
+      }
+
+  // A folder that cannot be synced after the rename: the new file is in place
+  // but may not outlive a power cut, so the save is reported as failed.
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("a.ico").toStdString();
+  ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(100, 1)));
+  platform::FailWriteStep(platform::WriteStep::FolderSync, EIO);
+  const bool written = platform::WriteFileAtomic(path, Pattern(200, 2));
+  platform::FailWriteStep(platform::WriteStep::None);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Bytes(path), Pattern(200, 2));
+  EXPECT_EQ(Entries(dir.path().toStdString()), QStringList{"a.ico"});
+}
+
+// The file keeps its permissions, a link keeps pointing at the file it named,
+// and a name that is not UTF-8 is written and read under its own bytes.
+TEST(WriteFileAtomic, KeepsPermissionsLinksAndTheNamesBytes) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string file = folder + "/real.ico", link = folder + "/link.ico";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, {1}));
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real.ico", link.c_str()), 0);
+  ASSERT_TRUE(platform::WriteFileAtomic(link, {2, 3}));
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Bytes(file), (std::vector<uint8_t>{2, 3}));
+
+  const std::string latin1 = folder + "/lat\xe9.ico";
+  ASSERT_TRUE(platform::WriteFileAtomic(latin1, {4, 5, 6}));
+  EXPECT_TRUE(platform::FileExists(latin1));
+  EXPECT_EQ(platform::FileLength(latin1), 3);
+  EXPECT_EQ(Bytes(latin1), (std::vector<uint8_t>{4, 5, 6}));
+  EXPECT_FALSE(platform::FileExists(folder + "/lat\xc3\xa9.ico")) << "no re-encoded twin";
 }

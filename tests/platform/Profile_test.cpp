@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -119,3 +120,33 @@ TEST(Profile, AValueThatCannotBeStoredIsReportedAndLeavesTheFileAlone) {
 }
 
 }  // namespace
+
+// A file that cannot be read is not replaced by one holding the single key
+// written: everything else in it would be lost.
+TEST(Profile, AFileThatCannotBeReadIsNotReplaced) {
+  QTemporaryDir dir;
+  std::string big = "[Links]\nHome=https://example.org/\n";
+  big += std::string(1100 * 1024, ';') + "\n";
+  const std::string path = WriteText(dir, big);
+  Profile p;
+  EXPECT_FALSE(p.Load(path));
+  EXPECT_FALSE(p.LoadForUpdate(path));
+  EXPECT_FALSE(WritePrivateProfileString("Forms", "MainWidth", "1", path));
+  EXPECT_EQ(ReadText(path), big);
+  EXPECT_TRUE(p.LoadForUpdate(dir.filePath("new.ini").toStdString())) << "a missing file may be created";
+}
+
+// Nothing the toolkit keeps for its dialogs reaches the configuration folder.
+TEST(Profile, ToolkitSettingsAreNotWritten) {
+  QTemporaryDir home;
+  const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+  DiscardToolkitSettings();
+  {
+    QSettings s(QSettings::UserScope, "QtProject");
+    s.setValue("FileDialog/lastVisited", "file:///secret");
+    s.sync();
+  }
+  EXPECT_TRUE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  qputenv("XDG_CONFIG_HOME", oldHome);
+}
