@@ -59,6 +59,16 @@ bool KeepOnlyThePipe(int out) {
   return true;
 }
 
+// The process's address space in bytes, 0 when it cannot be read.
+int64_t MappedBytes() {
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[64] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  return n > 0 ? std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 [[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int out, const IsolationLimits& limits) {
   ::setpgid(0, 0);
   if (!KeepOnlyThePipe(out)) ::_exit(1);
@@ -69,8 +79,11 @@ bool KeepOnlyThePipe(int out) {
   ::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &files);
 #ifndef VEXA_ASAN
-  // The sanitizer reserves far more address space than any limit allows.
-  rlimit as{rlim_t(limits.memoryLimit), rlim_t(limits.memoryLimit)};
+  // The limit counts from what the editor has mapped already (libraries,
+  // thread stacks, its own memory), which the child inherits. The sanitizer
+  // reserves far more address space than any limit allows.
+  const rlim_t room = rlim_t(MappedBytes() + limits.memoryLimit);
+  rlimit as{room, room};
   ::setrlimit(RLIMIT_AS, &as);
 #endif
   std::string result;

@@ -13,7 +13,7 @@ namespace platform {
 struct IsolationLimits {
   int timeLimitMs = 2000;                      // wall time from the start to the child's end, and its processor time
   size_t outputLimit = size_t(16) << 20;       // bytes the child may hand back
-  int64_t memoryLimit = int64_t(1) << 30;      // the child's address space (not under AddressSanitizer)
+  int64_t memoryLimit = int64_t(1) << 30;      // address space the child may add (not under AddressSanitizer)
 };
 
 // Forks, runs work in the child and hands back what it put into its string.

@@ -8,12 +8,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileIO.h"
-#include "platform/Metafile.h"
 #include "platform/ImageFileScan.h"
+#include "platform/Metafile.h"
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
 
@@ -527,24 +531,123 @@ TEST(ImageFile, LoadsEachMetafileConverterWithItsFirstMetafile) {
   EXPECT_TRUE(LibraryLoaded("libemf2svg"));
 }
 
-// The converter copies a text record into the drawing as it stands; a drawing
-// that would then pull in a file of this machine is refused.
-TEST(ImageFile, RefusesAMetafileWhoseDrawingReachesOutsideIt) {
-  auto textEmf = [](const std::u16string& text) {
-    fixtures::Emf emf;
-    const uint32_t chars = uint32_t(text.size());
-    const uint32_t stringAt = 76, dxAt = stringAt + ((chars * 2 + 3) & ~3u);
-    std::vector<uint32_t> p{0, 0, 100, 20, 1, 0x3F800000u, 0x3F800000u, 5, 15, chars, stringAt, 0, 0, 0, 100, 20, dxAt};
-    for (uint32_t i = 0; i < (dxAt - stringAt) / 4; ++i) {
-      const uint32_t lo = 2 * i < chars ? text[2 * i] : 0, hi = 2 * i + 1 < chars ? text[2 * i + 1] : 0;
-      p.push_back(lo | hi << 16);
-    }
-    for (uint32_t i = 0; i < chars; ++i) p.push_back(8);
-    emf.Record(84, p);  // ExtTextOutW
-    return emf.File(100, 50);
+// An EMF that draws one line of text (ExtTextOutW).
+QByteArray TextEmf(const std::u16string& text) {
+  fixtures::Emf emf;
+  const uint32_t chars = uint32_t(text.size());
+  const uint32_t stringAt = 76, dxAt = stringAt + ((chars * 2 + 3) & ~3u);
+  std::vector<uint32_t> p{0, 0, 100, 20, 1, 0x3F800000u, 0x3F800000u, 5, 15, chars, stringAt, 0, 0, 0, 100, 20, dxAt};
+  for (uint32_t i = 0; i < (dxAt - stringAt) / 4; ++i) {
+    const uint32_t lo = 2 * i < chars ? text[2 * i] : 0, hi = 2 * i + 1 < chars ? text[2 * i + 1] : 0;
+    p.push_back(lo | hi << 16);
+  }
+  for (uint32_t i = 0; i < chars; ++i) p.push_back(8);
+  emf.Record(84, p);
+  return emf.File(100, 50);
+}
+
+// A placeable WMF that draws one line of Latin-1 text (TextOut).
+QByteArray TextWmf(const QByteArray& latin1) {
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 100, 50);
+  QByteArray padded = latin1;
+  if (padded.size() % 2) padded += ' ';
+  std::vector<int16_t> p{int16_t(latin1.size())};
+  for (qsizetype i = 0; i < padded.size(); i += 2) p.push_back(int16_t(uint8_t(padded[i]) | uint8_t(padded[i + 1]) << 8));
+  p.push_back(20);
+  p.push_back(5);
+  wmf.Record(0x0521, p);
+  return wmf.File(0, 0, 100, 50, 96);
+}
+
+// Markup written as the text of a record, closing the converter's CDATA section first.
+std::u16string Injected(const QString& markup) {
+  return (QStringLiteral("]]></text>") + markup + QStringLiteral("<text><![CDATA[")).toStdU16String();
+}
+
+// A text record carrying markup stays text, in an EMF and in a WMF: the drawing neither opens the
+// picture it names (a planted file, a nested SVG that names one, a FIFO that
+// would block the editor in open()) nor draws it.
+TEST(ImageFile, KeepsTheTextOfAMetafileText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString planted = dir.filePath("planted.png");
+  ASSERT_TRUE(fixtures::Solid(100, 50, 0xFFFF00FFu).save(planted, "PNG"));
+  const QString fifo = dir.filePath("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString nested = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                        "width='100' height='50'><image width='100' height='50' xlink:href='%1'/></svg>")
+                             .arg(planted);
+  const QString image = QStringLiteral("<image x='0' y='0' width='100' height='50' xlink:href='%1'/>");
+  const auto emf = [](const std::u16string& text) { return std::pair{TextEmf(text), QString::fromStdU16String(text)}; };
+  struct Case {
+    const char* name;
+    std::pair<QByteArray, QString> file;  // and the text it draws
+  } cases[] = {
+      {"a planted file", emf(Injected(image.arg(planted)))},
+      {"a nested SVG naming it", emf(Injected(image.arg("data:image/svg+xml;base64," + nested.toUtf8().toBase64())))},
+      {"a FIFO", emf(Injected(image.arg(fifo)))},
+      {"brackets and characters XML cannot hold", {TextEmf(u"a]]>b]]]c\u0001d"), QStringLiteral("a]]>b]]]c\uFFFDd")}},
+      {"WMF text with markup", {TextWmf("a<b&\xE9</text>" + image.arg(planted).toLatin1()),
+                                QStringLiteral("a<b&\u00E9</text>") + image.arg(planted)}},
   };
-  EXPECT_TRUE(Load(textEmf(u"plain text")));
-  EXPECT_FALSE(Load(textEmf(u"]]></text><image width=\"9\" height=\"9\" xlink:href=\"/etc/hostname\"/><text><![CDATA[")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray& file = c.file.first;
+    auto pending = std::async(std::launch::async, [&] {
+      QByteArray svg;
+      const bool converted = MetafileToSvg(Bytes(file), size_t(file.size()), svg);
+      auto loaded = Load(file);
+      return std::tuple{converted, svg, loaded ? loaded->Thumbnail(100, 50) : nullptr};
+    });
+    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Let a reader blocked on the FIFO go before failing.
+      const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      FAIL() << "the import blocked";
+    }
+    const auto [converted, svg, pixels] = pending.get();
+    ASSERT_TRUE(converted);
+    EXPECT_FALSE(svg.contains("<image")) << svg.toStdString();
+    // The markup is there as characters, the text as it was written.
+    EXPECT_TRUE(QString::fromUtf8(svg).contains(c.file.second.toHtmlEscaped().replace("&quot;", "\"")))
+        << svg.toStdString();
+    ASSERT_TRUE(pixels);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) ASSERT_NE(At(*pixels, x, y), 0xFFFF00FFu) << x << "," << y;
+  }
+}
+
+// A placeable metafile whose records work in units of their own (a window ten
+// times the frame) fills its frame, and its colours come through exactly.
+TEST(ImageFile, DrawsAPlaceableWmfOverItsFrameInItsOwnColours) {
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 1000, 500);
+  wmf.FilledRect(0xFFE0C0, 0, 0, 500, 250);      // (192, 224, 255), no named colour
+  wmf.FilledRect(0x00A000, 500, 250, 1000, 500);  // (0, 160, 0)
+  wmf.FilledRect(0x030201, 0, 250, 500, 500);     // (1, 2, 3)
+  auto image = Load(wmf.File(0, 0, 100, 50, 96));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 100);
+  EXPECT_EQ(image->Height(), 50);
+  auto pixels = image->Thumbnail(100, 50);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(At(*pixels, 25, 12), 0xFFC0E0FFu);
+  EXPECT_EQ(At(*pixels, 75, 37), 0xFF00A000u);
+  EXPECT_EQ(At(*pixels, 25, 37), 0xFF010203u);
+  EXPECT_EQ(At(*pixels, 75, 12) >> 24, 0u);
+}
+
+// A converter's output beyond what the editor reads in time, and a bitmap
+// beyond what it expands in time, fail at once.
+TEST(ImageFile, RefusesMetafilesThatExpandPastTheirBounds) {
+  fixtures::Emf many;
+  for (int i = 0; i < 100000; ++i) many.Record(43, {uint32_t(i % 90), 0, uint32_t(i % 90 + 5), 5});  // Rectangle
+  ImageStatus status = ImageStatus::Ok;
+  EXPECT_FALSE(Load(many.File(100, 50), &status));
+  EXPECT_EQ(status, ImageStatus::Unreadable);
+  EXPECT_FALSE(Load(fixtures::WmfBitmapBomb(), &status));
+  EXPECT_EQ(status, ImageStatus::TooLarge);
 }
 
 // Bitmaps from the clipboard: programs without transparency leave every alpha
