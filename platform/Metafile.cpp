@@ -36,10 +36,10 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
-// The converter has 1.8 s, so that a metafile's import ends within 2 s with
-// the drawing read, and an SVG of at most 8 MB, which Qt SVG reads in well
-// under that.
-constexpr IsolationLimits kConverter{1800, size_t(8) << 20};
+// The converter has 1.5 s and may hand back an SVG of at most 4 MB, which the
+// editor seals, reads and draws in half a second: a metafile's import ends
+// within 2 s whatever the file.
+constexpr IsolationLimits kConverter{1500, size_t(4) << 20};
 
 bool IsWmfHeader(const uint8_t* p) {
   const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);
