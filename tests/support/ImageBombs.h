@@ -119,6 +119,7 @@ struct Bomb {
 };
 
 // Every bomb, as the import meets them.
+inline constexpr int kImageBombs = 9;
 inline std::vector<Bomb> ImageBombs() {
   return {
       {"PNG with a text chunk of 0x7FFFFFFF bytes", PngTextChunkBomb()},
