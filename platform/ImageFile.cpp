@@ -150,7 +150,11 @@ struct DecodePlan {
 // Works out the plan from the file's own headers; false for a file that is
 // not one of the kinds or whose headers are malformed.
 bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan) {
-  const auto raw = [&] { plan.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)); };
+  // The file as it is, for the decoder of format.
+  const auto raw = [&](const char* format) {
+    plan.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    plan.format = format;
+  };
   switch (SniffRaster(data, size)) {
     case RasterKind::Png:
       if (!CleanPng(data, size, plan.cleaned, plan.width, plan.height)) return false;
@@ -158,16 +162,15 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
       plan.format = "png";
       return true;
     case RasterKind::Gif:
-      raw();
-      plan.format = "gif";
+      raw("gif");
       if (!ScanGif(data, size, plan.width, plan.height)) return false;
-      plan.cost = int64_t(plan.width) * plan.height * 4;
+      // The screen at 32 bits, and as much again for a frame that restores what it covered.
+      plan.cost = int64_t(plan.width) * plan.height * 8;
       return true;
     case RasterKind::Jpeg: {
       JpegFrame frame;
       if (!ScanJpeg(data, size, frame)) return false;
-      raw();
-      plan.format = "jpeg";
+      raw("jpeg");
       plan.width = frame.width;
       plan.height = frame.height;
       plan.scaled = FitWithin(frame.width, frame.height, fitSide);
@@ -178,18 +181,15 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
       return true;
     }
     case RasterKind::Bmp:
-      raw();
-      plan.format = "bmp";
+      raw("bmp");
       return true;
     case RasterKind::Tiff:
-      raw();
-      plan.format = "tiff";
+      raw("tiff");
       return true;
     case RasterKind::Ico: {
       IcoEntry entry;
       if (!ChooseIcoEntry(data, size, entry)) return false;
-      raw();
-      plan.format = "ico";
+      raw("ico");
       plan.width = entry.width;
       plan.height = entry.height;
       plan.imageIndex = entry.index;
