@@ -1,8 +1,10 @@
 // Ordinary images that a user imports, read the way the original platform's
 // imaging library read them: PNG, GIF, BMP, JPEG, TIFF and ICO through Qt's
-// readers (the first frame), WMF and EMF through the metafile renderers. The
-// kind is found from the content, not the name. Decoding is bounded: the
-// declared size is checked before anything is decoded.
+// readers (the first frame; of an icon, its largest and deepest image), WMF and EMF through the metafile renderers. The
+// kind is found from the content, not the name. Decoding is bounded: what a
+// decoder will allocate is worked out from the file's headers before it runs,
+// and a file that would cost more is refused, so a small hostile file costs
+// neither seconds nor gigabytes.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +19,12 @@ namespace platform {
 
 // The largest side of an image that is decoded at all.
 constexpr int kMaxImageSide = 16384;
+// The most pixels an image may have, a square of 8192 (a camera photo of
+// 8000 x 6000 passes).
+constexpr int64_t kMaxImagePixels = int64_t(8192) * 8192;
+// The most memory a decoder may take for one image, the 32-bit copy made of
+// it included: a 16-bit-per-channel photo of 8000 x 6000 fits.
+constexpr int64_t kMaxDecodeBytes = int64_t(384) << 20;
 
 enum class ImageStatus { Ok, Unreadable, TooLarge };
 
@@ -42,6 +50,13 @@ class GpImage {
 // Null, with the reason in status, for a file that cannot be read.
 std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus* status = nullptr);
 std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
+// The raster kinds alone (no metafile), as pictures carried inside others are read.
+std::unique_ptr<GpImage> LoadRasterFromMemory(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
+
+// The picture in the file drawn to fit within maxSide x maxSide (never
+// enlarged), read under the same limits as an import, for previews of files;
+// null when the file cannot be read or maxSide is below 1.
+std::unique_ptr<GpBitmap> LoadImageThumbnail(const std::string& path, int maxSide);
 
 // A bitmap of any depth as an image. Below 32 bits every pixel is opaque; a
 // 32-bit bitmap keeps its alpha unless every alpha byte is 0, as in bitmaps

@@ -11,15 +11,18 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
+#include <libwmf/ipa.h>
 #include <libwmf/svg.h>
 
 #include "platform/ByteOrder.h"
 #include "platform/ImageFile.h"
 #include "platform/Isolate.h"
+#include "platform/MetafileSvg.h"
 
 namespace platform {
 
@@ -33,6 +36,11 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
+// The converter has 1.5 s and may hand back an SVG of at most 4 MB, which the
+// editor seals, reads and draws in half a second: a metafile's import ends
+// within 2 s whatever the file.
+constexpr IsolationLimits kConverter{1500, size_t(4) << 20};
+
 bool IsWmfHeader(const uint8_t* p) {
   const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);
   return (type == 1 || type == 2) && words == 9 && (version == 0x100 || version == 0x300);
@@ -43,7 +51,36 @@ struct WmfFrame {
   bool placeable = false;
   int width = 0, height = 0, inch = 0;
   int pixelWidth = 0, pixelHeight = 0;  // the frame at 96 dpi
+  // The extent of the window the records set first, in logical units; the
+  // window is what fills the frame.
+  bool window = false;
+  int windowWidth = 0, windowHeight = 0;
+  int64_t picturePixels = 0;  // of the bitmaps the records carry
 };
+
+// Records that carry a device-independent bitmap, and where it starts among
+// their parameters.
+int DibOffset(uint16_t function) {
+  switch (function) {
+    case 0x0142: return 4;   // DIBCreatePatternBrush
+    case 0x0940: return 16;  // DIBBitBlt
+    case 0x0B41: return 20;  // DIBStretchBlt
+    case 0x0D33: return 18;  // SetDIBitsToDevice
+    case 0x0F43: return 22;  // StretchDIB
+    default: return -1;
+  }
+}
+
+// The pixels of the bitmap a record's parameters carry, 0 for none.
+int64_t DibPixels(uint16_t function, const uint8_t* params, size_t bytes) {
+  const int at = DibOffset(function);
+  if (at < 0 || bytes < size_t(at) + 12) return 0;
+  const uint8_t* header = params + at;
+  const uint32_t size = ReadLe32(header);
+  if (size == 12) return int64_t(ReadLe16(header + 4)) * ReadLe16(header + 6);
+  if (size < 40 || bytes < size_t(at) + 16) return 0;
+  return std::abs(int64_t(ReadSignedLe32(header + 4))) * std::abs(int64_t(ReadSignedLe32(header + 8)));
+}
 
 // Checks the headers and that the records tile the data up to the end record
 // (or the end of the data); false for anything that does not.
@@ -65,7 +102,15 @@ bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
   while (n - at >= 6) {
     const uint64_t bytes = uint64_t(ReadLe32(d + at)) * 2;
     if (bytes < 6 || bytes > n - at) return false;
-    if (ReadLe16(d + at + 4) == 0) return true;  // the end record
+    const uint16_t function = ReadLe16(d + at + 4);
+    if (function == 0) return true;  // the end record
+    const uint8_t* params = d + at + 6;
+    if (function == 0x020C && bytes >= 10 && !frame.window) {  // SetWindowExt: height, then width
+      frame.window = true;
+      frame.windowHeight = ReadSignedLe16(params);
+      frame.windowWidth = ReadSignedLe16(params + 2);
+    }
+    frame.picturePixels += DibPixels(function, params, size_t(bytes) - 6);
     at += size_t(bytes);
   }
   return at == n;
@@ -95,11 +140,12 @@ bool ScanEmf(const uint8_t* d, size_t n, int& width, int& height) {
 class Library {
  public:
   explicit Library(const char* soname) : m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
-  template <typename Function>
-  bool Find(Function*& entry, const char* name) const {
-    entry = m_handle ? reinterpret_cast<Function*>(dlsym(m_handle, name)) : nullptr;
+  template <typename Entry>
+  bool Find(Entry*& entry, const char* name) const {
+    entry = m_handle ? reinterpret_cast<Entry*>(dlsym(m_handle, name)) : nullptr;
     return entry != nullptr;
   }
+  void* Handle() const { return m_handle; }
 
  private:
   void* m_handle;
@@ -113,16 +159,22 @@ struct WmfLibrary {
   decltype(::wmf_scan)* wmf_scan = nullptr;
   decltype(::wmf_display_size)* wmf_display_size = nullptr;
   decltype(::wmf_play)* wmf_play = nullptr;
-  decltype(::wmf_stream_create)* wmf_stream_create = nullptr;
-  decltype(::wmf_stream_destroy)* wmf_stream_destroy = nullptr;
   decltype(::wmf_svg_function)* wmf_svg_function = nullptr;
+  decltype(::wmf_strbuf_grow)* wmf_strbuf_grow = nullptr;
+  void* handle = nullptr;
   bool loaded = false;
+
+  // The value of a colour that libwmf names, from its table of names.
+  const wmfRGB* Named(const std::string& name) const {
+    return handle ? static_cast<const wmfRGB*>(dlsym(handle, ("wmf_" + name).c_str())) : nullptr;
+  }
 
   WmfLibrary() {
     const Library library(VEXA_LIBWMF_SONAME);
+    handle = library.Handle();
     loaded = VEXA_FIND(wmf_api_create) && VEXA_FIND(wmf_api_destroy) && VEXA_FIND(wmf_mem_open) &&
              VEXA_FIND(wmf_scan) && VEXA_FIND(wmf_display_size) && VEXA_FIND(wmf_play) &&
-             VEXA_FIND(wmf_stream_create) && VEXA_FIND(wmf_stream_destroy) && VEXA_FIND(wmf_svg_function);
+             VEXA_FIND(wmf_svg_function) && VEXA_FIND(wmf_strbuf_grow);
   }
 };
 
@@ -148,8 +200,170 @@ const EmfLibrary& Emf() {
   return library;
 }
 
+// Collects the SVG of libwmf's device and gives each colour its exact value:
+// the device writes the nearest of its named colours instead. Every drawing
+// call is wrapped, so the writer knows the state it draws with and can tell
+// which of the pen, brush, text, background or pixel colour a name stands for.
+struct WmfSvgWriter {
+  wmfStream stream{};
+  wmfFunctionReference device{};  // the device's own drawing functions
+  const WmfLibrary* library = nullptr;
+  std::string svg;
+  size_t limit = 0;
+  bool overflow = false;
+  const wmfDC* dc = nullptr;
+  const wmfRGB* own = nullptr;  // a call's own colour (pixels, floods)
+  bool text = false;
+
+  static WmfSvgWriter& Of(wmfAPI* api) { return *static_cast<WmfSvgWriter*>(WMF_SVG_GetData(api)->out->context); }
+
+  // The colour of the drawing state that the name stands for: the one this
+  // kind of call draws with (its own, else the pen for strokes, the text
+  // colour for text, the brush for fills), as long as the name is near enough
+  // to be its nearest; else the closest of them.
+  std::string Exact(const std::string& name, bool stroke) const {
+    constexpr int kNearestNameReach = 80 * 80;  // no colour lies farther from its nearest name
+    const wmfRGB* named = library->Named(name);
+    if (!named || !dc) return name;
+    std::vector<wmfRGB> candidates;
+    if (own) candidates.push_back(*own);
+    const wmfRGB pen = dc->pen ? dc->pen->lopnColor : wmfRGB{}, brush = dc->brush ? dc->brush->lbColor : wmfRGB{};
+    if (stroke) {
+      candidates.insert(candidates.end(), {pen, brush, dc->textcolor, dc->bgcolor});
+    } else if (text) {
+      candidates.insert(candidates.end(), {dc->textcolor, dc->bgcolor, brush, pen});
+    } else {
+      candidates.insert(candidates.end(), {brush, dc->bgcolor, pen, dc->textcolor});
+    }
+    const auto distance = [&](const wmfRGB& c) {
+      const int dr = c.r - named->r, dg = c.g - named->g, db = c.b - named->b;
+      return dr * dr + dg * dg + db * db;
+    };
+    wmfRGB best = *std::min_element(candidates.begin(), candidates.end(),
+                                    [&](const wmfRGB& a, const wmfRGB& b) { return distance(a) < distance(b); });
+    if (distance(candidates.front()) <= kNearestNameReach) best = candidates.front();
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", best.r, best.g, best.b);
+    return hex;
+  }
+
+  void Append(const char* piece) {
+    std::string text(piece);
+    for (const char* key : {"fill:", "stroke:"}) {
+      for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        at += std::strlen(key);
+        size_t end = at;
+        while (end < text.size() && text[end] >= 'a' && text[end] <= 'z') ++end;
+        const std::string name = text.substr(at, end - at);
+        if (name.empty() || name == "none") continue;
+        const std::string exact = Exact(name, key[0] == 's');
+        text.replace(at, end - at, exact);
+        at += exact.size();
+      }
+    }
+    if (svg.size() + text.size() > limit) {
+      overflow = true;
+      return;
+    }
+    svg += text;
+  }
+
+  static int Puts(char* piece, void* context) {
+    static_cast<WmfSvgWriter*>(context)->Append(piece);
+    return 0;
+  }
+  static int Reset(void* context) {
+    static_cast<WmfSvgWriter*>(context)->svg.clear();
+    return 0;
+  }
+
+  // The device writes a text's bytes into the SVG as they stand; they are
+  // Latin-1, escaped here into XML's own UTF-8.
+  static std::string EscapedText(const char* latin1) {
+    std::string out;
+    for (const char* p = latin1; p && *p; ++p) {
+      const uint8_t c = uint8_t(*p);
+      if (c == '&') out += "&amp;";
+      else if (c == '<') out += "&lt;";
+      else if (c == '>') out += "&gt;";
+      else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') out += '?';
+      else if (c < 0x80) out += char(c);
+      else out += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+    }
+    return out;
+  }
+
+  template <auto Member, typename Draw>
+  static void Wrapped(wmfAPI* api, Draw* draw) {
+    WmfSvgWriter& w = Of(api);
+    const wmfDC* dc = w.dc;
+    const wmfRGB* own = w.own;
+    const bool text = w.text;
+    w.dc = draw->dc;
+    if constexpr (requires { draw->color; }) w.own = &draw->color;
+    if constexpr (requires { draw->str; }) {
+      w.text = true;
+      std::string escaped = EscapedText(draw->str);
+      w.Room(api, escaped.size());
+      char* const original = draw->str;
+      draw->str = escaped.data();
+      (w.device.*Member)(api, draw);
+      draw->str = original;
+    } else {
+      (w.device.*Member)(api, draw);
+    }
+    w.dc = dc;
+    w.own = own;
+    w.text = text;
+  }
+
+  // libwmf formats each piece of its output in a buffer of the API and, when
+  // the buffer is too small, formats again from arguments it has already read:
+  // the buffer is made large enough beforehand.
+  void Room(wmfAPI* api, size_t bytes) const {
+    while (api->string_buffer.length < bytes + kFormatMargin && library->wmf_strbuf_grow(api) != 0) {
+    }
+  }
+  static constexpr size_t kFormatMargin = 4096;
+
+  template <auto Member, typename Draw>
+  static void Wrap(void (*&entry)(wmfAPI*, Draw*)) {
+    if (entry) entry = &Wrapped<Member, Draw>;
+  }
+
+  void Attach(wmfAPI* api, wmf_svg_t* svgDevice) {
+    auto& f = *static_cast<wmfFunctionReference*>(api->function_reference);
+    device = f;
+    using F = wmfFunctionReference;
+    Wrap<&F::flood_interior>(f.flood_interior);
+    Wrap<&F::flood_exterior>(f.flood_exterior);
+    Wrap<&F::draw_pixel>(f.draw_pixel);
+    Wrap<&F::draw_pie>(f.draw_pie);
+    Wrap<&F::draw_chord>(f.draw_chord);
+    Wrap<&F::draw_arc>(f.draw_arc);
+    Wrap<&F::draw_ellipse>(f.draw_ellipse);
+    Wrap<&F::draw_line>(f.draw_line);
+    Wrap<&F::poly_line>(f.poly_line);
+    Wrap<&F::draw_polygon>(f.draw_polygon);
+    Wrap<&F::draw_polypolygon>(f.draw_polypolygon);
+    Wrap<&F::draw_rectangle>(f.draw_rectangle);
+    Wrap<&F::rop_draw>(f.rop_draw);
+    Wrap<&F::bmp_draw>(f.bmp_draw);
+    Wrap<&F::draw_text>(f.draw_text);
+    Wrap<&F::region_frame>(f.region_frame);
+    Wrap<&F::region_paint>(f.region_paint);
+    Wrap<&F::region_clip>(f.region_clip);
+    Room(api, 0);
+    stream.context = this;
+    stream.sputs = &Puts;
+    stream.reset = &Reset;
+    svgDevice->out = &stream;
+  }
+};
+
 // Runs in the isolated child: libwmf's SVG device over the data.
-bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const WmfFrame& frame, std::string& svg) {
+bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const WmfFrame& frame, size_t limit,
+              std::string& svg) {
   wmfAPI* api = nullptr;
   wmfAPI_Options options{};
   options.function = lib.wmf_svg_function;
@@ -161,64 +375,145 @@ bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const Wmf
   ok = ok && lib.wmf_scan(api, 0, &box) == wmf_E_None;
   unsigned int w = 0, h = 0;
   if (frame.placeable) {
-    // The whole frame, not only the part that is drawn on; the player works in points.
+    // The player draws in points from the window's origin, whatever the
+    // window's extent; the window (or, where the records set none, the
+    // frame) is what fills the picture.
+    const int unitsW = frame.window ? std::abs(frame.windowWidth) : frame.width;
+    const int unitsH = frame.window ? std::abs(frame.windowHeight) : frame.height;
     box.TL.x = box.TL.y = 0;
-    box.BR.x = float(frame.width * 72.0 / frame.inch);
-    box.BR.y = float(frame.height * 72.0 / frame.inch);
+    box.BR.x = float(std::max(unitsW, 1) * 72.0 / frame.inch);
+    box.BR.y = float(std::max(unitsH, 1) * 72.0 / frame.inch);
     w = unsigned(frame.pixelWidth);
     h = unsigned(frame.pixelHeight);
   } else if (ok) {
     ok = lib.wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None;
   }
+  WmfSvgWriter writer;
+  writer.library = &lib;
+  writer.limit = limit;
   if (ok) {
     wmf_svg_t* device = WMF_SVG_GetData(api);
-    device->out = lib.wmf_stream_create(api, nullptr);
+    writer.Attach(api, device);
     static char description[] = "";
     device->Description = description;
     device->bbox = box;
     device->width = w;
     device->height = h;
     device->flags |= WMF_SVG_INLINE_IMAGES;
-    ok = device->out && lib.wmf_play(api, 0, &box) == wmf_E_None;
-    char* text = nullptr;
-    unsigned long length = 0;
-    if (device->out) lib.wmf_stream_destroy(api, device->out, &text, &length);
-    if (ok && text) svg.assign(text, length);
+    ok = lib.wmf_play(api, 0, &box) == wmf_E_None && !writer.overflow;
   }
   lib.wmf_api_destroy(api);
+  if (ok) svg = std::move(writer.svg);
   return ok && !svg.empty();
+}
+
+// libemf2svg writes a text record's characters into a CDATA section as they
+// stand and a face name into an attribute, so a record could close either and
+// carry markup of its own. Before the conversion every ']' of a text becomes a
+// stand-in that no text or name holds afterwards (the converter keeps it as it
+// is, where it turns control characters into spaces), and is written back as a
+// ']' in a CDATA section of its own; characters that XML cannot hold become
+// U+FFFD; a face name loses the characters that would end its attribute.
+constexpr uint16_t kWideBracket = 0xE000;  // a private-use character
+constexpr uint8_t kNarrowBracket = 0x7F;
+constexpr char kWideBracketInUtf8[] = "\xEE\x80\x80";
+constexpr char kBracketInSvg[] = "]]]><![CDATA[";
+
+constexpr uint32_t kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutA = 83, kEmrExtTextOutW = 84;
+constexpr uint32_t kEmrSmallTextOut = 108;
+constexpr size_t kFaceNameAt = 40, kFaceNameChars = 32;
+
+bool IsXmlChar(uint32_t c) { return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE); }
+// Characters a text or name may keep: XML ones other than the stand-ins.
+bool Keeps(uint32_t c) { return IsXmlChar(c) && c != kWideBracket && c != kNarrowBracket; }
+
+void EscapeWideText(uint8_t* p, size_t chars) {
+  for (size_t i = 0; i < chars; ++i, p += 2) {
+    const uint16_t c = ReadLe16(p);
+    const bool pair = c >= 0xD800 && c < 0xDC00 && i + 1 < chars && ReadLe16(p + 2) >= 0xDC00 && ReadLe16(p + 2) < 0xE000;
+    if (pair) {
+      ++i;
+      p += 2;
+    } else if (c == ']') {
+      WriteLe16(p, kWideBracket);
+    } else if (!Keeps(c)) {
+      WriteLe16(p, 0xFFFD);
+    }
+  }
+}
+
+void EscapeNarrowText(uint8_t* p, size_t chars) {
+  for (size_t i = 0; i < chars; ++i) {
+    if (p[i] == ']') {
+      p[i] = kNarrowBracket;
+    } else if (p[i] < 0x80 && !Keeps(p[i])) {
+      p[i] = '?';
+    }
+  }
+}
+
+// The characters of a record's text, from where they start.
+void EscapeText(uint8_t* record, size_t bytes, size_t stringAt, size_t chars, bool wide) {
+  const size_t width = wide ? 2 : 1;
+  if (stringAt > bytes || chars > (bytes - stringAt) / width) return;  // the converter skips such a record too
+  if (wide) {
+    EscapeWideText(record + stringAt, chars);
+  } else {
+    EscapeNarrowText(record + stringAt, chars);
+  }
+}
+
+void EscapeEmfStrings(std::vector<uint8_t>& emf) {
+  for (size_t at = 0; emf.size() - at >= 8;) {
+    uint8_t* r = emf.data() + at;
+    const uint32_t type = ReadLe32(r), bytes = ReadLe32(r + 4);
+    if (bytes < 8 || bytes > emf.size() - at) break;
+    if ((type == kEmrExtTextOutA || type == kEmrExtTextOutW) && bytes >= 52)
+      EscapeText(r, bytes, ReadLe32(r + 48), ReadLe32(r + 44), type == kEmrExtTextOutW);
+    if (type == kEmrSmallTextOut && bytes >= 36) {
+      const uint32_t options = ReadLe32(r + 20);
+      const size_t stringAt = 36 + ((options & 0x100) ? 0 : 16);           // a clipping rectangle unless ETO_NO_RECT
+      EscapeText(r, bytes, stringAt, ReadLe32(r + 16), !(options & 0x200));  // ETO_SMALL_CHARS: 8-bit
+    }
+    if (type == kEmrExtCreateFontIndirectW && bytes >= kFaceNameAt + 2 * kFaceNameChars) {
+      for (size_t i = 0; i < kFaceNameChars; ++i) {
+        uint8_t* c = r + kFaceNameAt + 2 * i;
+        const uint16_t ch = ReadLe16(c);
+        if (ch == 0) break;
+        if (ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '&' || !Keeps(ch)) WriteLe16(c, ' ');
+      }
+    }
+    at += bytes;
+  }
 }
 
 // Runs in the isolated child: libemf2svg over the data.
 bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::string& svg) {
-  std::vector<char> bytes(data, data + size);
+  std::vector<uint8_t> bytes(data, data + size);
+  EscapeEmfStrings(bytes);
   static char nameSpace[] = "";
   generatorOptions options{};
   options.nameSpace = nameSpace;
   options.svgDelimiter = true;
   char* text = nullptr;
   size_t length = 0;
-  const int r = lib.emf2svg(bytes.data(), size, &text, &length, &options);
-  if (r != 0 && text) svg.assign(text, length);
+  const int r = lib.emf2svg(reinterpret_cast<char*>(bytes.data()), size, &text, &length, &options);
+  if (r != 0 && text) {
+    svg.reserve(length);
+    const std::string_view all(text, length), wide(kWideBracketInUtf8);
+    for (size_t i = 0; i < length; ++i) {
+      if (uint8_t(text[i]) == kNarrowBracket) {
+        svg += kBracketInSvg;
+      } else if (all.substr(i, wide.size()) == wide) {
+        svg += kBracketInSvg;
+        i += wide.size() - 1;
+      } else {
+        svg += text[i];
+      }
+    }
+  }
   std::free(text);
   return !svg.empty();
-}
-
-// The converters copy text from the metafile into the drawing unescaped, so a
-// hostile file could make the drawing pull in other files of this machine.
-// Only pictures carried inside the drawing and references within it are let through.
-bool ReferencesOnlyItself(const QByteArray& svg) {
-  for (qsizetype at = svg.indexOf("href"); at >= 0; at = svg.indexOf("href", at)) {
-    at += 4;
-    while (at < svg.size() && (svg[at] == ' ' || svg[at] == '\t' || svg[at] == '\n' || svg[at] == '\r')) ++at;
-    if (at >= svg.size() || svg[at] != '=') continue;
-    ++at;
-    while (at < svg.size() && (svg[at] == ' ' || svg[at] == '\t' || svg[at] == '\n' || svg[at] == '\r')) ++at;
-    if (at < svg.size() && (svg[at] == '"' || svg[at] == '\'')) ++at;
-    const QByteArray value = svg.mid(at, 5).trimmed().toLower();
-    if (!value.startsWith("data:") && !value.startsWith('#')) return false;
-  }
-  return true;
 }
 
 class SvgImage final : public GpImage {
@@ -257,48 +552,75 @@ MetafileKind DetectMetafile(const uint8_t* data, size_t size) {
   return MetafileKind::None;
 }
 
-std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxSide, bool* tooLarge) {
+namespace {
+
+// The metafile converted in the isolated child and sealed; w and h are the
+// size its header declares, or 0 for a metafile without a frame.
+bool Convert(const uint8_t* data, size_t size, int maxSide, int& w, int& h, bool* tooLarge, QByteArray& sealed) {
   if (tooLarge) *tooLarge = false;
-  const auto refuseSize = [&](int w, int h) {
-    const bool large = w > maxSide || h > maxSide;
+  const auto refuseSize = [&](int width, int height) {
+    const bool large = width > maxSide || height > maxSide;
     if (large && tooLarge) *tooLarge = true;
-    return large || w < 1 || h < 1;
+    return large || width < 1 || height < 1;
   };
-  // The size the header declares; a metafile without a frame gets the size of what it draws.
-  int w = 0, h = 0;
+  w = h = 0;
   std::string svg;
   switch (DetectMetafile(data, size)) {
     case MetafileKind::Wmf: {
       WmfFrame frame;
-      if (!ScanWmf(data, size, frame)) return nullptr;
+      if (!ScanWmf(data, size, frame)) return false;
+      // Bitmaps beyond this cost the converter more than its time to expand.
+      if (frame.picturePixels > kMaxMetafilePicturePixels) {
+        if (tooLarge) *tooLarge = true;
+        return false;
+      }
       if (frame.placeable) {
         w = frame.pixelWidth;
         h = frame.pixelHeight;
-        if (refuseSize(w, h)) return nullptr;
+        if (refuseSize(w, h)) return false;
       }
       const WmfLibrary& lib = Wmf();
-      if (!lib.loaded || !RunIsolated([&](std::string& out) { return WmfToSvg(lib, data, size, frame, out); }, svg))
-        return nullptr;
+      if (!lib.loaded ||
+          !RunIsolated([&](std::string& out) { return WmfToSvg(lib, data, size, frame, kConverter.outputLimit, out); },
+                       svg, kConverter))
+        return false;
       break;
     }
     case MetafileKind::Emf: {
-      if (!ScanEmf(data, size, w, h) || refuseSize(w, h)) return nullptr;
+      if (!ScanEmf(data, size, w, h) || refuseSize(w, h)) return false;
       const EmfLibrary& lib = Emf();
-      if (!lib.loaded || !RunIsolated([&](std::string& out) { return EmfToSvg(lib, data, size, out); }, svg))
-        return nullptr;
+      if (!lib.loaded || !RunIsolated([&](std::string& out) { return EmfToSvg(lib, data, size, out); }, svg, kConverter))
+        return false;
       break;
     }
     case MetafileKind::None:
-      return nullptr;
+      return false;
   }
-  const QByteArray text = QByteArray::fromStdString(svg);
-  if (!ReferencesOnlyItself(text)) return nullptr;
-  auto renderer = std::make_unique<QSvgRenderer>(text);
+  return SealSvg(QByteArray::fromStdString(svg), sealed);
+}
+
+}  // namespace
+
+bool MetafileToSvg(const uint8_t* data, size_t size, QByteArray& svg) {
+  int w = 0, h = 0;
+  return Convert(data, size, INT32_MAX, w, h, nullptr, svg);
+}
+
+std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxSide, bool* tooLarge) {
+  int w = 0, h = 0;
+  QByteArray sealed;
+  if (!Convert(data, size, maxSide, w, h, tooLarge, sealed)) return nullptr;
+  auto renderer = std::make_unique<QSvgRenderer>(sealed);
   if (!renderer->isValid()) return nullptr;
+  // A metafile without a frame gets the size of what it draws.
   if (w == 0) {
     w = renderer->defaultSize().width();
     h = renderer->defaultSize().height();
-    if (refuseSize(w, h)) return nullptr;
+    if (w > maxSide || h > maxSide) {
+      if (tooLarge) *tooLarge = true;
+      return nullptr;
+    }
+    if (w < 1 || h < 1) return nullptr;
   }
   return std::make_unique<SvgImage>(w, h, std::move(renderer));
 }

@@ -1,6 +1,7 @@
 // Windows metafiles (WMF, placeable or not, and EMF), which Qt cannot read:
 // libwmf and libemf2svg turn them into SVG inside an isolated child process
-// and Qt SVG draws the result at the size asked for.
+// and Qt SVG draws the result, sealed against references to anything outside
+// it, at the size asked for.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,10 @@ MetafileKind DetectMetafile(const uint8_t* data, size_t size);
 // the data; null for a metafile that is malformed, truncated or declares a
 // picture larger than maxSide on a side, or that the renderer fails on.
 // tooLarge tells the last case from the others.
+// The metafile as the SVG the editor draws, converted and sealed (see
+// MetafileSvg.h); false for one that LoadMetafile refuses for other than its size.
+bool MetafileToSvg(const uint8_t* data, size_t size, QByteArray& svg);
+
 std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxSide, bool* tooLarge = nullptr);
 
 }  // namespace platform

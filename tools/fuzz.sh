@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 FUZZ_TIME=${FUZZ_TIME:-60}
 JOBS=${JOBS:-3}
 BUILD=build-fuzz
-TARGETS=(cIcon_fuzz cPalette_fuzz Clipboard_fuzz)
+TARGETS=(cIcon_fuzz cPalette_fuzz Clipboard_fuzz ImageImport_fuzz)
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVEXA_FUZZ=ON -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF -DVEXA_SANITIZE=OFF > /dev/null

@@ -1,6 +1,6 @@
-// Writes small valid icon, cursor and palette files and clipboard bitmaps into
-// the three corpus folders given on the command line, so each fuzzer starts
-// from real input.
+// Writes small valid icon, cursor and palette files, clipboard bitmaps and
+// image files of every kind the import reads into the corpus folders given on
+// the command line, so each fuzzer starts from real input.
 #include <QBuffer>
 #include <QImage>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "imaging/cPalette.h"
 #include "platform/Clipboard.h"
 #include "platform/DibBlock.h"
+#include "tests/support/ImageFixtures.h"
 
 namespace {
 
@@ -113,14 +114,49 @@ bool WriteImageSeeds(const std::string& dir) {
   return true;
 }
 
+// One small file of each kind the import reads, with what makes that kind
+// (transparency, a palette, a placeable frame) in use.
+bool WriteImportSeeds(const std::string& dir) {
+  QImage argb(5, 4, QImage::Format_ARGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) argb.setPixel(x, y, qRgba(x * 50, y * 60, 120, 40 + x * 50));
+  const QImage rgb = argb.convertToFormat(QImage::Format_RGB32);
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 40, 20);
+  wmf.FilledRect(0xFFE0C0, 0, 0, 20, 20);
+  fixtures::Emf emf;
+  emf.FilledRect(0x00A000, 0, 0, 10, 5);
+  cIcon icon;
+  icon.AddFormat(16, 16, 8);
+  icon.AddFormat(32, 32, 32);
+  std::vector<uint8_t> ico;
+  if (!icon.SaveToMemory(ico)) return false;
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } seeds[] = {
+      {"argb.png", fixtures::Encode(argb, "PNG")},
+      {"photo.jpg", fixtures::Encode(rgb, "JPG")},
+      {"rgb.bmp", fixtures::Encode(rgb, "BMP")},
+      {"argb.tif", fixtures::Encode(argb, "TIFF")},
+      {"transparent.gif", fixtures::Gif(4, 3, {0xFF0000, 0x00FF00}, {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0}, 1)},
+      {"two.ico", QByteArray(reinterpret_cast<const char*>(ico.data()), qsizetype(ico.size()))},
+      {"placeable.wmf", wmf.File(0, 0, 40, 20, 96)},
+      {"drawing.emf", emf.File(20, 10)},
+  };
+  for (const auto& s : seeds)
+    if (s.bytes.isEmpty() || !Write(dir + "/" + s.name, s.bytes.constData(), size_t(s.bytes.size()))) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s ICON_CORPUS PALETTE_CORPUS CLIPBOARD_CORPUS\n", argv[0]);
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s ICON_CORPUS PALETTE_CORPUS CLIPBOARD_CORPUS IMPORT_CORPUS\n", argv[0]);
     return 2;
   }
-  const std::string icons = argv[1], palettes = argv[2], clipboard = argv[3];
+  const std::string icons = argv[1], palettes = argv[2], clipboard = argv[3], imports = argv[4];
   bool ok = WriteIcon(icons, "1bit.ico", rtIcon, {1}, 8) && WriteIcon(icons, "4bit.ico", rtIcon, {4}, 8) &&
             WriteIcon(icons, "8bit.ico", rtIcon, {8}, 4) && WriteIcon(icons, "24bit.ico", rtIcon, {24}, 5) &&
             WriteIcon(icons, "32bit.ico", rtIcon, {32}, 6) && WriteIcon(icons, "mixed.ico", rtIcon, {1, 4, 24, 32}, 3) &&
@@ -134,5 +170,6 @@ int main(int argc, char** argv) {
   ok = ok && WritePalette(palettes, "grey.pal", grey) && WritePalette(palettes, "ega.pal", ega) &&
        WritePalette(palettes, "xp.pal", xp) && WritePalette(palettes, "empty.pal", empty);
   ok = ok && WriteBlockSeeds(clipboard) && WriteImageSeeds(clipboard);
+  ok = ok && WriteImportSeeds(imports);
   return ok ? 0 : 1;
 }

@@ -8,11 +8,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/FileIO.h"
+#include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
+#include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
 
 using namespace platform;
@@ -176,6 +182,234 @@ TEST(ImageFile, RefusesDeclaredSizesAboveTheLimitBeforeDecoding) {
   }
 }
 
+// Each of these costs the reader gigabytes or seconds if it believes the file;
+// the headers are weighed first, by what the decoder would really allocate.
+TEST(ImageFile, RefusesSmallFilesThatPromiseHugePictures) {
+  for (const fixtures::Bomb& bomb : fixtures::ImageBombs()) {
+    SCOPED_TRACE(bomb.name);
+    ImageStatus status = ImageStatus::Ok;
+    EXPECT_FALSE(Load(bomb.file, &status));
+    EXPECT_NE(status, ImageStatus::Ok);
+  }
+  // Beyond the side limits, the pixel and memory limits hold on their own.
+  struct Case {
+    const char* name;
+    QByteArray file;
+    ImageStatus expected;
+  } cases[] = {
+      {"GIF screen of 8193 x 8193", fixtures::GifOnScreen(8193, 8193, 1, 1), ImageStatus::TooLarge},
+      {"GIF frame reaching past its screen", fixtures::GifOnScreen(10, 10, 9000, 9000), ImageStatus::TooLarge},
+      // 1-bit rows are small, but the 32-bit copy of 16384 x 4100 is 256 MB more.
+      {"BMP 16384 x 4100 RLE8", fixtures::BmpRle8Bomb(9000), ImageStatus::TooLarge},
+      {"PNG 9000 x 9000 at 1 bit", fixtures::PngMonoBomb(9000), ImageStatus::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Ok;
+    EXPECT_FALSE(Load(c.file, &status));
+    EXPECT_EQ(status, c.expected);
+  }
+  // A progressive JPEG of more scans than any encoder writes, each a pass over the whole picture.
+  QByteArray manyScans = fixtures::JpegBomb(true, 64, 64);
+  const qsizetype sos = manyScans.indexOf("\xFF\xDA");
+  const int sosLength = uint8_t(manyScans[sos + 2]) << 8 | uint8_t(manyScans[sos + 3]);
+  const QByteArray scan = manyScans.mid(sos, 2 + sosLength);
+  manyScans.chop(2);
+  for (int i = 0; i < 100; ++i) manyScans += scan;
+  manyScans += QByteArray("\xFF\xD9", 2);
+  ImageStatus status = ImageStatus::Ok;
+  EXPECT_FALSE(Load(manyScans, &status));
+  EXPECT_EQ(status, ImageStatus::TooLarge);
+}
+
+// The decoder allocates a buffer for whatever length a chunk declares, and text
+// chunks may inflate without bound: only the chunks of the pixels reach it.
+TEST(ImageFile, PassesOnlyThePixelChunksOfAPngToTheDecoder) {
+  // A 3 x 2 RGBA picture of one colour in the chunks of its pixels alone.
+  QByteArray plain("\x89PNG\r\n\x1A\n", 8);
+  QByteArray header;
+  fixtures::PutBE32(header, 3);
+  fixtures::PutBE32(header, 2);
+  header.append("\x08\x06\x00\x00\x00", 5);
+  fixtures::PutPngChunk(plain, "IHDR", header);
+  const QByteArray row = QByteArray(1, '\0') + QByteArray("\x11\x22\x33\x80", 4).repeated(3);
+  QByteArray pixels;
+  fixtures::PutPngChunk(pixels, "IDAT", qCompress(row + row).mid(4));
+  fixtures::PutPngChunk(pixels, "IEND", QByteArray());
+  plain += pixels;
+  QByteArray png = plain.left(8 + 25);
+  fixtures::PutPngChunk(png, "tEXt", QByteArray("Comment\0hello", 13));
+  fixtures::PutPngChunk(png, "zTXt", QByteArray("Comment\0\0\x78\x9C\x03\x00", 13));
+  png += pixels;
+  std::vector<uint8_t> cleaned;
+  int w = 0, h = 0;
+  ASSERT_TRUE(CleanPng(Bytes(png), size_t(png.size()), cleaned, w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cleaned.data()), qsizetype(cleaned.size())), plain);
+  auto image = Load(png);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(At(*image->Thumbnail(3, 2), 1, 1), 0x80112233u);
+  // A chunk that declares more than the file holds ends what the decoder sees.
+  const QByteArray bomb = fixtures::PngTextChunkBomb();
+  ASSERT_TRUE(CleanPng(Bytes(bomb), size_t(bomb.size()), cleaned, w, h));
+  EXPECT_EQ(cleaned.size(), size_t(8 + 25));
+}
+
+// Camera photos are JPEGs of tens of megapixels: they are decoded straight at
+// a reduced size, keep their own size for the fit, and are still drawn from
+// the whole picture.
+TEST(ImageFile, ReadsLargePhotosAtAReducedSize) {
+  const QByteArray grey = fixtures::Encode(fixtures::Solid(16, 16, 0xFF808080u).convertToFormat(QImage::Format_RGB32), "JPG");
+  ImageStatus status = ImageStatus::Unreadable;
+  auto declared = Load(fixtures::JpegDeclaring(grey, 8000, 6000), &status);
+  ASSERT_TRUE(declared);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  EXPECT_EQ(declared->Width(), 8000);
+  EXPECT_EQ(declared->Height(), 6000);
+  EXPECT_TRUE(declared->Thumbnail(248, 186));
+
+  QImage photo = Quarters(2400, 1800).convertToFormat(QImage::Format_RGB32);
+  auto image = Load(fixtures::Encode(photo, "JPG", 95));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 2400);
+  EXPECT_EQ(image->Height(), 1800);
+  auto fitted = image->Thumbnail(240, 180);
+  ASSERT_TRUE(fitted);
+  for (auto [x, y, expected] : {std::tuple{30, 30, 0xFFFF0000u}, std::tuple{30, 150, 0xFF00FF00u},
+                                std::tuple{210, 30, 0xFF0000FFu}, std::tuple{210, 150, 0xFFFFFF00u}}) {
+    const uint32_t got = At(*fitted, x, y);
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(int(got >> shift & 0xFF), int(expected >> shift & 0xFF), 12) << x << "," << y;
+  }
+}
+
+// 16 bits per channel come down to 8 within the decoder's own memory, straight alpha kept.
+TEST(ImageFile, ReadsSixteenBitImagesWithTheirAlpha) {
+  QImage wide(3, 1, QImage::Format_RGBA64);
+  wide.setPixelColor(0, 0, QColor::fromRgba64(0xFFFF, 0x0000, 0x8080, 0xFFFF));
+  wide.setPixelColor(1, 0, QColor::fromRgba64(0x2020, 0x4040, 0x6060, 0x8080));
+  wide.setPixelColor(2, 0, QColor::fromRgba64(0x1234, 0x5678, 0x9ABC, 0x0000));
+  for (const char* format : {"PNG", "TIFF"}) {
+    SCOPED_TRACE(format);
+    auto image = Load(fixtures::Encode(wide, format));
+    ASSERT_TRUE(image);
+    auto pixels = image->Thumbnail(3, 1);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(At(*pixels, 0, 0), 0xFFFF0080u);
+    EXPECT_EQ(At(*pixels, 1, 0), 0x80204060u);
+    EXPECT_EQ(At(*pixels, 2, 0) >> 24, 0u);
+  }
+}
+
+// One image of an icon stored as a bitmap: colour rows of one value, then an all-opaque mask.
+QByteArray IconImage(int side, int bpp, uint32_t value, uint32_t tableColour) {
+  QByteArray b;
+  for (uint32_t v : {40u, uint32_t(side), uint32_t(side * 2)}) fixtures::Put32(b, v);
+  fixtures::Put16(b, 1);
+  fixtures::Put16(b, uint32_t(bpp));
+  for (int i = 0; i < 6; ++i) fixtures::Put32(b, 0);
+  const int entries = bpp <= 8 ? 1 << bpp : 0;
+  for (int i = 0; i < entries; ++i) fixtures::Put32(b, i == 1 ? tableColour : 0);
+  const int rowBytes = (side * bpp + 31) / 32 * 4;
+  for (int y = 0; y < side; ++y) {
+    QByteArray row(rowBytes, '\0');
+    for (int x = 0; x < side; ++x) {
+      if (bpp == 32) {
+        fixtures::Set32(row, x * 4, value);
+      } else {
+        const int bit = x * bpp;
+        row[bit / 8] = char(uint8_t(row[bit / 8]) | value << (8 - bpp - bit % 8));
+      }
+    }
+    b += row;
+  }
+  b += QByteArray((side + 31) / 32 * 4 * side, '\0');
+  return b;
+}
+
+QByteArray IconFile(const std::vector<std::tuple<int, int, QByteArray>>& images) {
+  QByteArray b;
+  fixtures::Put16(b, 0);
+  fixtures::Put16(b, 1);
+  fixtures::Put16(b, uint32_t(images.size()));
+  uint32_t at = uint32_t(6 + 16 * images.size());
+  for (const auto& [side, bpp, data] : images) {
+    b.append(char(side & 0xFF));
+    b.append(char(side & 0xFF));
+    b.append("\0\0", 2);
+    fixtures::Put16(b, 1);
+    fixtures::Put16(b, 0);  // depth left 0, as many writers do
+    fixtures::Put32(b, uint32_t(data.size()));
+    fixtures::Put32(b, at);
+    at += uint32_t(data.size());
+  }
+  for (const auto& image : images) b += std::get<2>(image);
+  return b;
+}
+
+// An icon stands for its largest image, and of those the deepest, wherever it is in the file.
+TEST(ImageFile, ReadsTheLargestDeepestImageOfAnIcon) {
+  const QByteArray small8 = IconImage(16, 8, 1, 0x0000FF), big4 = IconImage(48, 4, 1, 0x00FF00),
+                   big32 = IconImage(48, 32, 0xFFFF0000u, 0), mid32 = IconImage(32, 32, 0xFF0000FFu, 0);
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int side;
+    uint32_t colour;
+  } cases[] = {
+      {"first image small", IconFile({{16, 8, small8}, {48, 4, big4}, {48, 32, big32}, {32, 32, mid32}}), 48, 0xFFFF0000u},
+      {"deepest first", IconFile({{48, 32, big32}, {48, 4, big4}, {16, 8, small8}}), 48, 0xFFFF0000u},
+      {"one depth, sizes differ", IconFile({{16, 8, small8}, {48, 4, big4}}), 48, 0xFF00FF00u},
+      {"PNG image largest", IconFile({{32, 32, mid32}, {64, 32, fixtures::Encode(fixtures::Solid(64, 64, 0xFF123456u), "PNG")}}),
+       64, 0xFF123456u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Load(c.file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), c.side);
+    EXPECT_EQ(image->Height(), c.side);
+    auto pixels = image->Thumbnail(c.side, c.side);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(At(*pixels, c.side / 2, c.side / 2), c.colour);
+  }
+}
+
+// Previews of files, as a file dialog shows them: fitted, never enlarged, under the same limits.
+TEST(ImageFile, DrawsFilePreviewsWithinTheirBox) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    const std::string path = dir.filePath(name).toStdString();
+    EXPECT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    return path;
+  };
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int w, h;  // 0: no preview
+  } cases[] = {
+      {"wide.png", fixtures::Encode(Quarters(400, 100), "PNG"), 96, 24},
+      {"small.png", fixtures::Encode(Quarters(20, 30), "PNG"), 20, 30},
+      {"photo.jpg", fixtures::Encode(Quarters(1600, 1200).convertToFormat(QImage::Format_RGB32), "JPG"), 96, 72},
+      {"drawing.emf", GreenTopLeftEmf(), 96, 48},
+      {"bomb.gif", fixtures::GifOnScreen(16384, 16383, 1, 1), 0, 0},
+      {"text.txt", QByteArray("not a picture"), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto preview = LoadImageThumbnail(write(c.name, c.file), 96);
+    if (c.w == 0) {
+      EXPECT_FALSE(preview);
+      continue;
+    }
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Width(), c.w);
+    EXPECT_EQ(preview->Height(), c.h);
+  }
+  EXPECT_FALSE(LoadImageThumbnail(dir.filePath("missing.png").toStdString(), 96));
+}
+
 // Every prefix of every valid file, and files with hostile fields: a clean
 // refusal or a picture of the declared size, never a crash or a hang.
 TEST(ImageFile, TruncatedAndHostileFilesFailCleanly) {
@@ -297,24 +531,123 @@ TEST(ImageFile, LoadsEachMetafileConverterWithItsFirstMetafile) {
   EXPECT_TRUE(LibraryLoaded("libemf2svg"));
 }
 
-// The converter copies a text record into the drawing as it stands; a drawing
-// that would then pull in a file of this machine is refused.
-TEST(ImageFile, RefusesAMetafileWhoseDrawingReachesOutsideIt) {
-  auto textEmf = [](const std::u16string& text) {
-    fixtures::Emf emf;
-    const uint32_t chars = uint32_t(text.size());
-    const uint32_t stringAt = 76, dxAt = stringAt + ((chars * 2 + 3) & ~3u);
-    std::vector<uint32_t> p{0, 0, 100, 20, 1, 0x3F800000u, 0x3F800000u, 5, 15, chars, stringAt, 0, 0, 0, 100, 20, dxAt};
-    for (uint32_t i = 0; i < (dxAt - stringAt) / 4; ++i) {
-      const uint32_t lo = 2 * i < chars ? text[2 * i] : 0, hi = 2 * i + 1 < chars ? text[2 * i + 1] : 0;
-      p.push_back(lo | hi << 16);
-    }
-    for (uint32_t i = 0; i < chars; ++i) p.push_back(8);
-    emf.Record(84, p);  // ExtTextOutW
-    return emf.File(100, 50);
+// An EMF that draws one line of text (ExtTextOutW).
+QByteArray TextEmf(const std::u16string& text) {
+  fixtures::Emf emf;
+  const uint32_t chars = uint32_t(text.size());
+  const uint32_t stringAt = 76, dxAt = stringAt + ((chars * 2 + 3) & ~3u);
+  std::vector<uint32_t> p{0, 0, 100, 20, 1, 0x3F800000u, 0x3F800000u, 5, 15, chars, stringAt, 0, 0, 0, 100, 20, dxAt};
+  for (uint32_t i = 0; i < (dxAt - stringAt) / 4; ++i) {
+    const uint32_t lo = 2 * i < chars ? text[2 * i] : 0, hi = 2 * i + 1 < chars ? text[2 * i + 1] : 0;
+    p.push_back(lo | hi << 16);
+  }
+  for (uint32_t i = 0; i < chars; ++i) p.push_back(8);
+  emf.Record(84, p);
+  return emf.File(100, 50);
+}
+
+// A placeable WMF that draws one line of Latin-1 text (TextOut).
+QByteArray TextWmf(const QByteArray& latin1) {
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 100, 50);
+  QByteArray padded = latin1;
+  if (padded.size() % 2) padded += ' ';
+  std::vector<int16_t> p{int16_t(latin1.size())};
+  for (qsizetype i = 0; i < padded.size(); i += 2) p.push_back(int16_t(uint8_t(padded[i]) | uint8_t(padded[i + 1]) << 8));
+  p.push_back(20);
+  p.push_back(5);
+  wmf.Record(0x0521, p);
+  return wmf.File(0, 0, 100, 50, 96);
+}
+
+// Markup written as the text of a record, closing the converter's CDATA section first.
+std::u16string Injected(const QString& markup) {
+  return (QStringLiteral("]]></text>") + markup + QStringLiteral("<text><![CDATA[")).toStdU16String();
+}
+
+// A text record carrying markup stays text, in an EMF and in a WMF: the drawing neither opens the
+// picture it names (a planted file, a nested SVG that names one, a FIFO that
+// would block the editor in open()) nor draws it.
+TEST(ImageFile, KeepsTheTextOfAMetafileText) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString planted = dir.filePath("planted.png");
+  ASSERT_TRUE(fixtures::Solid(100, 50, 0xFFFF00FFu).save(planted, "PNG"));
+  const QString fifo = dir.filePath("fifo.png");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const QString nested = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                        "width='100' height='50'><image width='100' height='50' xlink:href='%1'/></svg>")
+                             .arg(planted);
+  const QString image = QStringLiteral("<image x='0' y='0' width='100' height='50' xlink:href='%1'/>");
+  const auto emf = [](const std::u16string& text) { return std::pair{TextEmf(text), QString::fromStdU16String(text)}; };
+  struct Case {
+    const char* name;
+    std::pair<QByteArray, QString> file;  // and the text it draws
+  } cases[] = {
+      {"a planted file", emf(Injected(image.arg(planted)))},
+      {"a nested SVG naming it", emf(Injected(image.arg("data:image/svg+xml;base64," + nested.toUtf8().toBase64())))},
+      {"a FIFO", emf(Injected(image.arg(fifo)))},
+      {"brackets and characters XML cannot hold", {TextEmf(u"a]]>b]]]c\u0001d"), QStringLiteral("a]]>b]]]c\uFFFDd")}},
+      {"WMF text with markup", {TextWmf("a<b&\xE9</text>" + image.arg(planted).toLatin1()),
+                                QStringLiteral("a<b&\u00E9</text>") + image.arg(planted)}},
   };
-  EXPECT_TRUE(Load(textEmf(u"plain text")));
-  EXPECT_FALSE(Load(textEmf(u"]]></text><image width=\"9\" height=\"9\" xlink:href=\"/etc/hostname\"/><text><![CDATA[")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray& file = c.file.first;
+    auto pending = std::async(std::launch::async, [&] {
+      QByteArray svg;
+      const bool converted = MetafileToSvg(Bytes(file), size_t(file.size()), svg);
+      auto loaded = Load(file);
+      return std::tuple{converted, svg, loaded ? loaded->Thumbnail(100, 50) : nullptr};
+    });
+    if (pending.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Let a reader blocked on the FIFO go before failing.
+      const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      FAIL() << "the import blocked";
+    }
+    const auto [converted, svg, pixels] = pending.get();
+    ASSERT_TRUE(converted);
+    EXPECT_FALSE(svg.contains("<image")) << svg.toStdString();
+    // The markup is there as characters, the text as it was written.
+    EXPECT_TRUE(QString::fromUtf8(svg).contains(c.file.second.toHtmlEscaped().replace("&quot;", "\"")))
+        << svg.toStdString();
+    ASSERT_TRUE(pixels);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 100; ++x) ASSERT_NE(At(*pixels, x, y), 0xFFFF00FFu) << x << "," << y;
+  }
+}
+
+// A placeable metafile whose records work in units of their own (a window ten
+// times the frame) fills its frame, and its colours come through exactly.
+TEST(ImageFile, DrawsAPlaceableWmfOverItsFrameInItsOwnColours) {
+  fixtures::Wmf wmf;
+  wmf.Window(0, 0, 1000, 500);
+  wmf.FilledRect(0xFFE0C0, 0, 0, 500, 250);      // (192, 224, 255), no named colour
+  wmf.FilledRect(0x00A000, 500, 250, 1000, 500);  // (0, 160, 0)
+  wmf.FilledRect(0x030201, 0, 250, 500, 500);     // (1, 2, 3)
+  auto image = Load(wmf.File(0, 0, 100, 50, 96));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 100);
+  EXPECT_EQ(image->Height(), 50);
+  auto pixels = image->Thumbnail(100, 50);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(At(*pixels, 25, 12), 0xFFC0E0FFu);
+  EXPECT_EQ(At(*pixels, 75, 37), 0xFF00A000u);
+  EXPECT_EQ(At(*pixels, 25, 37), 0xFF010203u);
+  EXPECT_EQ(At(*pixels, 75, 12) >> 24, 0u);
+}
+
+// A converter's output beyond what the editor reads in time, and a bitmap
+// beyond what it expands in time, fail at once.
+TEST(ImageFile, RefusesMetafilesThatExpandPastTheirBounds) {
+  fixtures::Emf many;
+  for (int i = 0; i < 100000; ++i) many.Record(43, {uint32_t(i % 90), 0, uint32_t(i % 90 + 5), 5});  // Rectangle
+  ImageStatus status = ImageStatus::Ok;
+  EXPECT_FALSE(Load(many.File(100, 50), &status));
+  EXPECT_EQ(status, ImageStatus::Unreadable);
+  EXPECT_FALSE(Load(fixtures::WmfBitmapBomb(), &status));
+  EXPECT_EQ(status, ImageStatus::TooLarge);
 }
 
 // Bitmaps from the clipboard: programs without transparency leave every alpha

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
 
 using platform::IsolationLimits;
 using platform::RunIsolated;
@@ -39,6 +41,8 @@ TEST(Isolate, AChildThatFailsCrashesOrOverrunsCostsOnlyItself) {
       {"hangs", [](std::string&) { for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10)); return true; }},
       {"spins", [](std::string&) { volatile unsigned n = 0; for (;;) n = n + 1; return true; }},
       {"writes too much", [](std::string& r) { r.assign(5000, 'x'); return true; }},
+      // Closing every descriptor past the standard ones closes the pipe; the parent must not wait on.
+      {"closes its pipe and lingers", [](std::string&) { ::close_range(3, ~0u, 0); for (;;) ::pause(); return true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,4 +76,42 @@ TEST(Isolate, TheChildCannotWriteFilesNorChangeTheParent) {
   std::string content;
   check >> content;
   EXPECT_TRUE(content.empty());
+}
+
+// Whether the process is gone or a zombie waiting to be reaped.
+bool Dead(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+TEST(Isolate, TheChildKeepsNothingOfTheEditorAndTakesWhatItStartedWithIt) {
+  // A descriptor the editor holds open without close-on-exec, as a display connection is.
+  const int held = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(held, 0);
+  std::string out;
+  ASSERT_TRUE(RunIsolated(
+      [held](std::string& r) {
+        int open = 0;
+        for (int fd = 3; fd < 1024; ++fd) open += ::fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+          for (;;) ::pause();
+        }
+        r = std::to_string(open) + " " + (::fcntl(held, F_GETFD) < 0 ? "closed" : "held") + " " +
+            (::getpgrp() == ::getpid() ? "own group" : "editor's group") + " " + std::to_string(grandchild);
+        return grandchild > 0;
+      },
+      out));
+  ::close(held);
+  // The pipe of the result is the one descriptor past the standard ones.
+  const size_t last = out.rfind(' ');
+  EXPECT_EQ(out.substr(0, last), "1 closed own group");
+  const pid_t grandchild = pid_t(std::stol(out.substr(last + 1)));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!Dead(grandchild) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(Dead(grandchild)) << "a process the child started outlived it";
 }

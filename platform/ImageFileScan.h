@@ -1,0 +1,49 @@
+// What an image file's headers promise, read before any decoder sees the
+// file, so that the import can bound what a decoder will allocate and refuse
+// a file that would cost too much. Each scan checks that what it reads lies
+// in the data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// The raster kinds the import reads, told from the first bytes.
+enum class RasterKind { None, Png, Gif, Jpeg, Bmp, Tiff, Ico };
+RasterKind SniffRaster(const uint8_t* data, size_t size);
+
+// A PNG rebuilt from the chunks that make its pixels (header, palette,
+// transparency, image data, end), each checked to lie in the data: the
+// decoder allocates a buffer of whatever length a chunk declares, and text or
+// profile chunks may inflate to any size. False for a file without a valid
+// header; a chunk that runs past the data ends the copy there.
+bool CleanPng(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int& width, int& height);
+
+// The area a GIF decoder allocates: its logical screen, or the first frame
+// where that is larger. False for a malformed header.
+bool ScanGif(const uint8_t* data, size_t size, int& width, int& height);
+
+struct JpegFrame {
+  int width = 0, height = 0;
+  int scans = 0;
+  // The whole-image coefficient buffer the decoder keeps for a file of
+  // several scans (progressive ones among them); 0 for a single scan.
+  int64_t coefficientBytes = 0;
+};
+// False for a file without SOI and a frame header of nonzero size.
+bool ScanJpeg(const uint8_t* data, size_t size, JpegFrame& frame);
+
+// The image of an icon or cursor file that stands for the whole: the largest,
+// and of those the deepest. Its size and depth come from the image's own
+// header, as directory fields are often left 0 or wrong.
+struct IcoEntry {
+  int index = -1;
+  size_t offset = 0, bytes = 0;
+  bool png = false;
+  int width = 0, height = 0, bpp = 0;
+};
+bool ChooseIcoEntry(const uint8_t* data, size_t size, IcoEntry& entry);
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// The SVG a metafile converter made, rebuilt so that the drawing names
+// nothing outside itself before Qt SVG sees it: Qt follows references to
+// files and decodes nested pictures in the editor's own process.
+#pragma once
+
+#include <cstdint>
+
+class QByteArray;
+
+namespace platform {
+
+// The most pixels the pictures carried inside one metafile may have together.
+constexpr int64_t kMaxMetafilePicturePixels = int64_t(4096) * 4096;
+
+// Keeps the drawing elements and their attributes; drops scripts, styles,
+// foreign content, comments and the document type; keeps references within
+// the drawing only, and a <use> only of an element defined before it that
+// uses nothing itself, so references cannot multiply; re-encodes a picture
+// carried as a data: URI as PNG after reading it under the import's limits
+// (raster kinds only), and drops every other reference. False for a document
+// that is not well-formed XML.
+bool SealSvg(const QByteArray& svg, QByteArray& sealed);
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+// Small image files that promise huge pictures: each is a few dozen bytes
+// whose headers would have a decoder allocate gigabytes or spend seconds.
+// Built by the tests, the fuzzer's seeds and the import benchmark alike.
+#pragma once
+
+#include <QImage>
+#include <QImageWriter>
+#include <vector>
+
+#include "tests/support/ImageFixtures.h"
+
+namespace fixtures {
+
+// A 1 x 1 PNG whose text chunk declares 0x7FFFFFFF bytes and ends at once.
+inline QByteArray PngTextChunkBomb() {
+  QByteArray b("\x89PNG\r\n\x1A\n", 8);
+  QByteArray header;
+  PutBE32(header, 1);
+  PutBE32(header, 1);
+  header.append("\x08\x06\x00\x00\x00", 5);
+  PutPngChunk(b, "IHDR", header);
+  PutBE32(b, 0x7FFFFFFFu);
+  b.append("tEXtComment", 11);
+  return b;
+}
+
+// A 1-bit grey PNG declaring side x side with a few bytes of pixel data.
+inline QByteArray PngMonoBomb(uint32_t side = 16384) {
+  QByteArray b("\x89PNG\r\n\x1A\n", 8);
+  QByteArray header;
+  PutBE32(header, side);
+  PutBE32(header, side);
+  header.append("\x01\x00\x00\x00\x00", 5);
+  PutPngChunk(b, "IHDR", header);
+  PutPngChunk(b, "IDAT", QByteArray("\x78\x9C\x03\x00", 4));
+  PutPngChunk(b, "IEND", QByteArray());
+  return b;
+}
+
+// A GIF of one 1 x 1 frame whose logical screen is w x h, and one whose frame
+// is w x h on a screen of screenW x screenH.
+inline QByteArray GifOnScreen(uint16_t screenW, uint16_t screenH, uint16_t frameW, uint16_t frameH) {
+  QByteArray b("GIF89a");
+  Put16(b, screenW);
+  Put16(b, screenH);
+  b.append("\x80\x00\x00", 3);
+  b.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+  b.append(',');
+  for (uint32_t v : {0u, 0u, uint32_t(frameW), uint32_t(frameH)}) Put16(b, v);
+  b.append('\0');
+  b.append("\x02\x02\x44\x01\x00;", 6);
+  return b;
+}
+
+// An 8-bit RLE bitmap of side x side whose pixel data ends at once.
+inline QByteArray BmpRle8Bomb(int side = 16384) {
+  QByteArray b("BM");
+  const uint32_t dataAt = 14 + 40 + 8;
+  Put32(b, dataAt + 2);
+  Put32(b, 0);
+  Put32(b, dataAt);
+  for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) Put32(b, v);
+  Put16(b, 1);
+  Put16(b, 8);
+  for (uint32_t v : {1u, 2u, 2835u, 2835u, 2u, 0u}) Put32(b, v);
+  b.append("\x00\x00\x00\x00\xFF\xFF\xFF\x00", 8);
+  b.append("\x00\x01", 2);  // end of bitmap
+  return b;
+}
+
+// A grey JPEG whose frame header says w x h, with its scan data cut off.
+inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16384) {
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(128);
+  QByteArray b;
+  QBuffer buffer(&b);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(progressive);
+  writer.write(grey);
+  const qsizetype sof = b.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+  const qsizetype sos = b.indexOf("\xFF\xDA");
+  if (sof < 0 || sos < 0) return b;
+  b[sof + 5] = char(h >> 8);
+  b[sof + 6] = char(h & 0xFF);
+  b[sof + 7] = char(w >> 8);
+  b[sof + 8] = char(w & 0xFF);
+  const int sosLength = uint8_t(b[sos + 2]) << 8 | uint8_t(b[sos + 3]);
+  return b.left(sos + 2 + sosLength) + QByteArray("\xFF\xD9", 2);
+}
+
+// A deflate TIFF declaring side x side.
+inline QByteArray TiffDeflateBomb(uint32_t side = 16384) {
+  QByteArray b = TiffDeclaring(side, side);
+  b[8 + 2 + 3 * 12 + 8] = 8;  // the compression entry's value: deflate
+  return b;
+}
+
+// A placeable WMF that draws one bitmap of side x side from a few bytes of
+// RLE data: a converter spends seconds expanding and re-encoding it.
+inline QByteArray WmfBitmapBomb(int side = 12000) {
+  Wmf wmf;
+  wmf.Window(0, 0, 100, 100);
+  QByteArray dib;
+  for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) Put32(dib, v);
+  Put16(dib, 1);
+  Put16(dib, 8);
+  for (uint32_t v : {1u, 2u, 0u, 0u, 2u, 0u}) Put32(dib, v);
+  dib.append("\x00\x00\x00\x00\xFF\xFF\xFF\x00\x00\x01", 10);
+  std::vector<int16_t> params{0x0020, 0x00CC, int16_t(side), int16_t(side), 0, 0, 100, 100, 0, 0};
+  for (qsizetype i = 0; i < dib.size(); i += 2) params.push_back(int16_t(uint8_t(dib[i]) | uint8_t(dib[i + 1]) << 8));
+  wmf.Record(0x0B41, params);  // DIBStretchBlt
+  return wmf.File(0, 0, 100, 100, 96);
+}
+
+struct Bomb {
+  const char* name;
+  QByteArray file;
+};
+
+// Every bomb, as the import meets them.
+inline constexpr int kImageBombs = 9;
+inline std::vector<Bomb> ImageBombs() {
+  return {
+      {"PNG with a text chunk of 0x7FFFFFFF bytes", PngTextChunkBomb()},
+      {"GIF whose logical screen is 16384 x 16383", GifOnScreen(16384, 16383, 1, 1)},
+      {"GIF of a 1 x 4000 frame on a screen 65535 wide", GifOnScreen(65535, 4000, 1, 4000)},
+      {"BMP 16384 x 16384 RLE8 that ends at once", BmpRle8Bomb()},
+      {"JPEG 16384 x 16384", JpegBomb(false)},
+      {"progressive JPEG 16384 x 16384", JpegBomb(true)},
+      {"TIFF 16384 x 16384 deflate", TiffDeflateBomb()},
+      {"PNG 16384 x 16384 at 1 bit", PngMonoBomb()},
+      {"WMF of a 12000 x 12000 bitmap", WmfBitmapBomb()},
+  };
+}
+
+}  // namespace fixtures
