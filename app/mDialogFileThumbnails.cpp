@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
-#include <algorithm>
-#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -35,14 +33,7 @@ struct tSlot {
 }  // namespace
 
 QImage ReadThumbnailImage(const std::string& path, int side) {
-  if (side < 1) return {};
-  const std::unique_ptr<platform::GpImage> image = platform::LoadImageFromFile(path);
-  if (!image || image->Width() < 1 || image->Height() < 1) return {};
-  // Fitted with its aspect kept; a small picture keeps its own size.
-  const double scale = std::min(1.0, double(side) / std::max(image->Width(), image->Height()));
-  const int w = std::clamp(int(std::lround(image->Width() * scale)), 1, side);
-  const int h = std::clamp(int(std::lround(image->Height() * scale)), 1, side);
-  const std::unique_ptr<platform::GpBitmap> small = image->Thumbnail(w, h);
+  const std::unique_ptr<platform::GpBitmap> small = platform::LoadImageThumbnail(path, side);
   return small ? small->Image().copy() : QImage();
 }
 
