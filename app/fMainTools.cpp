@@ -17,6 +17,7 @@
 #include "app/mUndo.h"
 #include "platform/Gdi.h"
 #include "platform/NumericText.h"
+#include "platform/Rounding.h"
 
 void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
   if (Index != ucIconCanvas->Tool()) {
@@ -307,8 +308,8 @@ void fMain::ucIconCanvas_IconChange() {
 
 void fMain::picPreview_Paint() {
   if (!IsFormatIndex(g_nImageIdx)) return;
-  const int x = platform::RoundToInt((picPreview->ScaleWidth() - g_oIcon.Width(g_nImageIdx)) * 0.5);
-  const int y = platform::RoundToInt((picPreview->ScaleHeight() - g_oIcon.Height(g_nImageIdx)) * 0.5);
+  const int x = platform::RoundEven((picPreview->ScaleWidth() - g_oIcon.Width(g_nImageIdx)) * 0.5);
+  const int y = platform::RoundEven((picPreview->ScaleHeight() - g_oIcon.Height(g_nImageIdx)) * 0.5);
   {
     QPainter painter(&picPreview->Surface());
     ucIconCanvas->PaintCanvas(painter, x, y);

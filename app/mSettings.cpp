@@ -12,6 +12,7 @@
 #include "app/AppState.h"
 #include "app/mMain.h"
 #include "platform/NumericText.h"
+#include "platform/Rounding.h"
 #include "platform/Profile.h"
 
 namespace {
@@ -57,13 +58,13 @@ std::string FloatText(float v) {
 int ClampSide(double pixels, int minimum, int room) {
   const int maximum = std::max(minimum, room);
   if (!(pixels >= minimum)) return minimum;  // also NaN
-  return pixels >= maximum ? maximum : platform::RoundToInt(pixels);
+  return pixels >= maximum ? maximum : platform::RoundEven(pixels);
 }
 
 // The default position along one axis: the screen's size minus the window's,
 // in twips, rounded, then halved with truncation.
 double CentredTwips(int screenPixels, int windowPixels, double twips) {
-  return double(platform::RoundToInt(screenPixels * twips - windowPixels * twips) / 2);
+  return double(platform::RoundEven(screenPixels * twips - windowPixels * twips) / 2);
 }
 
 // The screen a window at r lands on: the one that holds its top-left corner,
@@ -152,8 +153,8 @@ void LoadSettings(QWidget& mainWindow) {
     return value ? *value
                  : vertical ? CentredTwips(primarySize.height(), height, ty) : CentredTwips(primarySize.width(), width, tx);
   };
-  const QScreen* screen = LandingScreen(QRect(platform::RoundToInt(place(left, false) / tx),
-                                              platform::RoundToInt(place(top, true) / ty), width, height));
+  const QScreen* screen = LandingScreen(QRect(platform::RoundEven(place(left, false) / tx),
+                                              platform::RoundEven(place(top, true) / ty), width, height));
   if (!screen) {
     // On no screen at all: centred on the main one.
     screen = primary;
@@ -167,7 +168,7 @@ void LoadSettings(QWidget& mainWindow) {
   }
   mainWindow.resize(width, height);
   // The defaults follow the size just applied.
-  mainWindow.move(platform::RoundToInt(place(left, false) / tx), platform::RoundToInt(place(top, true) / ty));
+  mainWindow.move(platform::RoundEven(place(left, false) / tx), platform::RoundEven(place(top, true) / ty));
   // The whole window on that screen: its menu and frame stay in reach.
   if (screen) FitWindowToScreen(mainWindow, *screen);
 

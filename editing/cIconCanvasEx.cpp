@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Text.h"
 
 cIconCanvasEx::cIconCanvasEx() : m_Font(std::make_shared<StdFont>()) {
@@ -43,7 +43,7 @@ uint32_t cIconCanvasEx::pvGetToolColor(int Target, int Which, uint8_t Alpha) con
 
 void cIconCanvasEx::pvRGBToHSV(uint8_t R, uint8_t G, uint8_t B, int& H, int& S, int& V) {
   if (!m_HSVReady) {
-    for (int i = 0; i < 256; ++i) m_HSV_V[i] = float(RoundEven(i * 100.0 / 255.0));
+    for (int i = 0; i < 256; ++i) m_HSV_V[i] = float(platform::RoundEven(i * 100.0 / 255.0));
     for (int i = 1; i < 256; ++i) m_HSV_D[i] = float(60.0 / i);
     m_HSVReady = true;
   }
@@ -56,7 +56,7 @@ void cIconCanvasEx::pvRGBToHSV(uint8_t R, uint8_t G, uint8_t B, int& H, int& S, 
     S = 0;
     return;
   }
-  S = RoundEven(double(mx - mn) * 100.0 / mx);
+  S = platform::RoundEven(double(mx - mn) * 100.0 / mx);
   // The table keeps 32-bit factors, but the hue itself is worked out in
   // doubles: single-precision products land on exact halves that a double
   // product misses, and would round some hues the other way.
@@ -70,7 +70,7 @@ void cIconCanvasEx::pvRGBToHSV(uint8_t R, uint8_t G, uint8_t B, int& H, int& S, 
   } else {
     h = k * (int(R) - int(G)) + 240.0;
   }
-  H = RoundEven(h);
+  H = platform::RoundEven(h);
 }
 
 bool cIconCanvasEx::pvMayPaint(int x, int y) const {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "editing/cIconCanvasEx.h"
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 
 void cIconCanvasEx::DrawEraser(cDIB& oDIB, const std::vector<PointF>& Points, PaintTarget Target,
                                const platform::Region* Region) {
@@ -22,7 +22,7 @@ void cIconCanvasEx::BuildEraserRegion(cDIB& oXORDIB, cDIB& oANDDIB, std::unique_
   const bool is32 = xv.BPP == 32;
   const uint32_t ref = pvGetToolColor(PaintTargetARGB, 0, 0);
   const int rr = int((ref >> 16) & 0xFF), rg = int((ref >> 8) & 0xFF), rb = int(ref & 0xFF);
-  const int threshold = RoundEven(double(m_EraserTolerance) * 7.65);
+  const int threshold = platform::RoundEven(double(m_EraserTolerance) * 7.65);
 
   // Below 32 bits pixels are compared as the colours their table gives them,
   // and the mask as the black or white its own table gives each bit.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editing/cIconCanvasEx.h"
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Composite.h"
 
 namespace {
@@ -119,7 +119,7 @@ void cIconCanvasEx::pvFloodFill32(cDIB& oXORDIB, int X, int Y) {
     const int dA = std::abs(int(p >> 24) - a0), dH = std::abs(h - h0), dS = std::abs(s - s0), dV = std::abs(v - v0);
     if (dA > m_FillToleranceA || dH > m_FillToleranceH || dS > m_FillToleranceS || dV > m_FillToleranceL) return false;
     const int64_t product = int64_t(dH) * dS * dV;
-    alpha[size_t(y) * size_t(W) + size_t(x)] = uint8_t(RoundEven((1.0 - double(product) / 3.6e6) * m_Alpha));
+    alpha[size_t(y) * size_t(W) + size_t(x)] = uint8_t(platform::RoundEven((1.0 - double(product) / 3.6e6) * m_Alpha));
     return true;
   };
   auto paint = [&](int x, int y, bool isSeed) {

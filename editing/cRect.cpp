@@ -5,7 +5,7 @@
 #include <climits>
 #include <utility>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 
 using namespace platform;
 
@@ -18,7 +18,7 @@ bool RectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 int ScaledCoord(double v) {
   if (!(v > double(INT_MIN))) return INT_MIN;
   if (!(v < double(INT_MAX))) return INT_MAX;
-  return RoundEven(v);
+  return platform::RoundEven(v);
 }
 
 // Diagonal stripes four pixels wide; each row is the one above turned right by one pixel.

@@ -13,7 +13,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Edge.h"
 #include "platform/QtBridge.h"
 #include "platform/Resources.h"
@@ -297,7 +297,7 @@ void ucIconCanvas::pvRenderText(bool ApplyScreen) {
   CanvasEx.MeasureText(xorDIB, Wt, Ht);
   const bool empty = m_oSelectionRect.IsEmpty();
   int x1 = empty ? 0 : m_oSelectionRect.x1(), y1 = empty ? 0 : m_oSelectionRect.y1();
-  int x2 = RoundEven(double(x1) + Wt), y2 = RoundEven(double(y1) + Ht);
+  int x2 = platform::RoundEven(double(x1) + Wt), y2 = platform::RoundEven(double(y1) + Ht);
   // At least one column and one row of the box stay on the format.
   if (x2 <= 0 && x1 < 0) {
     const int d = 1 - x2;

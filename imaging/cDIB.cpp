@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "imaging/mGDIp.h"
 #include "platform/Clipboard.h"
 #include "platform/DibBlock.h"
@@ -166,10 +166,10 @@ void cDIB::GetBestFitInfo(int SrcW, int SrcH, int DstW, int DstH, int& bfx, int&
     const float d = float(double(DstH) / SrcH);
     if (c < d) {
       bfW = DstW;
-      bfH = RoundEven(SrcH * c);
+      bfH = platform::RoundEven(SrcH * c);
     } else {
       bfH = DstH;
-      bfW = RoundEven(SrcW * double(d));
+      bfW = platform::RoundEven(SrcW * double(d));
     }
   }
   bfx = (DstW - bfW) / 2;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "imaging/cPalette.h"
 
 using namespace platform;
@@ -155,7 +155,7 @@ bool cIcon::DrawIconFit(int16_t nIcon, Dc* hdc, int X, int Y, bool Fit, int Widt
 bool cIcon::DrawIconStretch(int16_t nIcon, Dc* hdc, int X, int Y, float& ScaleFactor) const {
   if (!m_loaded || nIcon < 0 || nIcon >= Count()) return false;
   const int W = oXORDIB(nIcon).Width(), H = oXORDIB(nIcon).Height();
-  pvDrawFormat(nIcon, hdc, X, Y, RoundEven(double(ScaleFactor) * W), RoundEven(double(ScaleFactor) * H));
+  pvDrawFormat(nIcon, hdc, X, Y, platform::RoundEven(double(ScaleFactor) * W), platform::RoundEven(double(ScaleFactor) * H));
   return true;
 }
 

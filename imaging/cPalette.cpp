@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 
 using platform::RGBQUAD;
 
@@ -166,15 +166,15 @@ void cPalette::rgbG(uint8_t PalEntry, uint8_t g) { if (m_slots) m_slots[PalEntry
 void cPalette::rgbB(uint8_t PalEntry, uint8_t B) { if (m_slots) m_slots[PalEntry].rgbBlue = B; }
 
 void cPalette::pvHSVToRGB(int H, int S, int V, uint8_t& R, uint8_t& G, uint8_t& B) {
-  const int vmax = RoundEven(V * 255 / 100.0);
+  const int vmax = platform::RoundEven(V * 255 / 100.0);
   if (S <= 0) {
     R = G = B = uint8_t(vmax);
     return;
   }
-  const int vmin = RoundEven((100 - S) * vmax / 100.0);
+  const int vmin = platform::RoundEven((100 - S) * vmax / 100.0);
   const float k = float((vmax - vmin) / 60.0);
   if (H < 0 || H > 360) return;
-  auto rnd = [&](int t) { return uint8_t(RoundEven(double(k) * t + vmin)); };
+  auto rnd = [&](int t) { return uint8_t(platform::RoundEven(double(k) * t + vmin)); };
   const uint8_t hi = uint8_t(vmax), lo = uint8_t(vmin);
   if (H <= 60) { R = hi; G = rnd(H); B = lo; }
   else if (H <= 120) { R = rnd(120 - H); G = hi; B = lo; }

@@ -1,7 +1,7 @@
 #include <string_view>
 #include <vector>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "imaging/cPalette.h"
 #include "platform/FileIO.h"
 #include "platform/NumericText.h"
@@ -27,7 +27,7 @@ bool ParseNumber(std::string_view s, int lo, int hi, int& out) {
   double value = 0;
   if (!platform::ParseNumber(s, value)) return false;
   if (value < lo - 1.0 || value > hi + 1.0) return false;
-  const int n = RoundEven(value);
+  const int n = platform::RoundEven(value);
   if (n < lo || n > hi) return false;
   out = n;
   return true;

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
 
@@ -37,9 +37,9 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
     const OctreeNode& node = m_nodes[n];
     if (!node.IsLeaf || node.Count <= 0) continue;
     const double c = double(node.Count);
-    m_slots[size_t(slot)] = platform::RGBQUAD{uint8_t(RoundEven(double(node.SumB) / c)),
-                                              uint8_t(RoundEven(double(node.SumG) / c)),
-                                              uint8_t(RoundEven(double(node.SumR) / c)), 0};
+    m_slots[size_t(slot)] = platform::RGBQUAD{uint8_t(platform::RoundEven(double(node.SumB) / c)),
+                                              uint8_t(platform::RoundEven(double(node.SumG) / c)),
+                                              uint8_t(platform::RoundEven(double(node.SumR) / c)), 0};
     ++slot;
   }
   m_entries = int16_t(nColors);
@@ -59,7 +59,7 @@ struct OctreeSplits {
       int lo = 0, hi = 255;
       uint32_t bits = 0;
       for (int level = 0; level < 8; ++level) {
-        const int mid = RoundEven(lo / 2.0 + hi / 2.0);
+        const int mid = platform::RoundEven(lo / 2.0 + hi / 2.0);
         if (v > mid) {
           bits |= 1u << (3 * level);
           lo = mid;
@@ -166,7 +166,7 @@ int cPalette::pvAllocNode() {
     return c;
   }
   // The pool holds nodes 1 to size - 1; it grows by a tenth at a time.
-  if (int(m_nodes.size()) - 1 < m_nodesInUse) m_nodes.resize(size_t(RoundEven(m_nodesInUse * 1.1)) + 1);
+  if (int(m_nodes.size()) - 1 < m_nodesInUse) m_nodes.resize(size_t(platform::RoundEven(m_nodesInUse * 1.1)) + 1);
   return m_nodesInUse;
 }
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
 #include "platform/Composite.h"
@@ -198,7 +198,7 @@ struct HsvTables {
   int percent[256];
   float slope[256];
   HsvTables() {
-    for (int i = 0; i < 256; ++i) percent[i] = RoundEven(i * 100.0 / 255.0);
+    for (int i = 0; i < 256; ++i) percent[i] = platform::RoundEven(i * 100.0 / 255.0);
     slope[0] = 0.0f;
     for (int i = 1; i < 256; ++i) slope[i] = 60.0f / float(i);
   }
@@ -284,7 +284,7 @@ void pvRGBToHSV(int R, int G, int B, int& H, int& S, int& V) {
   } else {
     h = (R - G) * k + 240.0;
   }
-  H = RoundEven(h);
+  H = platform::RoundEven(h);
 }
 
 void Colorize(cDIB& oDIB, uint32_t Color) {

@@ -23,6 +23,7 @@
 #include "platform/ImageFile.h"
 #include "platform/Isolate.h"
 #include "platform/MetafileSvg.h"
+#include "platform/Rounding.h"
 
 namespace platform {
 
@@ -90,8 +91,8 @@ bool ScanWmf(const uint8_t* d, size_t n, WmfFrame& frame) {
     const int left = ReadSignedLe16(d + 6), top = ReadSignedLe16(d + 8), right = ReadSignedLe16(d + 10), bottom = ReadSignedLe16(d + 12);
     frame = WmfFrame{true, right - left, bottom - top, ReadLe16(d + 14)};
     if (frame.width < 1 || frame.height < 1 || frame.inch < 1) return false;
-    frame.pixelWidth = int(std::nearbyint(frame.width * 96.0 / frame.inch));
-    frame.pixelHeight = int(std::nearbyint(frame.height * 96.0 / frame.inch));
+    frame.pixelWidth = RoundEven(frame.width * 96.0 / frame.inch);
+    frame.pixelHeight = RoundEven(frame.height * 96.0 / frame.inch);
     at = kPlaceableBytes;
   }
   if (n - at < kWmfHeaderBytes || !IsWmfHeader(d + at)) return false;

@@ -47,12 +47,4 @@ bool ParseNumber(std::string_view text, double& value) {
   return true;
 }
 
-int RoundToInt(double v) {
-  if (std::isnan(v)) return 0;
-  const double r = std::nearbyint(v);
-  if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-  if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return int(r);
-}
-
 }  // namespace platform

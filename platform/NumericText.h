@@ -12,7 +12,5 @@ namespace platform {
 // double is refused. The value is written only on success.
 bool ParseNumber(std::string_view text, double& value);
 
-// A double as a 32-bit integer, halves to even, saturated at the int range.
-int RoundToInt(double v);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Gdi.h"
 
 namespace kavo {

@@ -39,11 +39,11 @@ uint32_t kavobutton::pvTranslateColor(uint32_t Color) {
 uint32_t kavobutton::pvLightenColor(uint32_t Color, float Factor) {
   // The factor stays a 32-bit float: 0.3 adds 77, not 76.
   const double add = double(Factor) * 255.0;
-  return MapChannels(Color, 0, [add](int c, int) { return std::clamp(RoundEven(double(c) + add), 0, 255); });
+  return MapChannels(Color, 0, [add](int c, int) { return std::clamp(platform::RoundEven(double(c) + add), 0, 255); });
 }
 
 uint32_t kavobutton::pvAverageColor(uint32_t ColorA, uint32_t ColorB) {
-  return MapChannels(ColorA, ColorB, [](int a, int b) { return RoundEven((double(a) + double(b)) / 2.0); });
+  return MapChannels(ColorA, ColorB, [](int a, int b) { return platform::RoundEven((double(a) + double(b)) / 2.0); });
 }
 
 // ---- Redraw ----
@@ -204,8 +204,8 @@ void kavobutton::pvDrawCaptionAndPicture() {
   }
   px = std::max(px, 1);
   py = std::max(py, 1);
-  if (width() < px + pw) pw = RoundEven(width() - 8.0);
-  if (height() < py + ph) ph = RoundEven(height() - 4.0);
+  if (width() < px + pw) pw = platform::RoundEven(width() - 8.0);
+  if (height() < py + ph) ph = platform::RoundEven(height() - 4.0);
   m_lPicWidth = pw;
   m_lPicHeight = ph;
 

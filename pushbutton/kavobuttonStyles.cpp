@@ -142,7 +142,7 @@ void kavobutton::pvDrawStyle2(int State) {
 
 void kavobutton::pvDrawStyle3(int State) {
   const auto [W, H, C, B] = pvBeginLook();
-  const int half = RoundEven(H / 2.0);
+  const int half = platform::RoundEven(H / 2.0);
   pvSetSurfaceBackColor(pvAmbientBackColor());
   if (pvChecked() && m_bLeftDown) State = StatePressed;
   if (pvChecked() && State != StatePressed) {
@@ -193,8 +193,8 @@ void kavobutton::pvDrawStyle3(int State) {
 
 void kavobutton::pvDrawStyle4(int State) {
   const auto [W, H, C, B] = pvBeginLook();
-  const int m = RoundEven(H / 2.0);
-  const int a = RoundEven(H / 2.0 - 2), b = RoundEven(H - H / 2.0 - 1), c = RoundEven(H / 2.0 - 1);
+  const int m = platform::RoundEven(H / 2.0);
+  const int a = platform::RoundEven(H / 2.0 - 2), b = platform::RoundEven(H - H / 2.0 - 1), c = platform::RoundEven(H / 2.0 - 1);
   const RECT inner{1, 1, W - 1, H - 1};
   if (!m_Enabled) {
     pvApplyRegion();
@@ -277,7 +277,7 @@ void kavobutton::pvDrawStyle5(int State) {
 
 void kavobutton::pvDrawStyle6(int State) {
   const auto [W, H, C, B] = pvBeginLook();
-  const int half = RoundEven(H / 2.0);
+  const int half = platform::RoundEven(H / 2.0);
   if (!m_Enabled) State = StateNormal;
   switch (State) {
     case StateNormal:
@@ -307,7 +307,7 @@ void kavobutton::pvDrawStyle6(int State) {
 
 void kavobutton::pvDrawStyle7(int State) {
   const auto [W, H, C, B] = pvBeginLook();
-  const int u = RoundEven(H / 2.7), v = RoundEven(H - H / 2.7);
+  const int u = platform::RoundEven(H / 2.7), v = platform::RoundEven(H - H / 2.7);
   auto bands = [&, W = W](uint32_t u1, uint32_t u2, uint32_t l1, uint32_t l2) {
     pvFillGradient(0, 0, W, u, u1, u2, kDown);
     pvFillGradient(0, u, W, v, l1, l2, kDown);
@@ -342,7 +342,7 @@ void kavobutton::pvDrawStyle8(int State) {
       return;
     case StateHot:
       pvFillGradient(1, 1, W - 2, H - 2, 0xFDF9F1, 0xF8ECD0, kDown);
-      pvFillGradient(1, RoundEven(H / 1.7), W - 2, H - 2, 0xF8ECD0, 0xF8ECD0, kDown);
+      pvFillGradient(1, platform::RoundEven(H / 1.7), W - 2, H - 2, 0xF8ECD0, 0xF8ECD0, kDown);
       break;
     case StatePressed:
       pvFillGradient(1, 1, W - 2, H - 2, 0xF1DEB0, 0xF9F1DB, kDown);
@@ -414,7 +414,7 @@ void kavobutton::pvDrawStyle10(int State) {
 
 void kavobutton::pvDrawStyle13(int State) {
   const auto [W, H, C, B] = pvBeginLook();
-  const int half = RoundEven(H / 2.0);
+  const int half = platform::RoundEven(H / 2.0);
   constexpr uint32_t kNavy = 0x800000;
   if (pvChecked()) {
     if (m_bMouseInside) pvFillGradient(0, 0, W, H, 0x4E91FE, 0x8ED3FF, kDown);
@@ -426,7 +426,7 @@ void kavobutton::pvDrawStyle13(int State) {
     case StateNormal:
       pvApplyRegion();
       pvFillGradient(0, 0, W, half, Lt(B, 0.05f), B, kDown);
-      pvFillGradient(0, half, W, RoundEven(H / 2.0 + 1), Lt(B, -0.01f), Lt(B, -0.13f), kDown);
+      pvFillGradient(0, half, W, platform::RoundEven(H / 2.0 + 1), Lt(B, -0.01f), Lt(B, -0.13f), kDown);
       break;
     case StateHot: pvFillGradient(0, 0, W, H, 0xCCF4FF, 0x91D0FF, kDown); break;
     case StatePressed: pvFillGradient(0, 0, W, H, 0x4E91FE, 0x8ED3FF, kDown); break;

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cmath>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/KeyCodes.h"
 #include "platform/NumericText.h"
 #include "platform/Picture.h"
@@ -38,7 +38,7 @@ int KeepFraction(float prevPos, float prevMax, int max) {
   return int(std::clamp<int64_t>(pos, 0, max));
 }
 
-int FloorToInt(double v) { return RoundToInt(std::floor(v)); }
+int FloorToInt(double v) { return RoundEven(std::floor(v)); }
 
 }  // namespace
 
@@ -162,7 +162,7 @@ bool ucCanvas32::event(QEvent* e) {
 
 QPoint ucCanvas32::pvClientPoint(QPointF pos) const {
   const QPointF at = pos - QPointF(contentsRect().topLeft());
-  return QPoint(RoundEven(at.x()), RoundEven(at.y()));
+  return QPoint(platform::RoundEven(at.x()), platform::RoundEven(at.y()));
 }
 
 void ucCanvas32::resizeEvent(QResizeEvent*) {

@@ -13,6 +13,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/QtBridge.h"
 #include "platform/Resources.h"
+#include "platform/Rounding.h"
 #include "platform/SysColor.h"
 
 namespace {
@@ -147,7 +148,7 @@ void ucColor::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF rel = pos - QPointF(iScreen->pos());
     hit = Inside(int(std::trunc(rel.x())), int(std::trunc(rel.y())), m_iconW, m_iconH);
   } else {
-    hit = Inside(int(std::nearbyint(pos.x())), int(std::nearbyint(pos.y())), m_clientW, m_clientH);
+    hit = Inside(platform::RoundEven(pos.x()), platform::RoundEven(pos.y()), m_clientW, m_clientH);
   }
   m_pressOnIcon = false;
   if (hit)

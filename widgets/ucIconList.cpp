@@ -13,6 +13,7 @@
 #include "imaging/cIcon.h"
 #include "platform/KeyCodes.h"
 #include "platform/QtBridge.h"
+#include "platform/Rounding.h"
 #include "platform/SysColor.h"
 
 using platform::RECT;
@@ -355,7 +356,7 @@ void ucIconList::keyPressEvent(QKeyEvent* event) {
 void ucIconList::mousePressEvent(QMouseEvent* event) {
   if (ListCount() == 0) return;
   const QPointF at = event->position() - QPointF(contentsRect().topLeft());
-  const int x = int(std::nearbyint(at.x())), y = int(std::nearbyint(at.y()));
+  const int x = platform::RoundEven(at.x()), y = platform::RoundEven(at.y());
   m_clickInProgress = !PtInRect(m_pad, x, y);
   const int index = ucBar->value() + y / RowHeight();
   if (event->button() == Qt::LeftButton && index >= 0 && index < ListCount()) SetListIndex(index);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/CheckerBrush.h"
 #include "platform/Edge.h"
 #include "platform/KeyCodes.h"
@@ -118,7 +118,7 @@ bool ucPalettePicker::pvRemember(int index) {
 void ucPalettePicker::pvMouseOut() { emit MouseOut(); }
 
 void ucPalettePicker::mouseMoveEvent(QMouseEvent* e) {
-  const int x = RoundEven(e->position().x()), y = RoundEven(e->position().y());
+  const int x = platform::RoundEven(e->position().x()), y = platform::RoundEven(e->position().y());
   const int index = pvIndexAt(x, y);
   if (index >= 0) {
     m_outside = false;
@@ -141,7 +141,7 @@ void ucPalettePicker::leaveEvent(QEvent*) {
 void ucPalettePicker::enterEvent(QEnterEvent*) { m_outside = false; }
 
 void ucPalettePicker::mouseReleaseEvent(QMouseEvent* e) {
-  const int x = RoundEven(e->position().x()), y = RoundEven(e->position().y());
+  const int x = platform::RoundEven(e->position().x()), y = platform::RoundEven(e->position().y());
   const int button = MouseButtonCode(int(e->button()));
   const int index = pvIndexAt(x, y);
   if (pvRemember(index)) {

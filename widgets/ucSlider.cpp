@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Edge.h"
 #include "platform/NumericText.h"
 #include "platform/Resources.h"
@@ -31,7 +31,7 @@ void FillGradient(QImage& img, const QColor& left, const QColor& right) {
   auto* first = reinterpret_cast<QRgb*>(img.scanLine(0));
   for (int x = 0; x < w; ++x) {
     const double t = w > 1 ? double(x) / (w - 1) : 0.0;
-    auto mix = [t](int a, int b) { return RoundEven(a + (b - a) * t); };
+    auto mix = [t](int a, int b) { return platform::RoundEven(a + (b - a) * t); };
     first[x] = qRgb(mix(left.red(), right.red()), mix(left.green(), right.green()), mix(left.blue(), right.blue()));
   }
   for (int y = 1; y < h; ++y) std::copy(first, first + w, reinterpret_cast<QRgb*>(img.scanLine(y)));
@@ -51,7 +51,7 @@ int ucSlider::pvThumbLeftFor(double value, double divisor) const {
   // A divisor of 0 or less would put the thumb nowhere; measure against the byte range then.
   if (divisor <= 0) divisor = 255;
   const double left = std::clamp(T * value / divisor + 1, 1.0, double(T + 1));
-  return RoundEven(left);
+  return platform::RoundEven(left);
 }
 
 void ucSlider::SetValue(uint8_t New_Value) {
@@ -117,11 +117,11 @@ void ucSlider::pvDragTo(double x) {
   // a grabbed thumb does not move until the pointer does and a track click
   // leaves the pointer the offset right of the edge.
   const float p = float(x - m_grab);
-  const int left = (p < 1 || T <= 0) ? 1 : RoundEven(std::min(double(p), double(T + 1)));
+  const int left = (p < 1 || T <= 0) ? 1 : platform::RoundEven(std::min(double(p), double(T + 1)));
   m_thumb.left = left;
   m_thumb.right = left + 7;
   // The thumb keeps the dragged position; the value follows from it.
-  SetValue(T > 0 ? uint8_t(RoundEven(double(left - 1) / T * 255)) : 0);
+  SetValue(T > 0 ? uint8_t(platform::RoundEven(double(left - 1) / T * 255)) : 0);
   Refresh();
 }
 
@@ -129,10 +129,10 @@ void ucSlider::mousePressEvent(QMouseEvent* e) {
   if (!isEnabled()) return;
   if (e->button() == Qt::LeftButton) {
     m_dragging = true;
-    const int px = RoundEven(e->position().x()), py = RoundEven(e->position().y());
+    const int px = platform::RoundEven(e->position().x()), py = platform::RoundEven(e->position().y());
     const bool inThumb = px >= m_thumb.left && px < m_thumb.right && py >= m_thumb.top && py < m_thumb.bottom;
     if (inThumb) {
-      m_grab = RoundEven(e->position().x() - m_thumb.left);
+      m_grab = platform::RoundEven(e->position().x() - m_thumb.left);
     } else {
       m_grab = 4;
       pvDragTo(e->position().x());
@@ -162,5 +162,5 @@ void ucSlider::pvAskValue() {
   if (!ParseNumber(answer, v)) return;
   if (v < 0 || v > m_max) return;
   // A Max above 255 still cannot hold more than a byte: larger answers stop at 255.
-  SetValue(uint8_t(std::min(RoundToInt(v), 255)));
+  SetValue(uint8_t(std::min(RoundEven(v), 255)));
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/NumericText.h"
+#include "platform/Rounding.h"
 #include "platform/SysColor.h"
 
 using namespace platform;
@@ -179,7 +180,7 @@ void ucUpDownBox::pvTextChange() {
 int ucUpDownBox::Value() const {
   double v = 0;
   if (!TextValue(m_txtValue->text(), v)) return m_min;
-  return RoundToInt(v);
+  return RoundEven(v);
 }
 
 void ucUpDownBox::SetValue(int New_Value) {

@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "platform/NumericText.h"
+#include "platform/Rounding.h"
+#include "platform/Rounding.h"
 #include "tests/app/fMainCanvasInput.h"
 #include "tests/widgets/MouseKeyInput.h"
 
@@ -404,8 +405,8 @@ TEST_F(Tools, ThePreviewShowsTheFormatCentred) {
   SetPixel(15, 15, 0xFF0000FF);
   w->picPreview_Paint();
   const QImage& s = w->picPreview->Surface();
-  const int x0 = platform::RoundToInt((w->picPreview->ScaleWidth() - 16) * 0.5);
-  const int y0 = platform::RoundToInt((w->picPreview->ScaleHeight() - 16) * 0.5);
+  const int x0 = platform::RoundEven((w->picPreview->ScaleWidth() - 16) * 0.5);
+  const int y0 = platform::RoundEven((w->picPreview->ScaleHeight() - 16) * 0.5);
   EXPECT_EQ(s.pixel(x0, y0) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(s.pixel(x0 + 15, y0 + 15) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(s.pixel(x0 + 5, y0 + 5), qRgb(150, 200, 250)) << "a transparent pixel shows the screen colour";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixtures.h"
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Text.h"
 
 using namespace fixtures;
@@ -116,7 +116,7 @@ TEST(FloodFill32, TolerancesOfAlphaHueSaturationAndValue) {
       {"alpha beyond tolerance", 10, 0, 0, 0, 0xFFFF0000u, 0xF4FF0000u, false, 0},
       // seed H0 S100 V100; other H180 S50 V50: 1 - 180 * 50 * 50 / 3.6e6 = 0.875
       {"falloff with the product of differences", 0, 180, 50, 50, 0xFFFF0000u, 0xFF408080u, true,
-       uint8_t(RoundEven(0.875 * 255))},
+       uint8_t(platform::RoundEven(0.875 * 255))},
       {"hue 360 from 0 is the whole range: alpha 0", 255, 360, 100, 100, 0xFFFF0001u, 0xFF000000u, true, 0},
       {"hue just outside", 0, 179, 50, 50, 0xFFFF0000u, 0xFF408080u, false, 0},
   };

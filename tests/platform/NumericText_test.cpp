@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
-
 using platform::ParseNumber;
-using platform::RoundToInt;
 
 TEST(NumericText, AcceptsPlainDecimalsOnly) {
   struct Case {
@@ -26,13 +23,4 @@ TEST(NumericText, AcceptsPlainDecimalsOnly) {
     EXPECT_EQ(ParseNumber(c.text, v), c.ok);
     EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -99);  // untouched on failure
   }
-}
-
-TEST(NumericText, RoundsHalvesToEvenAndSaturates) {
-  EXPECT_EQ(RoundToInt(12.5), 12);
-  EXPECT_EQ(RoundToInt(13.5), 14);
-  EXPECT_EQ(RoundToInt(-2.5), -2);
-  EXPECT_EQ(RoundToInt(2.6), 3);
-  EXPECT_EQ(RoundToInt(1e12), INT_MAX);
-  EXPECT_EQ(RoundToInt(-1e12), INT_MIN);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "MouseKeyInput.h"
-#include "imaging/Rounding.h"
+#include "platform/Rounding.h"
 #include "platform/Edge.h"
 #include "platform/SysColor.h"
 
