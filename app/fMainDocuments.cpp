@@ -8,7 +8,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/AppState.h"
 #include "app/fImport.h"
@@ -20,16 +19,14 @@
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
+#include "platform/TextCase.h"
 
 namespace {
 
 constexpr char kUntitled[] = "[Untitled]";
 
-std::string LowerTail(const std::string& text, size_t n) {
-  std::string tail = text.size() > n ? text.substr(text.size() - n) : text;
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return tail;
-}
+// The last n characters of the text, or all of it when it is shorter.
+std::string_view Tail(std::string_view text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
 
 // Everything up to and including the last separator of the platform, or
 // nothing when the path holds none.
@@ -180,8 +177,8 @@ void fMain::pvShowImport(fImport& dialog, bool Loaded) {
 void fMain::pvEnsureExtension(std::string& Filename) const {
   const std::string pattern = GetSelectedFilterPattern();
   if (pattern.size() < 4) return;
-  const std::string extension = LowerTail(pattern, 4);
-  if (LowerTail(Filename, 4) != extension) Filename += extension;
+  const std::string extension = platform::LowerAscii(std::string(Tail(pattern, 4)));
+  if (!platform::SameTextNoCase(Tail(Filename, 4), extension)) Filename += extension;
 }
 
 void fMain::pvAddFormat() {

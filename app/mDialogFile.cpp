@@ -8,6 +8,7 @@
 #include "app/mDialogFileThumbnails.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/TextCase.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ FileDialogHandler& Handler() {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  return QString::compare(Q(a), Q(b), Qt::CaseInsensitive) == 0;
-}
 
 // The pattern when the entry lists exactly one, else "".
 std::string SinglePattern(const std::string& patterns) {
@@ -156,7 +153,7 @@ int FilterIndexFromFile(const tFilters& Filters, const std::string& FileName) {
   if (dot < 0 || dot == name.size() - 1) return 0;
   const std::string wanted = "*." + name.mid(dot + 1).toStdString();
   for (size_t i = 0; i < Filters.size(); ++i)
-    if (SameTextNoCase(Filters[i].second, wanted)) return int(i) + 1;
+    if (platform::SameTextNoCase(Filters[i].second, wanted)) return int(i) + 1;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/FileIO.h"
+#include "platform/TextCase.h"
 
 namespace platform {
 
@@ -19,15 +20,6 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return {};
   const size_t e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 // The section a line opens, or false when it opens none.
@@ -87,8 +79,8 @@ std::string Profile::Get(const std::string& section, const std::string& key, con
   bool inSection = false;
   std::string name, k, v;
   for (const std::string& line : m_lines) {
-    if (SectionOf(line, name)) inSection = SameText(name, section);
-    else if (inSection && PairOf(line, k, v) && SameText(k, key)) return v;
+    if (SectionOf(line, name)) inSection = SameTextNoCase(name, section);
+    else if (inSection && PairOf(line, k, v) && SameTextNoCase(k, key)) return v;
   }
   return defaultValue;
 }
@@ -103,10 +95,10 @@ bool Profile::Set(const std::string& section, const std::string& key, const std:
   for (size_t i = 0; i < m_lines.size(); ++i) {
     if (SectionOf(m_lines[i], name)) {
       if (inSection) break;
-      inSection = SameText(name, section);
+      inSection = SameTextNoCase(name, section);
       if (inSection) last = i;
     } else if (inSection) {
-      if (PairOf(m_lines[i], k, v) && SameText(k, key)) {
+      if (PairOf(m_lines[i], k, v) && SameTextNoCase(k, key)) {
         m_lines[i] = pair;
         return true;
       }

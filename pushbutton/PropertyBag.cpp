@@ -1,17 +1,8 @@
 #include "pushbutton/PropertyBag.h"
 
 #include <algorithm>
-#include <cctype>
 
-namespace {
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-}  // namespace
+#include "platform/TextCase.h"
 
 std::vector<std::string> PropertyBag::Keys() const {
   std::vector<std::string> keys;
@@ -20,14 +11,14 @@ std::vector<std::string> PropertyBag::Keys() const {
 }
 
 const PropertyBag::Value* PropertyBag::Find(const std::string& key) const {
-  const std::string k = Lower(key);
+  const std::string k = platform::LowerAscii(key);
   for (const auto& item : m_items)
     if (item.first == k) return &item.second;
   return nullptr;
 }
 
 void PropertyBag::Put(const std::string& key, Value value) {
-  const std::string k = Lower(key);
+  const std::string k = platform::LowerAscii(key);
   for (auto& item : m_items)
     if (item.first == k) {
       item.second = std::move(value);
@@ -37,7 +28,7 @@ void PropertyBag::Put(const std::string& key, Value value) {
 }
 
 void PropertyBag::Erase(const std::string& key) {
-  const std::string k = Lower(key);
+  const std::string k = platform::LowerAscii(key);
   m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const auto& item) { return item.first == k; }),
                 m_items.end());
 }
