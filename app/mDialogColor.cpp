@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "platform/Profile.h"
+#include "platform/QtBridge.h"
 #include "platform/SysColor.h"
 
 namespace {
@@ -15,13 +16,10 @@ ColorDialogHandler& Handler() {
   return handler;
 }
 
-QColor FromColorRef(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-uint32_t ToColorRef(const QColor& c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
-
 void pvFillCustomColors() {
-  QColorDialog::setCustomColor(0, FromColorRef(kDefaultColorScreen));
-  QColorDialog::setCustomColor(1, FromColorRef(g_lColorScreen));
-  const QColor face = FromColorRef(platform::OleTranslateColor(0x8000000Fu));
+  QColorDialog::setCustomColor(0, platform::QColorOf(kDefaultColorScreen));
+  QColorDialog::setCustomColor(1, platform::QColorOf(g_lColorScreen));
+  const QColor face = platform::QColorOf(platform::OleTranslateColor(0x8000000Fu));
   for (int i = 2; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, face);
   m_bCustomColorsSet = true;
 }
@@ -39,7 +37,7 @@ int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen) {
   platform::DiscardToolkitSettings();
   if (!m_bCustomColorsSet) pvFillCustomColors();
 
-  QColorDialog dialog(FromColorRef(InitColor), owner);
+  QColorDialog dialog(platform::QColorOf(InitColor), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
   int result = QDialog::Rejected;
   if (Handler()) {
@@ -49,5 +47,5 @@ int32_t ShowColorDialog(QWidget* owner, uint32_t InitColor, bool FullOpen) {
     result = dialog.exec();
   }
   if (result != QDialog::Accepted) return -1;
-  return int32_t(ToColorRef(dialog.selectedColor()));
+  return int32_t(platform::ColorRefOf(dialog.selectedColor()));
 }
