@@ -19,12 +19,15 @@
 #include "platform/NumericText.h"
 
 void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
-  if (Index != ucIconCanvas->Tool()) {
+  const int tool = ucIconCanvas->Tool();
+  if (Index != tool) {
     ucIconCanvas->SetTool(Index);
-    if (Index == ToolColorSelector) ucIconCanvas->Refresh();
+    // A floating selection not yet merged waits under a one-shot tool and
+    // comes back with its own tool; any other change of tool drops it.
+    if (IsOneShotTool(Index) || (IsOneShotTool(tool) && pvHasSelection())) ucIconCanvas->Refresh();
     else ucIconCanvas->Initialize();
   }
-  if (Index != ToolColorSelector && Index != ToolSetHotSpot) g_lLastTool = Index;
+  if (!IsOneShotTool(Index)) g_lLastTool = Index;
   pvShowToolOptions();
 }
 
@@ -255,9 +258,12 @@ void fMain::ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSel
     ucIconInfo->SetTextInfo3(std::string());
     ucIconInfo->Refresh();
   }
-  if (tool != ToolColorSelector && tool != ToolSetHotSpot) return;
-  ucIconCanvas->SetTool(g_lLastTool);
-  ucToolbarDrawTools->CheckButton(g_lLastTool, true);
+  if (!IsOneShotTool(tool)) return;
+  // A selection that waited goes on with the tool that holds it (a paste
+  // floats with the selection tool whatever the last chosen tool was).
+  const int back = pvHasSelection() ? ucIconCanvas->SelectionTool() : int(g_lLastTool);
+  ucIconCanvas->SetTool(back);
+  ucToolbarDrawTools->CheckButton(back, true);
   pvShowToolOptions();
   ucIconCanvas->Refresh(false);
 }

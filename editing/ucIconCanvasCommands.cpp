@@ -86,7 +86,7 @@ void ucIconCanvas::SelectAll() {
 }
 
 void ucIconCanvas::ClearSelection() {
-  if (!pvHasFormat() || !pvHasFloating()) return;
+  if (!pvHasFormat() || m_Tool != ToolSelectionFrame || !pvHasFloating()) return;
   // The pixels under the frame where it is now; the floating pixels are discarded.
   CanvasEx.ClearRect(m_oSelectionRect, pvXOR(), pvAND());
   Initialize();
@@ -97,7 +97,7 @@ void ucIconCanvas::ClearSelection() {
 }
 
 void ucIconCanvas::Cut() {
-  if (!pvHasFormat() || !pvHasFloating()) return;
+  if (!pvHasFormat() || m_Tool != ToolSelectionFrame || !pvHasFloating()) return;
   Copy();
   CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
   Initialize();
@@ -135,7 +135,7 @@ void ucIconCanvas::Paste() {
   if (!pvHasFormat()) return;
   if (!m_oClipboardXOR.hDIB() && !platform::IsClipboardDibAvailable()) return;
   // The text box is no selection: the paste comes at its own size, centred.
-  if (m_Tool == ToolText) {
+  if (SelectionTool() == ToolText) {
     m_oSelectionRect.Clear();
     m_oSourceRect.Clear();
   }
