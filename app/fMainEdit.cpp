@@ -164,9 +164,11 @@ void fMain::mnuEffect_Click(int Index) {
     case 1: ucIconCanvas->FlipVerticaly(); break;
     case 3: pvRotate(true); break;
     case 4: pvRotate(false); break;
-    case 10: pvShowMaskFix(); break;
-    default: break;
+    case 10: pvShowMaskFix(); return;
+    default: return;
   }
+  // A cursor's hot spot turns with the whole format.
+  if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
 }
 
 void fMain::pvRotate(bool Left) {

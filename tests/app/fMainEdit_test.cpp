@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -402,6 +403,34 @@ TEST_F(Edit, RotatingANonSquareFormatMovesItToItsNewPlace) {
   w->mnuEdit[0]->trigger();
   EXPECT_EQ(Color().hDIB()->Value(31, 0), 9u);
   EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
+}
+
+// A cursor's hot spot turns with its format: 32 x 16 with the hot spot at
+// (30, 5) becomes 16 x 32 with it at (5, 1), shown, saved and undone with it.
+TEST_F(Edit, TurningACursorFormatTurnsItsHotSpotWithIt) {
+  Open({{32, 16, 1}}, rtCursor);
+  Tool(ToolSetHotSpot);
+  Click(30, 5);
+  ASSERT_EQ(w->lblHotSpotV->text(), "30,5");
+
+  w->mnuEffect[3]->trigger();  // left: (x, y) goes to (y, 32 - 1 - x)
+  ASSERT_EQ(Rows(), std::vector<std::string>{"16x32 Monochrome"});
+  EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 5);
+  EXPECT_EQ(g_oIcon.HotSpotY(g_nImageIdx), 1);
+  EXPECT_EQ(w->lblHotSpotV->text(), "5,1");
+
+  w->mnuFile_Click(3);
+  cIcon saved;
+  ASSERT_TRUE(saved.LoadFromFile(Path("doc.cur")));
+  EXPECT_EQ(saved.Width(0), 16);
+  EXPECT_EQ(saved.HotSpotX(0), 5);
+  EXPECT_EQ(saved.HotSpotY(0), 1);
+
+  w->mnuEffect[0]->trigger();  // left-right over 16 columns
+  EXPECT_EQ(w->lblHotSpotV->text(), "10,1");
+  w->mnuEdit[0]->trigger();
+  EXPECT_EQ(w->lblHotSpotV->text(), "5,1");
+  EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 5);
 }
 
 TEST_F(Edit, ARotationThatWouldDuplicateAFormatChangesNothing) {
