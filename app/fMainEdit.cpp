@@ -102,6 +102,8 @@ void fMain::mnuEdit_Click(int Index) {
       if (!IsAtSavedState()) SetSaved(false);
       pvSetItemText();
       ucIconList->SetListIndex(g_nImageIdx);
+      // The restored format has placed the text box anew.
+      pvShowSelectionText();
       break;
     }
     case 3:
@@ -249,6 +251,7 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
     // Drops a floating selection or a text not yet merged.
     ucIconCanvas->SetTool(tool);
     ucIconCanvas->Initialize();
+    pvShowSelectionText();
     return;
   }
   if (!IsCurrent32() || !(Shift & 1)) return;

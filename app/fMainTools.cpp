@@ -301,6 +301,14 @@ void fMain::ucIconCanvas_SelectionChange() {
   mnuEdit[3]->setEnabled(selection);
   mnuEdit[6]->setEnabled(selection);
   ucToolbarMain->EnableButton(6, selection);
+  pvShowSelectionText();
+}
+
+void fMain::pvShowSelectionText() {
+  const int tool = ucIconCanvas->Tool();
+  if (tool != ToolSelectionFrame && tool != ToolText) return;
+  ucIconInfo->SetTextInfo2(pvHasSelection() ? pvSelectionText() : std::string());
+  ucIconInfo->Refresh();
 }
 
 void fMain::ucIconCanvas_IconChange() {

@@ -404,6 +404,33 @@ TEST_F(Tools, TheOneShotToolsKeepAFloatingSelection) {
   }
 }
 
+// The position panel names the selection as it is after a command: Undo
+// puts the text box back at the origin, Escape drops the selection.
+TEST_F(Tools, ThePositionPanelFollowsTheSelectionAfterUndoAndEscape) {
+  Open({{32, 32, 8}});
+  Tool(ToolText);
+  w->txtText->setText("W");
+  int x = 0, y = 0, bw = 0, bh = 0;
+  w->ucIconCanvas->GetSelectionInfo(x, y, bw, bh);
+  ASSERT_GT(bw, 0);
+  const std::string size = std::to_string(bw) + "x" + std::to_string(bh);
+  Drag(0, 0, 0, 16);
+  Hover(1, 17);
+  ASSERT_EQ(Info2(), "0,16 " + size);
+  w->mnuFrameSelection[0]->trigger();  // merged: a state to undo
+  w->mnuEdit[0]->trigger();
+  EXPECT_EQ(w->pvSelectionText(), "0,0 " + size);
+  EXPECT_EQ(Info2(), "0,0 " + size);
+
+  Tool(ToolSelectionFrame);
+  Drag(12, 14, 22, 24);
+  Hover(15, 15);
+  ASSERT_EQ(Info2(), "12,14 11x11");
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_EQ(Info2(), "");
+}
+
 // The popup of Merge, Cut, Copy and Paste opens on a right press inside the
 // selection; the text tool's holds Merge and Cancel only.
 TEST_F(Tools, ARightPressInsideTheSelectionOpensThePopup) {
