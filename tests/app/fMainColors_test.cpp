@@ -613,7 +613,9 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
       for (int x = 0; x < d.Width(); ++x) {
         const bool screen = (x + 2 * y) % 3 == 0;
         m.SetValue(x, y, screen ? 1 : 0);
-        d.SetValue(x, y, screen ? 0 : d.ValueForColor(128, 128, 128));
+        // A screen pixel is black under its mask bit (index 0 of a new table is white).
+        const uint8_t level = screen ? 0 : 128;
+        d.SetValue(x, y, d.ValueForColor(level, level, level));
       }
   };
   for (int bpp : {8, 24}) {
@@ -637,6 +639,63 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
     EXPECT_GT(grey, 100) << "the grey itself is dithered";
     if (bpp == 8) {
       EXPECT_EQ(g_oIcon.oXORDIB(0).hDIB()->Value(0, 0), 0u) << "the halftone's black is entry 0";
+    }
+  }
+}
+
+// A masked pixel shows the screen while it is black and inverts it while it
+// has any other colour. Applying a palette keeps each pixel's role, in a
+// grey field whose dithered error reaches them all.
+TEST_F(Colours, ApplyingAPaletteKeepsScreenAndInvertedPixels) {
+  struct Role {
+    const char* name;
+    int x, y;
+    uint8_t r, g, b;
+    uint32_t expected;  // COLORREF; the halftone's levels are 0, 51, 102, 153, 204, 255
+  } roles[] = {
+      {"screen", 2, 2, 0, 0, 0, 0},
+      {"inverted", 5, 3, 200, 30, 40, platform::RGB(204, 51, 51)},
+      // Black is nearest (450 against 1011 squared), but an inverted pixel
+      // never turns into a screen pixel.
+      {"inverted, nearly black", 7, 7, 5, 5, 20, platform::RGB(0, 0, 51)},
+  };
+  auto paint = [&roles](cIcon& doc, int i) {
+    platform::DibSection& d = *doc.oXORDIB(i).hDIB();
+    platform::DibSection& m = *doc.oANDDIB(i).hDIB();
+    if (d.BPP() == 8) {
+      // A table holding each colour exactly.
+      std::vector<uint8_t> table(1024, 0);
+      auto put = [&table](int k, uint8_t r, uint8_t g, uint8_t b) {
+        table[4 * size_t(k)] = b;
+        table[4 * size_t(k) + 1] = g;
+        table[4 * size_t(k) + 2] = r;
+      };
+      put(1, 128, 128, 128);
+      for (size_t k = 0; k < std::size(roles); ++k) put(int(k) + 2, roles[k].r, roles[k].g, roles[k].b);
+      doc.oXORDIB(i).SetPalette(table.data(), table.size());
+    }
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        m.SetValue(x, y, 0);
+        d.SetValue(x, y, d.ValueForColor(128, 128, 128));
+      }
+    for (const Role& r : roles) {
+      m.SetValue(r.x, r.y, 1);
+      d.SetValue(r.x, r.y, d.ValueForColor(r.r, r.g, r.b));
+    }
+  };
+  for (int bpp : {8, 24}) {
+    SCOPED_TRACE(testing::Message() << bpp << " bits");
+    TearDown();
+    SetUp();
+    Open({{12, 12, bpp}}, paint);
+    for (const Role& r : roles) ASSERT_EQ(ColorAt(0, r.x, r.y), platform::RGB(r.r, r.g, r.b)) << r.name;
+    answers = {platform::AnswerYes};
+    w->mnuPalettePredefined[0]->trigger();
+    for (const Role& r : roles) {
+      SCOPED_TRACE(r.name);
+      EXPECT_TRUE(IsScreenPixel(0, r.x, r.y)) << "the mask is not touched";
+      EXPECT_EQ(ColorAt(0, r.x, r.y), r.expected);
     }
   }
 }
