@@ -202,3 +202,91 @@ TEST_F(MainWindow, TheWheelOverTheFormatListSelectsTheNextFormat) {
   turn(-120);
   EXPECT_EQ(g_nImageIdx, 2) << "past the last format";
 }
+
+// ---- The format list's scroll position ----
+
+namespace {
+
+class FormatList : public MainWindow {
+ protected:
+  // Eight square 8-bit formats, 16 to 44 pixels, in a window that shows a few rows.
+  void OpenEight() {
+    const std::string path = Path("eight.ico");
+    std::vector<Fmt> formats;
+    for (int side = 16; side <= 44; side += 4) formats.push_back({side, side, 8});
+    ASSERT_TRUE(WriteDocument(path, formats));
+    Load({QString::fromStdString(path)});
+    w->resize(700, 560);
+    QCoreApplication::processEvents();
+    ASSERT_GE(FullRows(), 2);
+    ASSERT_LT(FullRows(), 5);
+  }
+  int FullRows() const {
+    const ::ucIconList* list = w->ucIconList;
+    return list->PerfectRowPad() ? list->VisibleRows() : list->VisibleRows() - 1;
+  }
+  bool CurrentRowInView() const {
+    const int top = w->ucIconList->TopIndex(), index = w->ucIconList->ListIndex();
+    return index >= top && index <= top + FullRows() - 1;
+  }
+};
+
+}  // namespace
+
+// Adding or removing a format refills the list: the rows keep their place
+// while the new current row is in view, and scroll just enough otherwise.
+TEST_F(FormatList, KeepsItsTopRowAcrossAddingAndRemovingFormats) {
+  struct Case {
+    const char* name;
+    int side;      // a square format added, or 0 to remove the current one
+    int index;     // the current format afterwards
+    int top;       // the top row afterwards; -1: the current row is the last full one
+  } cases[] = {
+      {"added in view", 34, 5, 3},         // 16 ... 32, 34: index 5 is shown from row 3
+      {"added above the view", 18, 1, 1},  // the view moves up to it
+      {"added below the view", 48, 8, -1},
+      {"removed in view", 0, 4, 3},        // the next format takes the row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OpenEight();
+    w->ucIconList->SetTopIndex(3);
+    w->ucIconList->SetListIndex(4);
+    ASSERT_EQ(w->ucIconList->TopIndex(), 3);
+    if (c.side) {
+      AnswerNewFormat(2, 4, c.side, c.side);
+      w->ucToolbarFormat_ButtonClick(1);
+    } else {
+      answers = {platform::AnswerYes};
+      w->ucToolbarFormat_ButtonClick(2);
+    }
+    EXPECT_EQ(g_nImageIdx, c.index);
+    EXPECT_EQ(w->ucIconList->ListIndex(), c.index);
+    EXPECT_EQ(w->ucIconList->TopIndex(), c.top >= 0 ? c.top : c.index - FullRows() + 1);
+    EXPECT_TRUE(CurrentRowInView());
+  }
+}
+
+// A window grown to show every row and shrunk again keeps the current
+// format's row in view, where it shows as selected.
+TEST_F(FormatList, KeepsTheCurrentRowInViewWhenTheWindowShrinks) {
+  OpenEight();
+  w->ucIconList->SetListIndex(7);
+  ASSERT_TRUE(CurrentRowInView());
+  w->resize(1400, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(CurrentRowInView());
+  w->resize(700, 560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ucIconList->ListIndex(), 7);
+  EXPECT_TRUE(CurrentRowInView());
+
+  // And the first row at the top when it is current.
+  w->ucIconList->SetListIndex(0);
+  w->resize(1400, 1000);
+  w->resize(700, 560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ucIconList->TopIndex(), 0);
+}
