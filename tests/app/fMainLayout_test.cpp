@@ -1,10 +1,13 @@
 // The main window's layout, its size limits and its font list.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QWheelEvent>
+
+#include <set>
 
 #include "platform/Browser.h"
 
@@ -149,6 +152,34 @@ TEST(MainFontList, TakesOutlineFacesInSortedOrder) {
   EXPECT_EQ(list.itemText(0), "arial");
   EXPECT_EQ(list.itemText(1), "Bitstream");
   EXPECT_EQ(list.itemText(2), "Verdana");
+}
+
+// The font database names a family that several foundries make once per
+// foundry, "C059 [urw]"; the list holds each family once, by its plain name.
+TEST(MainFontList, NamesEachFamilyOnceWithoutItsFoundry) {
+  const std::pair<const char*, const char*> names[] = {
+      {"C059 [UKWN]", "C059"},  {"Nimbus Sans [urw]", "Nimbus Sans"}, {"Tahoma", "Tahoma"},
+      {"[urw]", "[urw]"},       {"Odd [name", "Odd [name"},           {"Two [a] [b]", "Two [a]"},
+  };
+  for (const auto& [family, plain] : names) EXPECT_EQ(PlainFamilyName(family), plain) << family;
+
+  QComboBox list;
+  for (const char* face : {"Nimbus Sans", "C059", "Nimbus Sans", "c059"}) EnumFontFamProc(face, true, list);
+  ASSERT_EQ(list.count(), 3) << "the same name once; another case is another face";
+  EXPECT_EQ(list.itemText(2), "Nimbus Sans");
+
+  list.clear();
+  EnumFontFamilies(list);
+  std::set<QString> listed;
+  for (int i = 0; i < list.count(); ++i) {
+    const QString face = list.itemText(i);
+    EXPECT_TRUE(listed.insert(face).second) << "twice: " << face.toStdString();
+    EXPECT_FALSE(face.endsWith(']')) << face.toStdString();
+  }
+  for (const QString& family : QFontDatabase::families()) {
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
+    EXPECT_TRUE(listed.count(QString::fromStdString(PlainFamilyName(family.toStdString())))) << family.toStdString();
+  }
 }
 
 TEST_F(MainWindow, SelectsTahomaOnlyWhenItIsInTheList) {
