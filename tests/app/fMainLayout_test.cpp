@@ -62,6 +62,28 @@ TEST_F(MainWindow, LaysOutTheControlsWithoutOverlapAtEverySize) {
     EXPECT_LE(w->ucPalettePicker->geometry().bottom() + 1, statusTop - 5);
     EXPECT_EQ(w->ucPalettePicker->height() % 32, 0) << "whole rows";
 
+    // Each control from the ones placed before it.
+    auto right = [](const QWidget* c) { return c->x() + c->width(); };
+    auto bottom = [](const QWidget* c) { return c->y() + c->height(); };
+    const QWidget* list = w->ucIconList;
+    const QWidget* alpha = w->ucAlphaPicker;
+    const QWidget* palette = w->ucPalettePicker;
+    const QWidget* tools = w->ucToolbarDrawTools;
+    EXPECT_EQ(list->pos(), QPoint(5, w->ucToolbarFormat->height() + 40));
+    EXPECT_EQ(list->height(),
+              CH - (w->ucIconInfo->height() + w->ucToolbarFormat->height() + 35 + w->picPreview->height() + 15));
+    EXPECT_EQ(w->picPreview->pos(), QPoint(5, bottom(list) + 5));
+    EXPECT_EQ(w->ucColorScreen->pos(), QPoint(right(list) + 10, 35));
+    EXPECT_EQ(w->ucColorA->pos(), QPoint(right(w->ucColorScreen) + 10, 35));
+    EXPECT_EQ(w->ucColorB->pos(), QPoint(right(w->ucColorA) + 2, 35));
+    EXPECT_EQ(alpha->pos(), QPoint(w->ucColorScreen->x(), list->y()));
+    EXPECT_EQ(palette->pos(), QPoint(w->ucColorScreen->x(), bottom(alpha) + 5));
+    EXPECT_EQ(tools->pos(), QPoint(right(w->ucColorB) + 9, w->ucColorB->y() - 1));
+    EXPECT_EQ(w->ucToolbarPixelMask->pos(), QPoint(tools->x(), list->y() - 1));
+    EXPECT_EQ(w->ucIconCanvas->geometry(),
+              QRect(tools->x() + 1, palette->y(), CW - (right(palette) + 15),
+                    CH - (w->ucIconInfo->height() + alpha->y() + alpha->height() + 10)));
+
     const std::vector<Named> placed = PlacedControls(*w);
     for (size_t i = 0; i < placed.size(); ++i)
       for (size_t j = i + 1; j < placed.size(); ++j)
