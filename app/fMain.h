@@ -288,6 +288,9 @@ class fMain : public QMainWindow {
   void pvConnectToolHandlers();
   // "X,Y WxH" of the selection.
   std::string pvSelectionText() const;
+  // With the selection and text tools the position panel names the selection
+  // (or nothing without one) after a command moved or dropped it.
+  void pvShowSelectionText();
   // The colour selector's text for a pixel; shows or hides the palette
   // grid's cursor on the pixel's entry.
   std::string pvPixelText(int X, int Y);

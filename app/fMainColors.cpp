@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/fMain.h"
@@ -53,25 +54,50 @@ void DitherToPalette(const cPalette& oPal, cDIB& oCopy32, cDIB& oImage) {
   dither.DitherToColorPalette(oPal, grey, oImage, false);
 }
 
-// Below 32 bits a pixel shows the screen through mask bit 1 only while its
-// colour is black; the diffused error of its neighbours must not tint it.
-void KeepScreenPixels(const cPalette& oPal, cDIB& oImage, const cDIB& oMask) {
+// Below 32 bits a pixel with mask bit 1 shows the screen while its colour is
+// black and inverts the screen under it otherwise. The new colours keep each
+// pixel's role, whatever error the dither spread to it: a screen pixel stays
+// black and an inverted one takes the entry nearest its own colour (oCopy32
+// holds the colours before the dither) that is not black.
+void KeepMaskedPixels(const cPalette& oPal, const cDIB& oCopy32, cDIB& oImage, const cDIB& oMask) {
   platform::DibSection* image = oImage.hDIB();
   const platform::DibSection* mask = oMask.hDIB();
+  const platform::DibSection* before = oCopy32.hDIB();
   const int bpp = oImage.BPP();
-  if (!image || !mask || bpp >= 32) return;
+  if (!image || !mask || !before || before->BPP() != 32 || bpp >= 32 || !oPal.lpPalette()) return;
   uint32_t black = 0;
   if (bpp <= 8) {
     uint8_t index = 0;
     oPal.ClosestIndex(0, 0, 0, index);
     black = index;
   }
-  const int w = std::min(image->Width(), mask->Width()), h = std::min(image->Height(), mask->Height());
+  // The entries an inverted pixel may take, with their places in the palette.
+  const auto* entry = reinterpret_cast<const platform::RGBQUAD*>(oPal.lpPalette());
+  std::vector<platform::RGBQUAD> lit;
+  std::vector<int> litIndex;
+  for (int i = 0; i < oPal.UsedSlots(); ++i)
+    if (entry[i].rgbRed || entry[i].rgbGreen || entry[i].rgbBlue) {
+      lit.push_back(entry[i]);
+      litIndex.push_back(i);
+    }
+  const int w = std::min({image->Width(), mask->Width(), before->Width()});
+  const int h = std::min({image->Height(), mask->Height(), before->Height()});
   for (int y = 0; y < h; ++y) {
     uint8_t* row = image->ImageRow(y);
     const uint8_t* bits = mask->ImageRow(y);
-    for (int x = 0; x < w; ++x)
-      if (platform::ReadRowValue(bits, x, mask->BPP())) platform::WriteRowValue(row, x, bpp, black);
+    const uint8_t* was = before->ImageRow(y);
+    for (int x = 0; x < w; ++x) {
+      if (!platform::ReadRowValue(bits, x, mask->BPP())) continue;
+      const uint8_t* bgr = was + 4 * size_t(x);
+      uint32_t value = black;
+      // A palette of black alone has nothing else to give.
+      if ((bgr[0] || bgr[1] || bgr[2]) && !lit.empty()) {
+        const size_t k = size_t(platform::NearestIndex(lit.data(), int(lit.size()), bgr[2], bgr[1], bgr[0]));
+        value = bpp <= 8 ? uint32_t(litIndex[k])
+                         : uint32_t(lit[k].rgbBlue) | uint32_t(lit[k].rgbGreen) << 8 | uint32_t(lit[k].rgbRed) << 16;
+      }
+      platform::WriteRowValue(row, x, bpp, value);
+    }
   }
 }
 
@@ -325,8 +351,10 @@ void fMain::pvApplyPalette(cPalette& oPal) {
   if (!record || !oPal.lpPalette() || g_oIcon.BPP(g_nImageIdx) <= 4) return;
   const int bpp = g_oIcon.BPP(g_nImageIdx);
   cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
-  cDIB copy;
-  if (!CopyAs32(image, copy)) return;
+  // The dither spreads its error through the copy; the roles of the masked
+  // pixels are read from a second copy of the colours before it.
+  cDIB copy, before;
+  if (!CopyAs32(image, copy) || (bpp < 32 && !CopyAs32(image, before))) return;
 
   bool dither = true;
   if (bpp > 8)
@@ -335,7 +363,7 @@ void fMain::pvApplyPalette(cPalette& oPal) {
              platform::AnswerYes;
   if (dither) {
     DitherToPalette(oPal, copy, image);
-    KeepScreenPixels(oPal, image, g_oIcon.oANDDIB(g_nImageIdx));
+    KeepMaskedPixels(oPal, before, image, g_oIcon.oANDDIB(g_nImageIdx));
   }
 
   record->Palette.assign(oPal.lpPalette(), oPal.lpPalette() + 4 * size_t(oPal.UsedSlots()));

@@ -103,6 +103,8 @@ void fMain::mnuEdit_Click(int Index) {
       if (!IsAtSavedState()) SetSaved(false);
       pvSetItemText();
       ucIconList->SetListIndex(g_nImageIdx);
+      // The restored format has placed the text box anew.
+      pvShowSelectionText();
       break;
     }
     case EditCut:
@@ -167,9 +169,11 @@ void fMain::mnuEffect_Click(int Index) {
     case EffectFlipVertical: ucIconCanvas->FlipVerticaly(); break;
     case EffectRotateLeft: pvRotate(true); break;
     case EffectRotateRight: pvRotate(false); break;
-    case EffectMask: pvShowMaskFix(); break;
-    default: break;
+    case EffectMask: pvShowMaskFix(); return;
+    default: return;
   }
+  // A cursor's hot spot turns with the whole format.
+  if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
 }
 
 void fMain::pvRotate(bool Left) {
@@ -250,6 +254,7 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
     // Drops a floating selection or a text not yet merged.
     ucIconCanvas->SetTool(tool);
     ucIconCanvas->Initialize();
+    pvShowSelectionText();
     return;
   }
   if (!IsCurrent32() || !(Shift & 1)) return;

@@ -3,6 +3,8 @@
 // from the positions of those placed before it.
 #include <QFrame>
 
+#include <algorithm>
+
 #include "app/fMain.h"
 #include "app/mMain.h"
 
@@ -18,6 +20,17 @@ int Bottom(const QWidget* w) { return w->y() + w->height(); }
 // the control's own, as a refused assignment would.
 void Place(QWidget* w, int left, int top, int width, int height) {
   w->setGeometry(left, top, width < 0 ? w->width() : width, height < 0 ? w->height() : height);
+}
+
+// A list that grew scrolled up to show more rows; once it is smaller again
+// the current row must still be in view, or no row shows as selected.
+void KeepCurrentRowInView(::ucIconList& list) {
+  const int index = list.ListIndex();
+  if (index < 0) return;
+  const int fullRows = std::max(1, list.PerfectRowPad() ? list.VisibleRows() : list.VisibleRows() - 1);
+  const int top = list.TopIndex();
+  if (index < top) list.SetTopIndex(index);
+  else if (index > top + fullRows - 1) list.SetTopIndex(index - fullRows + 1);
 }
 
 }  // namespace
@@ -49,6 +62,7 @@ void ArrangeMainControls(fMain& Main) {
   format->move(4, 34);
   Place(list, 5, format->height() + 40, list->width(),
         CH - (infoH + format->height() + 35 + preview->height() + 15));
+  KeepCurrentRowInView(*list);
   preview->move(5, Bottom(list) + 5);
   Main.ucColorScreen->move(Right(list) + 10, 35);
   Main.ucColorA->move(Right(Main.ucColorScreen) + 10, 35);

@@ -20,12 +20,15 @@
 #include "platform/Rounding.h"
 
 void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
-  if (Index != ucIconCanvas->Tool()) {
+  const int tool = ucIconCanvas->Tool();
+  if (Index != tool) {
     ucIconCanvas->SetTool(Index);
-    if (Index == ToolColorSelector) ucIconCanvas->Refresh();
+    // A floating selection not yet merged waits under a one-shot tool and
+    // comes back with its own tool; any other change of tool drops it.
+    if (IsOneShotTool(Index) || (IsOneShotTool(tool) && pvHasSelection())) ucIconCanvas->Refresh();
     else ucIconCanvas->Initialize();
   }
-  if (Index != ToolColorSelector && Index != ToolSetHotSpot) g_lLastTool = Index;
+  if (!IsOneShotTool(Index)) g_lLastTool = Index;
   pvShowToolOptions();
 }
 
@@ -257,9 +260,12 @@ void fMain::ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSel
     ucIconInfo->SetTextInfo3(std::string());
     ucIconInfo->Refresh();
   }
-  if (tool != ToolColorSelector && tool != ToolSetHotSpot) return;
-  ucIconCanvas->SetTool(g_lLastTool);
-  ucToolbarDrawTools->CheckButton(g_lLastTool, true);
+  if (!IsOneShotTool(tool)) return;
+  // A selection that waited goes on with the tool that holds it (a paste
+  // floats with the selection tool whatever the last chosen tool was).
+  const int back = pvHasSelection() ? ucIconCanvas->SelectionTool() : int(g_lLastTool);
+  ucIconCanvas->SetTool(back);
+  ucToolbarDrawTools->CheckButton(back, true);
   pvShowToolOptions();
   ucIconCanvas->Refresh(false);
 }
@@ -297,6 +303,14 @@ void fMain::ucIconCanvas_SelectionChange() {
   mnuEdit[EditCut]->setEnabled(selection);
   mnuEdit[EditClear]->setEnabled(selection);
   ucToolbarMain->EnableButton(MainCut, selection);
+  pvShowSelectionText();
+}
+
+void fMain::pvShowSelectionText() {
+  const int tool = ucIconCanvas->Tool();
+  if (tool != ToolSelectionFrame && tool != ToolText) return;
+  ucIconInfo->SetTextInfo2(pvHasSelection() ? pvSelectionText() : std::string());
+  ucIconInfo->Refresh();
 }
 
 void fMain::ucIconCanvas_IconChange() {

@@ -221,16 +221,37 @@ void TerminateApplication(fMain& Main) {
 int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont) {
   if (!IsOutline || FaceName.empty()) return 1;
   const QString face = QString::fromStdString(FaceName);
-  // A sorted list: each face goes where the alphabet puts it, case aside.
+  // A sorted list: each face goes where the alphabet puts it, case aside,
+  // and a face already listed is not listed again.
   int at = 0;
   while (at < cbFont.count() && QString::compare(cbFont.itemText(at), face, Qt::CaseInsensitive) < 0) ++at;
+  for (int k = at; k < cbFont.count() && QString::compare(cbFont.itemText(k), face, Qt::CaseInsensitive) == 0; ++k)
+    if (cbFont.itemText(k) == face) return 1;
   cbFont.insertItem(at, face);
   return 1;
 }
 
+std::string PlainFamilyName(const std::string& Family) {
+  // "C059 [urw]": a family that several foundries make is listed once per
+  // foundry, with the foundry in brackets; the plain name selects any of them.
+  if (Family.size() < 4 || Family.back() != ']') return Family;
+  const size_t open = Family.rfind(" [");
+  if (open == std::string::npos || open == 0) return Family;
+  return Family.substr(0, open);
+}
+
 void EnumFontFamilies(QComboBox& cbFont) {
+  // One offer per family by its plain name, an outline face when any of its
+  // foundries has one.
+  std::vector<std::pair<std::string, bool>> offers;
   for (const QString& family : QFontDatabase::families()) {
     if (QFontDatabase::isPrivateFamily(family)) continue;
-    if (EnumFontFamProc(family.toStdString(), QFontDatabase::isSmoothlyScalable(family), cbFont) == 0) break;
+    const std::string name = PlainFamilyName(family.toStdString());
+    const bool outline = QFontDatabase::isSmoothlyScalable(family);
+    auto same = std::find_if(offers.begin(), offers.end(), [&name](const auto& o) { return o.first == name; });
+    if (same == offers.end()) offers.emplace_back(name, outline);
+    else same->second = same->second || outline;
   }
+  for (const auto& [name, outline] : offers)
+    if (EnumFontFamProc(name, outline, cbFont) == 0) break;
 }

@@ -162,11 +162,18 @@ void ucIconCanvas::PaintCanvas(QPainter& painter, int X, int Y) const {
   painter.drawImage(X, Y, img);
 }
 
+int ucIconCanvas::SelectionTool() const { return IsOneShotTool(m_Tool) ? m_nWaitingTool : m_Tool; }
+
 void ucIconCanvas::SetTool(int New_Tool) {
   // Leaving the selection or text tool drops the floating selection or text
   // box and retakes the backup, as Initialize does: the other tools restore
-  // the format from that backup and need it to be a full copy.
-  const bool leavesFloating = (m_Tool == ToolSelectionFrame || m_Tool == ToolText) && New_Tool != m_Tool;
+  // the format from that backup and need it to be a full copy. The one-shot
+  // tools touch neither, so what floats waits under them for its own tool.
+  const int holder = SelectionTool();
+  const bool oneShot = IsOneShotTool(New_Tool);
+  const bool leavesFloating =
+      (holder == ToolSelectionFrame || holder == ToolText) && New_Tool != holder && !oneShot;
+  m_nWaitingTool = oneShot ? holder : 0;
   m_Tool = New_Tool;
   if (leavesFloating && pvHasFormat()) {
     pvBackupImage();

@@ -35,6 +35,9 @@ enum DrawTool : int {
   ToolSetHotSpot = 10,
 };
 
+// The colour selector and the hot-spot tool last one press and paint nothing.
+inline bool IsOneShotTool(int Tool) { return Tool == ToolColorSelector || Tool == ToolSetHotSpot; }
+
 class ucIconCanvasPicture;
 
 class ucIconCanvas : public QWidget {
@@ -79,6 +82,10 @@ class ucIconCanvas : public QWidget {
   // ---- Properties ----
   int Tool() const { return m_Tool; }
   void SetTool(int New_Tool);
+  // The tool that holds the selection rectangle: Tool itself, or, while the
+  // colour selector or the hot-spot tool is chosen, the tool chosen before
+  // it, whose floating selection or text box waits for it.
+  int SelectionTool() const;
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool New_Enabled) { setEnabled(New_Enabled); }
   bool ShowGrid() const { return m_ShowGrid; }
@@ -135,7 +142,7 @@ class ucIconCanvas : public QWidget {
 
   bool pvHasFormat() const;
   // A floating selection (or pasted image) is held by the selection tool.
-  bool pvHasFloating() const { return m_Tool == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
+  bool pvHasFloating() const { return SelectionTool() == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
   void pvFlip(bool Horizontal);
   void pvRotate(bool Left);
   cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
@@ -162,6 +169,7 @@ class ucIconCanvas : public QWidget {
 
   bool m_ShowGrid = false;
   int m_Tool = ToolPencil;
+  int m_nWaitingTool = 0;  // the tool chosen before a one-shot tool (SelectionTool)
   cIcon* m_oIcon = nullptr;
   int16_t m_nImageIdx = 0;
   cDIB m_oCanvasDIB;

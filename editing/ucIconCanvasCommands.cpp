@@ -12,6 +12,27 @@ namespace {
 
 int Floor(float v) { return int(std::floor(v)); }
 
+enum class Turn { FlipHorizontal, FlipVertical, Left, Right };
+
+// A cursor's hot spot stays on the pixel it marks when the whole format
+// turns; W and H are the format's size before the turn. An icon keeps its
+// planes and bit count in those fields, and a hot spot outside the format
+// has no pixel to follow.
+void TurnHotSpot(cIcon& doc, int16_t index, Turn turn, int W, int H) {
+  if (doc.ResourceType() != rtCursor) return;
+  const int x = doc.HotSpotX(index), y = doc.HotSpotY(index);
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  int nx = x, ny = y;
+  switch (turn) {
+    case Turn::FlipHorizontal: nx = W - 1 - x; break;
+    case Turn::FlipVertical: ny = H - 1 - y; break;
+    case Turn::Left: nx = y; ny = W - 1 - x; break;
+    case Turn::Right: nx = H - 1 - y; ny = x; break;
+  }
+  doc.HotSpotX(index, int16_t(nx));
+  doc.HotSpotY(index, int16_t(ny));
+}
+
 }  // namespace
 
 void ucIconCanvas::pvFlip(bool Horizontal) {
@@ -20,6 +41,8 @@ void ucIconCanvas::pvFlip(bool Horizontal) {
   // At 32 bits per pixel transparency is alpha alone, so the masks stay as they are.
   const bool is32 = pvXOR().BPP() == 32;
   if (!pvHasFloating()) {
+    TurnHotSpot(*m_oIcon, m_nImageIdx, Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical, pvXOR().Width(),
+                pvXOR().Height());
     flip(pvXOR());
     if (!is32) flip(pvAND());
     pvBackupImage();
@@ -47,6 +70,7 @@ void ucIconCanvas::pvRotate(bool Left) {
     // Its key, directory entry and place in the sorted list follow the new size.
     const int16_t moved = m_oIcon->UpdateFormatSize(m_nImageIdx);
     if (moved >= 0) m_nImageIdx = moved;
+    TurnHotSpot(*m_oIcon, m_nImageIdx, Left ? Turn::Left : Turn::Right, oldW, oldH);
     pvBackupImage();
     const int W = pvXOR().Width(), H = pvXOR().Height();
     m_oCanvasDIB.Create(W, H, 32);
@@ -86,7 +110,7 @@ void ucIconCanvas::SelectAll() {
 }
 
 void ucIconCanvas::ClearSelection() {
-  if (!pvHasFormat() || !pvHasFloating()) return;
+  if (!pvHasFormat() || m_Tool != ToolSelectionFrame || !pvHasFloating()) return;
   // The pixels under the frame where it is now; the floating pixels are discarded.
   CanvasEx.ClearRect(m_oSelectionRect, pvXOR(), pvAND());
   Initialize();
@@ -97,7 +121,7 @@ void ucIconCanvas::ClearSelection() {
 }
 
 void ucIconCanvas::Cut() {
-  if (!pvHasFormat() || !pvHasFloating()) return;
+  if (!pvHasFormat() || m_Tool != ToolSelectionFrame || !pvHasFloating()) return;
   Copy();
   CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
   Initialize();
@@ -135,7 +159,7 @@ void ucIconCanvas::Paste() {
   if (!pvHasFormat()) return;
   if (!m_oClipboardXOR.hDIB() && !platform::IsClipboardDibAvailable()) return;
   // The text box is no selection: the paste comes at its own size, centred.
-  if (m_Tool == ToolText) {
+  if (SelectionTool() == ToolText) {
     m_oSelectionRect.Clear();
     m_oSourceRect.Clear();
   }

@@ -6,7 +6,9 @@
 #include <QColorDialog>
 #include <QMenu>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -216,6 +218,31 @@ TEST_F(Colours, SwatchClicksSetScreenColoursAndThePrimaryColour) {
     EXPECT_EQ(Engine().SwapColors(), c.swap);
     EXPECT_EQ(Record().IdxA, 3) << "the record keeps its entries";
     EXPECT_EQ(Record().IdxB, 5);
+  }
+}
+
+// Colours A and B show at the slider's alpha on a 32-bit format and opaque at
+// every other depth, over the swatch's checkerboard; the slider keeps its value.
+TEST_F(Colours, TheSwatchesTakeTheSlidersAlphaOnlyAtThirtyTwoBits) {
+  Open({{16, 16, 8}, {16, 16, 24}, {16, 16, 32}});
+  ASSERT_EQ(g_oIcon.BPP(2), 32);
+  w->ucIconList->SetListIndex(2);
+  w->ucAlphaPicker->SetValue(100);
+  const struct {
+    int index;
+    uint8_t alpha;
+  } cases[] = {{2, 100}, {0, 255}, {1, 255}, {2, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(g_oIcon.BPP(c.index));
+    w->ucIconList->SetListIndex(c.index);
+    for (::ucColor* swatch : {w->ucColorA, w->ucColorB}) {
+      EXPECT_EQ(swatch->Alpha(), c.alpha);
+      // Two squares of the checkerboard: the same colour only when opaque.
+      const QImage drawn = swatch->RenderedImage();
+      EXPECT_EQ(drawn.pixel(2, 2) == drawn.pixel(6, 2), c.alpha == 255);
+    }
+    EXPECT_EQ(w->ucAlphaPicker->Value(), 100);
+    EXPECT_EQ(w->ucAlphaPicker->isEnabled(), c.alpha != 255);
   }
 }
 
@@ -601,6 +628,73 @@ TEST_F(Colours, PredefinedPalettesReplaceThePaletteWithOrWithoutDithering) {
 }
 
 
+// A picture of more colours than the optimal palette holds: the octree merges
+// them into at most 255 entries, and the dither spreads each pixel's error,
+// so the picture keeps its colours on average rather than in each pixel.
+TEST_F(Colours, TheOptimalPaletteDithersAPictureOfMoreColoursThanItHolds) {
+  // 32 x 32 pixels, each its own colour.
+  auto paint = [](cIcon& doc, int i) {
+    platform::DibSection& d = *doc.oXORDIB(i).hDIB();
+    platform::DibSection& m = *doc.oANDDIB(i).hDIB();
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        m.SetValue(x, y, 0);
+        const uint32_t a = d.BPP() == 32 ? 200 + uint32_t(x) : 0;
+        d.SetValue(x, y, a << 24 | uint32_t(x * 8) << 16 | uint32_t(y * 8) << 8 | uint32_t((x * 5 + y * 3) % 256));
+      }
+  };
+  for (int bpp : {24, 32}) {
+    SCOPED_TRACE(testing::Message() << bpp << " bits");
+    TearDown();
+    SetUp();
+    Open({{32, 32, bpp}}, paint);
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) before.push_back(ColorAt(0, x, y));
+    ASSERT_EQ(std::set<uint32_t>(before.begin(), before.end()).size(), 1024u);
+    const FormatBytes original = BytesOf(0);
+
+    w->mnuPaletteTop->popup(w->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    w->mnuPaletteTop->hide();
+    ASSERT_TRUE(w->mnuPalettePredefined[PredefinedOptimal]->isEnabled());
+    answers = {platform::AnswerYes};
+    w->mnuPalettePredefined[PredefinedOptimal]->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+
+    const std::vector<uint8_t>& applied = Record().Palette;
+    ASSERT_EQ(applied.size(), 1024u);
+    std::set<uint32_t> entries;
+    for (int i = 0; i < 256; ++i) entries.insert(EntryOf(applied, i));
+    EXPECT_GT(entries.size(), 200u) << "the octree keeps most of its 255 colours";
+    EXPECT_EQ(EntryOf(applied, 255), 0u) << "the slot past the 255 colours is black";
+
+    std::vector<platform::RGBQUAD> table(256);
+    std::memcpy(table.data(), applied.data(), 1024);
+    int notNearest = 0;
+    double error[3] = {};
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const uint32_t was = before[size_t(y * 32 + x)], now = ColorAt(0, x, y);
+        ASSERT_TRUE(entries.count(now)) << "pixel " << x << "," << y << " is not a palette colour";
+        const int nearest = platform::NearestIndex(table.data(), 256, platform::GetRValue(was),
+                                                   platform::GetGValue(was), platform::GetBValue(was));
+        notNearest += EntryOf(applied, nearest) != now;
+        for (int k = 0; k < 3; ++k) error[k] += (double((now >> (8 * k)) & 0xFF) - double((was >> (8 * k)) & 0xFF));
+      }
+    EXPECT_GT(notNearest, 0) << "some pixels carry their neighbours' error";
+    for (int k = 0; k < 3; ++k) EXPECT_LT(std::abs(error[k]) / 1024, 2.0) << "channel " << k << " keeps its mean";
+
+    const FormatBytes after = BytesOf(0);
+    EXPECT_EQ(after.andBits, original.andBits);
+    if (bpp == 32) {
+      const platform::DibSection& d = *g_oIcon.oXORDIB(0).hDIB();
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(d.Value(x, 9) >> 24, 200u + uint32_t(x)) << "alpha is kept";
+    }
+    EXPECT_TRUE(CanUndo(0));
+  }
+}
+
 // Error diffusion spreads each pixel's error to its neighbours; below 32 bits
 // the screen pixels among them must stay black, or they would stop showing
 // the screen colour.
@@ -614,7 +708,9 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
       for (int x = 0; x < d.Width(); ++x) {
         const bool screen = (x + 2 * y) % 3 == 0;
         m.SetValue(x, y, screen ? 1 : 0);
-        d.SetValue(x, y, screen ? 0 : d.ValueForColor(128, 128, 128));
+        // A screen pixel is black under its mask bit (index 0 of a new table is white).
+        const uint8_t level = screen ? 0 : 128;
+        d.SetValue(x, y, d.ValueForColor(level, level, level));
       }
   };
   for (int bpp : {8, 24}) {
@@ -638,6 +734,63 @@ TEST_F(Colours, DitheringBelow32BitsKeepsScreenPixelsBlack) {
     EXPECT_GT(grey, 100) << "the grey itself is dithered";
     if (bpp == 8) {
       EXPECT_EQ(g_oIcon.oXORDIB(0).hDIB()->Value(0, 0), 0u) << "the halftone's black is entry 0";
+    }
+  }
+}
+
+// A masked pixel shows the screen while it is black and inverts it while it
+// has any other colour. Applying a palette keeps each pixel's role, in a
+// grey field whose dithered error reaches them all.
+TEST_F(Colours, ApplyingAPaletteKeepsScreenAndInvertedPixels) {
+  struct Role {
+    const char* name;
+    int x, y;
+    uint8_t r, g, b;
+    uint32_t expected;  // COLORREF; the halftone's levels are 0, 51, 102, 153, 204, 255
+  } roles[] = {
+      {"screen", 2, 2, 0, 0, 0, 0},
+      {"inverted", 5, 3, 200, 30, 40, platform::RGB(204, 51, 51)},
+      // Black is nearest (450 against 1011 squared), but an inverted pixel
+      // never turns into a screen pixel.
+      {"inverted, nearly black", 7, 7, 5, 5, 20, platform::RGB(0, 0, 51)},
+  };
+  auto paint = [&roles](cIcon& doc, int i) {
+    platform::DibSection& d = *doc.oXORDIB(i).hDIB();
+    platform::DibSection& m = *doc.oANDDIB(i).hDIB();
+    if (d.BPP() == 8) {
+      // A table holding each colour exactly.
+      std::vector<uint8_t> table(1024, 0);
+      auto put = [&table](int k, uint8_t r, uint8_t g, uint8_t b) {
+        table[4 * size_t(k)] = b;
+        table[4 * size_t(k) + 1] = g;
+        table[4 * size_t(k) + 2] = r;
+      };
+      put(1, 128, 128, 128);
+      for (size_t k = 0; k < std::size(roles); ++k) put(int(k) + 2, roles[k].r, roles[k].g, roles[k].b);
+      doc.oXORDIB(i).SetPalette(table.data(), table.size());
+    }
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) {
+        m.SetValue(x, y, 0);
+        d.SetValue(x, y, d.ValueForColor(128, 128, 128));
+      }
+    for (const Role& r : roles) {
+      m.SetValue(r.x, r.y, 1);
+      d.SetValue(r.x, r.y, d.ValueForColor(r.r, r.g, r.b));
+    }
+  };
+  for (int bpp : {8, 24}) {
+    SCOPED_TRACE(testing::Message() << bpp << " bits");
+    TearDown();
+    SetUp();
+    Open({{12, 12, bpp}}, paint);
+    for (const Role& r : roles) ASSERT_EQ(ColorAt(0, r.x, r.y), platform::RGB(r.r, r.g, r.b)) << r.name;
+    answers = {platform::AnswerYes};
+    w->mnuPalettePredefined[PredefinedHalftone]->trigger();
+    for (const Role& r : roles) {
+      SCOPED_TRACE(r.name);
+      EXPECT_TRUE(IsScreenPixel(0, r.x, r.y)) << "the mask is not touched";
+      EXPECT_EQ(ColorAt(0, r.x, r.y), r.expected);
     }
   }
 }

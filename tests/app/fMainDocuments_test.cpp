@@ -315,9 +315,9 @@ TEST_F(MainWindow, ASaveOntoAFullDiskKeepsTheOldFileAndTheChanges) {
   }
   const QStringList entries = QDir(QString::fromStdString(where)).entryList(QDir::Files | QDir::Hidden);
 
-  w->mnuFile[3]->trigger();
+  w->mnuFile[FileSave]->trigger();
   AnswerFile(where + "/other.ico");
-  w->mnuFile_Click(4);
+  w->mnuFile_Click(FileSaveAs);
   platform::FailWriteStep(platform::WriteStep::None);
 
   ASSERT_EQ(boxes.size(), 2u);

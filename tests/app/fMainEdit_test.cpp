@@ -5,13 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
 #include <functional>
 
 #include "app/fMaskFix.h"
-#include "imaging/mARGBFilter.h"
 #include "platform/Clipboard.h"
 #include "tests/app/fMainCanvasInput.h"
 
@@ -19,23 +19,24 @@ using namespace mainfx;
 
 namespace {
 
+// A pixel of the 32-bit test picture, 0xAARRGGBB.
+constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
 class Edit : public CanvasWindow {
  protected:
-  // A 16 x 16 32-bit document with colour, soft and clear alpha, so that
-  // every effect changes it.
+  // A 16 x 16 32-bit picture on which every effect shows: an opaque field of
+  // (100, 50, 200) with one speckle of (200, 150, 0) at (5, 5), and the right
+  // column and the bottom row clear, coloured (10, 20, 30) under alpha 0.
   void OpenPicture32() {
     Open({{16, 16, 32}});
     cDIB& d = Color();
     for (int y = 0; y < d.Height(); ++y)
-      for (int x = 0; x < d.Width(); ++x) {
-        const uint32_t a = (x > 3 && x < 12 && y > 3 && y < 12) ? 255 : uint32_t(x * 12);
-        d.hDIB()->SetValue(x, y, a << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | uint32_t((x * y) & 0xFF));
-      }
+      for (int x = 0; x < d.Width(); ++x)
+        d.hDIB()->SetValue(x, y, x == 15 || y == 15 ? Argb(0, 10, 20, 30) : Argb(255, 100, 50, 200));
+    d.hDIB()->SetValue(5, 5, Argb(255, 200, 150, 0));
     Reopened();
   }
 };
-
-std::vector<uint8_t> Bytes(const cDIB& d) { return {d.lpBits(), d.lpBits() + d.Size()}; }
 
 // The window's focus is on the control or on a part of it.
 bool HoldsFocus(const QWidget* control) {
@@ -43,33 +44,76 @@ bool HoldsFocus(const QWidget* control) {
   return focus == control || control->isAncestorOf(focus);
 }
 
+// A pixel an effect must give, worked out from the filter's rules; a blend
+// whose exact value is a half may round either way.
+struct PixelCheck {
+  int x, y;
+  uint32_t argb;
+  int tolerance = 0;
+};
+
 struct EffectCase {
   const char* name;
   std::function<QAction*(fMain&)> item;
   char key;
-  std::function<void(cDIB&, uint32_t colorA)> filter;
+  std::vector<PixelCheck> pixels;
 };
 
+// Colour A is pure red while these run. Luma for colouring is
+// (299 R + 587 G + 114 B) \ 2550: 32 for the field, 57 for the speckle, 7
+// for the clear pixels; grey is the same sum \ 1000: 82 and 147.
 const std::vector<EffectCase>& Effects() {
-  using namespace mARGBFilter;
   static const std::vector<EffectCase> cases = {
+      // The shadow layer at (14, 4) averages its 3 x 3 alphas with itself
+      // counted twice: (255 + 6 x 255) \ 10 = 178, drawn at (15, 5) at 75 %:
+      // 133.5; at (14, 14) it is (255 + 4 x 255) \ 10 = 127, at 75 %: 95.25.
+      // Opaque pixels cover their shadow.
       {"shadow", [](fMain& w) { return w.mnuAlpha[AlphaShadow]; }, 'S',
-       [](cDIB& d, uint32_t) { DropShadow(d, 1, 1, 75); }},
+       {{15, 5, Argb(134, 0, 0, 0), 1}, {15, 15, Argb(95, 0, 0, 0), 0}, {2, 2, Argb(255, 100, 50, 200)}}},
+      // Unmoved: at (15, 5) (0 + 3 x 255) \ 7 = 109 at full opacity.
       {"blurred shadow", [](fMain& w) { return w.mnuAlpha[AlphaBlurredShadow]; }, 'B',
-       [](cDIB& d, uint32_t) { DropShadow(d, 0, 0, 100); }},
-      {"fade", [](fMain& w) { return w.mnuAlpha[AlphaFade]; }, 'F', [](cDIB& d, uint32_t) { Fade(d); }},
-      {"scan lines", [](fMain& w) { return w.mnuAlpha[AlphaScanlines]; }, 'L', [](cDIB& d, uint32_t) { Scanlines(d); }},
+       {{15, 5, Argb(109, 0, 0, 0), 0}, {5, 5, Argb(255, 200, 150, 0)}}},
+      // Alpha x memory row \ 15: the top row keeps it, row 5 (memory row
+      // 10) has 170, row 14 (memory row 1) 17.
+      {"fade", [](fMain& w) { return w.mnuAlpha[AlphaFade]; }, 'F',
+       {{2, 0, Argb(255, 100, 50, 200)}, {2, 5, Argb(170, 100, 50, 200)}, {2, 14, Argb(17, 100, 50, 200)}}},
+      // Halved on even memory rows: the odd rows from the top.
+      {"scan lines", [](fMain& w) { return w.mnuAlpha[AlphaScanlines]; }, 'L',
+       {{2, 5, Argb(127, 100, 50, 200)}, {2, 4, Argb(255, 100, 50, 200)}}},
+      // Red's hue 0 at saturation 100: red = luma x 255 / 100 rounded.
       {"colourise", [](fMain& w) { return w.mnuColor[ColorColorize]; }, 'C',
-       [](cDIB& d, uint32_t a) { Colorize(d, a); }},
-      {"grey", [](fMain& w) { return w.mnuColor[ColorGreyScale]; }, 'G', [](cDIB& d, uint32_t) { GreyScale(d); }},
-      {"negative", [](fMain& w) { return w.mnuColor[ColorNegative]; }, 'N', [](cDIB& d, uint32_t) { Negative(d); }},
-      {"soften", [](fMain& w) { return w.mnuEnhance[EnhanceSoften]; }, 'O', [](cDIB& d, uint32_t) { Soften(d, 75); }},
+       {{2, 2, Argb(255, 82, 0, 0)}, {5, 5, Argb(255, 145, 0, 0)}, {15, 5, Argb(0, 18, 0, 0)}}},
+      {"grey", [](fMain& w) { return w.mnuColor[ColorGreyScale]; }, 'G',
+       {{2, 2, Argb(255, 82, 82, 82)}, {5, 5, Argb(255, 147, 147, 147)}}},
+      // 255 minus each channel; a clear pixel keeps its colour.
+      {"negative", [](fMain& w) { return w.mnuColor[ColorNegative]; }, 'N',
+       {{2, 2, Argb(255, 155, 205, 55)}, {15, 5, Argb(0, 10, 20, 30)}}},
+      // (26 x own + the six neighbours) / 32: the speckle (5800, 4200, 1200)
+      // / 32, its left neighbour (3300, 1700, 6200) / 32; the speckle is the
+      // lower-left neighbour of (6, 4), which leaves it out.
+      {"soften", [](fMain& w) { return w.mnuEnhance[EnhanceSoften]; }, 'O',
+       {{5, 5, Argb(255, 181, 131, 38)}, {4, 5, Argb(255, 103, 53, 194)}, {6, 4, Argb(255, 100, 50, 200)}}},
+      // (34 x own - the nine) / 25: the speckle (5800, 4550, -1600) / 25,
+      // its left neighbour (2400, 1150, 5200) / 25.
       {"sharpen", [](fMain& w) { return w.mnuEnhance[EnhanceSharpen]; }, 'H',
-       [](cDIB& d, uint32_t) { Sharpen(d, 75); }},
+       {{5, 5, Argb(255, 232, 182, 0)}, {4, 5, Argb(255, 96, 46, 208)}}},
+      // Each of the four passes moves the speckle 4 towards its neighbours;
+      // the edges are never visited.
       {"despeckle", [](fMain& w) { return w.mnuEnhance[EnhanceDespeckle]; }, 'D',
-       [](cDIB& d, uint32_t) { Despeckle(d); }},
+       {{5, 5, Argb(255, 184, 134, 16)}, {0, 0, Argb(255, 100, 50, 200)}}},
   };
   return cases;
+}
+
+// Each check of a case against the current format, as text for a failure.
+void ExpectPixels(const cDIB& d, const std::vector<PixelCheck>& pixels) {
+  for (const PixelCheck& p : pixels) {
+    SCOPED_TRACE(testing::Message() << "pixel " << p.x << "," << p.y);
+    const uint32_t got = d.hDIB()->Value(p.x, p.y);
+    for (int shift : {24, 16, 8, 0})
+      EXPECT_NEAR(int((got >> shift) & 0xFF), int((p.argb >> shift) & 0xFF), p.tolerance)
+          << std::hex << got << " for " << p.argb;
+  }
 }
 
 // Opens the Effects menu and closes it again, as a look at its items.
@@ -248,34 +292,39 @@ TEST_F(Edit, AntialiasingIsForThirtyTwoBitFormatsOnly) {
 // ---- Effects ----
 
 // Each effect from its menu item and from its Shift key changes the whole
-// 32-bit format as its filter does, leaves the mask and takes one snapshot.
+// 32-bit format as its filter's rules say, leaves the mask and takes one snapshot.
 TEST_F(Edit, EveryEffectRunsFromItsItemAndItsShiftKey) {
   OpenPicture32();
+  // The spectrum's red as colour A, kept in the format's record through Undo.
+  w->ucPalettePicker_ColorASelected(255, 0, 0, 24);
+  Reopened();
+  ASSERT_EQ(w->ucColorA->Color(), platform::RGB(255, 0, 0));
   const std::vector<uint8_t> original = ColorBytes(), mask = MaskBytes();
   // The keys go to the window whatever has the focus, once each.
   w->ucIconList->setFocus();
   OpenEffectsMenu(*w);
   for (const EffectCase& c : Effects()) {
     SCOPED_TRACE(c.name);
-    cDIB expected;
-    Color().CloneTo(expected);
-    c.filter(expected, w->ucColorA->Color());
-    ASSERT_NE(Bytes(expected), original) << "the picture must show the effect";
-
     QAction* item = c.item(*w);
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_EQ(ColorBytes(), Bytes(expected));
+    ExpectPixels(Color(), c.pixels);
+    const std::vector<uint8_t> changed = ColorBytes();
+    cDIB effected;
+    Color().CloneTo(effected);
     EXPECT_EQ(MaskBytes(), mask);
     EXPECT_TRUE(UndoEnabled());
     w->mnuEdit[EditUndo]->trigger();
     EXPECT_EQ(ColorBytes(), original);
 
     ShiftKey(c.key);
-    EXPECT_EQ(ColorBytes(), Bytes(expected));
-    // The canvas took the change up: a stroke afterwards keeps it.
+    EXPECT_EQ(ColorBytes(), changed) << "the key runs the same effect once";
+    // The canvas took the change up: a stroke along the top row afterwards
+    // keeps it everywhere else.
     Stroke(0, 0, 2, 0);
-    EXPECT_EQ(Color().hDIB()->Value(15, 15), expected.hDIB()->Value(15, 15));
+    for (int y = 1; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        ASSERT_EQ(Color().hDIB()->Value(x, y), effected.hDIB()->Value(x, y)) << x << "," << y;
     w->mnuEdit[EditUndo]->trigger();
     w->mnuEdit[EditUndo]->trigger();
     EXPECT_EQ(ColorBytes(), original);
@@ -311,11 +360,9 @@ TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
   Drag(4, 4, 11, 11);
   cDIB* floating = w->ucIconCanvas->oFrameSelectionXOR();
   ASSERT_NE(floating, nullptr);
-  cDIB expected;
-  floating->CloneTo(expected);
-  mARGBFilter::Negative(expected);
   ShiftKey('N');
-  EXPECT_EQ(Bytes(*floating), Bytes(expected));
+  // The speckle at (5, 5) is the selection's (1, 1).
+  ExpectPixels(*floating, {{1, 1, Argb(255, 55, 105, 255)}, {0, 0, Argb(255, 155, 205, 55)}});
   EXPECT_EQ(ColorBytes(), original);
   EXPECT_FALSE(UndoEnabled());
   w->mnuFrameSelection[FrameSelectionMerge]->trigger();
@@ -350,12 +397,12 @@ TEST_F(Edit, TheEffectsMenuFollowsTheToolAndColourA) {
   OpenEffectsMenu(*w);
   EXPECT_FALSE(w->mnuColor[ColorColorize]->isEnabled());
   EXPECT_TRUE(w->mnuColor[ColorGreyScale]->isEnabled());
-  // The key colourises all the same, with the screen colour.
-  cDIB expected;
-  Color().CloneTo(expected);
-  mARGBFilter::Colorize(expected, g_lColorScreen);
+  // The key colourises all the same, with the screen colour (150, 200, 250):
+  // hue 210, saturation 40. The speckle's luma 57 gives the value 145, the
+  // least channel 60 % of it, 87, and green 87 + 58 / 60 x 30 = 116.
+  ASSERT_EQ(g_lColorScreen, platform::RGB(150, 200, 250));
   ShiftKey('C');
-  EXPECT_EQ(ColorBytes(), Bytes(expected));
+  ExpectPixels(Color(), {{5, 5, Argb(255, 87, 116, 145)}});
 }
 
 // ---- Flips and rotations ----
@@ -411,6 +458,34 @@ TEST_F(Edit, RotatingANonSquareFormatMovesItToItsNewPlace) {
   w->mnuEdit[EditUndo]->trigger();
   EXPECT_EQ(Color().hDIB()->Value(31, 0), 9u);
   EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);
+}
+
+// A cursor's hot spot turns with its format: 32 x 16 with the hot spot at
+// (30, 5) becomes 16 x 32 with it at (5, 1), shown, saved and undone with it.
+TEST_F(Edit, TurningACursorFormatTurnsItsHotSpotWithIt) {
+  Open({{32, 16, 1}}, rtCursor);
+  Tool(ToolSetHotSpot);
+  Click(30, 5);
+  ASSERT_EQ(w->lblHotSpotV->text(), "30,5");
+
+  w->mnuEffect[EffectRotateLeft]->trigger();  // left: (x, y) goes to (y, 32 - 1 - x)
+  ASSERT_EQ(Rows(), std::vector<std::string>{"16x32 Monochrome"});
+  EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 5);
+  EXPECT_EQ(g_oIcon.HotSpotY(g_nImageIdx), 1);
+  EXPECT_EQ(w->lblHotSpotV->text(), "5,1");
+
+  w->mnuFile_Click(FileSave);
+  cIcon saved;
+  ASSERT_TRUE(saved.LoadFromFile(Path("doc.cur")));
+  EXPECT_EQ(saved.Width(0), 16);
+  EXPECT_EQ(saved.HotSpotX(0), 5);
+  EXPECT_EQ(saved.HotSpotY(0), 1);
+
+  w->mnuEffect[EffectFlipHorizontal]->trigger();  // left-right over 16 columns
+  EXPECT_EQ(w->lblHotSpotV->text(), "10,1");
+  w->mnuEdit[EditUndo]->trigger();
+  EXPECT_EQ(w->lblHotSpotV->text(), "5,1");
+  EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 5);
 }
 
 TEST_F(Edit, ARotationThatWouldDuplicateAFormatChangesNothing) {
@@ -533,4 +608,58 @@ TEST_F(Edit, EditKeysActOnTheDocumentWhileANumberBoxHasTheFocus) {
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolText);
   EXPECT_EQ(w->txtText->selectedText(), "Hi");
+}
+
+// While the text tool's box has the focus it keeps its editing keys: Select
+// all, Copy, Cut, Paste and Delete edit the text typed in it (the box claims
+// them before the menu's shortcuts), and the document, the tool and the text
+// box on the canvas stay as they were.
+TEST_F(Edit, TheTextBoxKeepsItsEditingKeys) {
+  Open({{32, 32, 32}});
+  Tool(ToolText);
+  ASSERT_EQ(w->focusWidget(), w->txtText);
+  QClipboard* clipboard = QApplication::clipboard();
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int from, length;  // the selection in "Hello" before the key (length 0: the cursor)
+    const char* text;  // the box afterwards
+    const char* selected;
+    const char* clip;  // the clipboard's text afterwards
+  } cases[] = {
+      {"select all", Qt::Key_A, Qt::ControlModifier, 5, 0, "Hello", "Hello", "before"},
+      {"copy", Qt::Key_C, Qt::ControlModifier, 1, 3, "Hello", "ell", "ell"},
+      {"cut", Qt::Key_X, Qt::ControlModifier, 1, 3, "Ho", "", "ell"},
+      {"paste", Qt::Key_V, Qt::ControlModifier, 0, 0, "beforeHello", "", "before"},
+      {"delete", Qt::Key_Delete, Qt::NoModifier, 0, 0, "ello", "", "before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w->txtText->setText("Hello");
+    if (c.length) w->txtText->setSelection(c.from, c.length);
+    else {
+      w->txtText->deselect();
+      w->txtText->setCursorPosition(c.from);
+    }
+    clipboard->setText("before");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->pvHasSelection()) << "the text box";
+    const std::vector<uint8_t> before = ColorBytes();
+
+    QKeyEvent claim(QEvent::ShortcutOverride, c.key, c.mods);
+    claim.ignore();
+    QCoreApplication::sendEvent(w->txtText, &claim);
+    EXPECT_TRUE(claim.isAccepted()) << "the menu's shortcut does not take the key";
+    Key(c.key, c.mods);
+
+    EXPECT_EQ(w->txtText->text().toStdString(), c.text);
+    EXPECT_EQ(w->txtText->selectedText().toStdString(), c.selected);
+    EXPECT_EQ(clipboard->text().toStdString(), c.clip);
+    EXPECT_FALSE(platform::IsClipboardDibAvailable()) << "no picture was copied";
+    EXPECT_EQ(w->ucIconCanvas->Tool(), ToolText);
+    EXPECT_EQ(ColorBytes(), before);
+    EXPECT_TRUE(w->pvHasSelection()) << "the text box stays";
+  }
+  EXPECT_FALSE(UndoEnabled());
 }

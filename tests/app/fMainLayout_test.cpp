@@ -1,10 +1,13 @@
 // The main window's layout, its size limits and its font list.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QWheelEvent>
+
+#include <set>
 
 #include "platform/Browser.h"
 
@@ -58,6 +61,28 @@ TEST_F(MainWindow, LaysOutTheControlsWithoutOverlapAtEverySize) {
     EXPECT_EQ(w->ucAlphaPicker->width(), w->ucPalettePicker->width());
     EXPECT_LE(w->ucPalettePicker->geometry().bottom() + 1, statusTop - 5);
     EXPECT_EQ(w->ucPalettePicker->height() % 32, 0) << "whole rows";
+
+    // Each control from the ones placed before it.
+    auto right = [](const QWidget* c) { return c->x() + c->width(); };
+    auto bottom = [](const QWidget* c) { return c->y() + c->height(); };
+    const QWidget* list = w->ucIconList;
+    const QWidget* alpha = w->ucAlphaPicker;
+    const QWidget* palette = w->ucPalettePicker;
+    const QWidget* tools = w->ucToolbarDrawTools;
+    EXPECT_EQ(list->pos(), QPoint(5, w->ucToolbarFormat->height() + 40));
+    EXPECT_EQ(list->height(),
+              CH - (w->ucIconInfo->height() + w->ucToolbarFormat->height() + 35 + w->picPreview->height() + 15));
+    EXPECT_EQ(w->picPreview->pos(), QPoint(5, bottom(list) + 5));
+    EXPECT_EQ(w->ucColorScreen->pos(), QPoint(right(list) + 10, 35));
+    EXPECT_EQ(w->ucColorA->pos(), QPoint(right(w->ucColorScreen) + 10, 35));
+    EXPECT_EQ(w->ucColorB->pos(), QPoint(right(w->ucColorA) + 2, 35));
+    EXPECT_EQ(alpha->pos(), QPoint(w->ucColorScreen->x(), list->y()));
+    EXPECT_EQ(palette->pos(), QPoint(w->ucColorScreen->x(), bottom(alpha) + 5));
+    EXPECT_EQ(tools->pos(), QPoint(right(w->ucColorB) + 9, w->ucColorB->y() - 1));
+    EXPECT_EQ(w->ucToolbarPixelMask->pos(), QPoint(tools->x(), list->y() - 1));
+    EXPECT_EQ(w->ucIconCanvas->geometry(),
+              QRect(tools->x() + 1, palette->y(), CW - (right(palette) + 15),
+                    CH - (w->ucIconInfo->height() + alpha->y() + alpha->height() + 10)));
 
     const std::vector<Named> placed = PlacedControls(*w);
     for (size_t i = 0; i < placed.size(); ++i)
@@ -153,6 +178,34 @@ TEST(MainFontList, TakesOutlineFacesInSortedOrder) {
   EXPECT_EQ(list.itemText(2), "Verdana");
 }
 
+// The font database names a family that several foundries make once per
+// foundry, "C059 [urw]"; the list holds each family once, by its plain name.
+TEST(MainFontList, NamesEachFamilyOnceWithoutItsFoundry) {
+  const std::pair<const char*, const char*> names[] = {
+      {"C059 [UKWN]", "C059"},  {"Nimbus Sans [urw]", "Nimbus Sans"}, {"Tahoma", "Tahoma"},
+      {"[urw]", "[urw]"},       {"Odd [name", "Odd [name"},           {"Two [a] [b]", "Two [a]"},
+  };
+  for (const auto& [family, plain] : names) EXPECT_EQ(PlainFamilyName(family), plain) << family;
+
+  QComboBox list;
+  for (const char* face : {"Nimbus Sans", "C059", "Nimbus Sans", "c059"}) EnumFontFamProc(face, true, list);
+  ASSERT_EQ(list.count(), 3) << "the same name once; another case is another face";
+  EXPECT_EQ(list.itemText(2), "Nimbus Sans");
+
+  list.clear();
+  EnumFontFamilies(list);
+  std::set<QString> listed;
+  for (int i = 0; i < list.count(); ++i) {
+    const QString face = list.itemText(i);
+    EXPECT_TRUE(listed.insert(face).second) << "twice: " << face.toStdString();
+    EXPECT_FALSE(face.endsWith(']')) << face.toStdString();
+  }
+  for (const QString& family : QFontDatabase::families()) {
+    if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
+    EXPECT_TRUE(listed.count(QString::fromStdString(PlainFamilyName(family.toStdString())))) << family.toStdString();
+  }
+}
+
 TEST_F(MainWindow, SelectsTahomaOnlyWhenItIsInTheList) {
   Load();
   EXPECT_GT(w->cbFont->count(), 0);
@@ -203,4 +256,92 @@ TEST_F(MainWindow, TheWheelOverTheFormatListSelectsTheNextFormat) {
   EXPECT_TRUE(w->ucAlphaPicker->isEnabled()) << "the 32-bit format is shown";
   turn(-120);
   EXPECT_EQ(g_nImageIdx, 2) << "past the last format";
+}
+
+// ---- The format list's scroll position ----
+
+namespace {
+
+class FormatList : public MainWindow {
+ protected:
+  // Eight square 8-bit formats, 16 to 44 pixels, in a window that shows a few rows.
+  void OpenEight() {
+    const std::string path = Path("eight.ico");
+    std::vector<Fmt> formats;
+    for (int side = 16; side <= 44; side += 4) formats.push_back({side, side, 8});
+    ASSERT_TRUE(WriteDocument(path, formats));
+    Load({QString::fromStdString(path)});
+    w->resize(700, 560);
+    QCoreApplication::processEvents();
+    ASSERT_GE(FullRows(), 2);
+    ASSERT_LT(FullRows(), 5);
+  }
+  int FullRows() const {
+    const ::ucIconList* list = w->ucIconList;
+    return list->PerfectRowPad() ? list->VisibleRows() : list->VisibleRows() - 1;
+  }
+  bool CurrentRowInView() const {
+    const int top = w->ucIconList->TopIndex(), index = w->ucIconList->ListIndex();
+    return index >= top && index <= top + FullRows() - 1;
+  }
+};
+
+}  // namespace
+
+// Adding or removing a format refills the list: the rows keep their place
+// while the new current row is in view, and scroll just enough otherwise.
+TEST_F(FormatList, KeepsItsTopRowAcrossAddingAndRemovingFormats) {
+  struct Case {
+    const char* name;
+    int side;      // a square format added, or 0 to remove the current one
+    int index;     // the current format afterwards
+    int top;       // the top row afterwards; -1: the current row is the last full one
+  } cases[] = {
+      {"added in view", 34, 5, 3},         // 16 ... 32, 34: index 5 is shown from row 3
+      {"added above the view", 18, 1, 1},  // the view moves up to it
+      {"added below the view", 48, 8, -1},
+      {"removed in view", 0, 4, 3},        // the next format takes the row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OpenEight();
+    w->ucIconList->SetTopIndex(3);
+    w->ucIconList->SetListIndex(4);
+    ASSERT_EQ(w->ucIconList->TopIndex(), 3);
+    if (c.side) {
+      AnswerNewFormat(2, 4, c.side, c.side);
+      w->ucToolbarFormat_ButtonClick(FormatAdd);
+    } else {
+      answers = {platform::AnswerYes};
+      w->ucToolbarFormat_ButtonClick(FormatRemove);
+    }
+    EXPECT_EQ(g_nImageIdx, c.index);
+    EXPECT_EQ(w->ucIconList->ListIndex(), c.index);
+    EXPECT_EQ(w->ucIconList->TopIndex(), c.top >= 0 ? c.top : c.index - FullRows() + 1);
+    EXPECT_TRUE(CurrentRowInView());
+  }
+}
+
+// A window grown to show every row and shrunk again keeps the current
+// format's row in view, where it shows as selected.
+TEST_F(FormatList, KeepsTheCurrentRowInViewWhenTheWindowShrinks) {
+  OpenEight();
+  w->ucIconList->SetListIndex(7);
+  ASSERT_TRUE(CurrentRowInView());
+  w->resize(1400, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(CurrentRowInView());
+  w->resize(700, 560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ucIconList->ListIndex(), 7);
+  EXPECT_TRUE(CurrentRowInView());
+
+  // And the first row at the top when it is current.
+  w->ucIconList->SetListIndex(0);
+  w->resize(1400, 1000);
+  w->resize(700, 560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ucIconList->TopIndex(), 0);
 }

@@ -109,12 +109,18 @@ TEST_F(MainWindow, WarnsAboutATableWithoutBlackAtEachSelection) {
     cIcon doc;
     doc.AddFormat(16, 16, 8);
     doc.AddFormat(16, 16, 32);
+    // Every entry lies at least 220 from black and from white (red i, green
+    // 255 - i, blue 128), but entry 77, dark grey-blue, is 43 from black and
+    // entry 200, off-white, 19 from white: only those two are right.
     std::vector<uint8_t> table(1024);
-    for (int i = 0; i < 256; ++i) {
-      table[4 * i] = uint8_t(i);       // blue
-      table[4 * i + 1] = 200;          // green
-      table[4 * i + 2] = uint8_t(255 - i);  // red
-    }
+    auto put = [&table](int i, uint8_t r, uint8_t g, uint8_t b) {
+      table[4 * size_t(i)] = b;
+      table[4 * size_t(i) + 1] = g;
+      table[4 * size_t(i) + 2] = r;
+    };
+    for (int i = 0; i < 256; ++i) put(i, uint8_t(i), uint8_t(255 - i), 128);
+    put(77, 20, 24, 30);
+    put(200, 250, 245, 240);
     doc.oXORDIB(0).SetPalette(table.data(), table.size());
     ASSERT_TRUE(doc.SaveToFile(path));
   }
@@ -123,10 +129,13 @@ TEST_F(MainWindow, WarnsAboutATableWithoutBlackAtEachSelection) {
   EXPECT_EQ(boxes[0].text, kNoBlack);
   EXPECT_EQ(boxes[0].style, 48);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"16x16 256 colors", "16x16 ARGB color"}));
-  // The nearest to black: the darkest of the table, green 200 with red + blue = 255.
-  const uint32_t a = w->ucIconCanvas->CanvasEx.ColorLngA();
-  EXPECT_EQ(platform::GetGValue(a), 200);
-  EXPECT_EQ(platform::GetRValue(a) + platform::GetBValue(a), 255);
+  // A draws with the entry nearest to black, B with the one nearest to white.
+  const cIconCanvasEx& engine = w->ucIconCanvas->CanvasEx;
+  EXPECT_EQ(engine.ColorIdxA(), 77);
+  EXPECT_EQ(engine.ColorLngA(), platform::RGB(20, 24, 30));
+  EXPECT_EQ(w->ucColorA->Color(), platform::RGB(20, 24, 30));
+  EXPECT_EQ(engine.ColorIdxB(), 200);
+  EXPECT_EQ(engine.ColorLngB(), platform::RGB(250, 245, 240));
 
   w->ucIconList->SetListIndex(1);
   EXPECT_EQ(boxes.size(), 1u) << "the spectrum has black";

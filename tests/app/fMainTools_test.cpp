@@ -339,6 +339,99 @@ TEST_F(Tools, TheHotSpotOfACursorIsSetShownAndUndone) {
   EXPECT_EQ(UndoPosition(0), position);
 }
 
+// The colour selector and the hot-spot tool paint nothing: a floating
+// selection not yet merged waits under them and goes on with the tool that
+// holds it, also after a paste from another tool. Choosing any other tool
+// drops it.
+TEST_F(Tools, TheOneShotToolsKeepAFloatingSelection) {
+  struct Case {
+    const char* name;
+    int oneShot;
+    bool paste;    // floated by a paste from the pencil rather than lifted with the selection tool
+    int leaveBy;   // 0 a press on the canvas, else the tool button clicked
+    bool kept;
+  } cases[] = {
+      {"colour picked", ToolColorSelector, false, 0, true},
+      {"hot spot set", ToolSetHotSpot, false, 0, true},
+      {"colour picked after a paste", ToolColorSelector, true, 0, true},
+      {"back to the selection tool", ToolColorSelector, false, ToolSelectionFrame, true},
+      {"on to the pencil", ToolSetHotSpot, false, ToolPencil, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Open({{32, 32, 8}}, rtCursor);
+    SetPixel(3, 3, 9);
+    SetPixel(20, 20, 12);
+    if (c.paste) {
+      Tool(ToolSelectionFrame);
+      Drag(2, 2, 5, 5);
+      w->mnuEdit[EditCopy]->trigger();
+      Tool(ToolPencil);
+      w->mnuEdit[EditPaste]->trigger();  // floats centred: 14,14 4x4
+    } else {
+      Tool(ToolSelectionFrame);
+      Drag(2, 2, 5, 5);
+      Drag(3, 3, 13, 13);  // lifted and moved: 12,12 4x4
+    }
+    ASSERT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
+    const std::string where = w->pvSelectionText();
+    ClickButton(w->ucToolbarDrawTools, c.oneShot);
+    ASSERT_EQ(w->ucIconCanvas->Tool(), c.oneShot);
+    EXPECT_TRUE(w->pvHasSelection()) << "choosing the tool keeps it";
+    if (c.leaveBy == 0) Click(20, 20);
+    else ClickButton(w->ucToolbarDrawTools, c.leaveBy);
+    const int back = c.leaveBy ? c.leaveBy : ToolSelectionFrame;
+    EXPECT_EQ(w->ucIconCanvas->Tool(), back);
+    EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(back));
+    EXPECT_EQ(w->pvHasSelection(), c.kept);
+    if (!c.kept) {
+      EXPECT_EQ(Color().hDIB()->Value(3, 3), 9u) << "dropped: the format keeps its own pixels";
+      continue;
+    }
+    EXPECT_EQ(w->pvSelectionText(), where);
+    if (c.oneShot == ToolColorSelector && c.leaveBy == 0) {
+      EXPECT_EQ(w->ucIconCanvas->CanvasEx.ColorIdxA(), 12) << "the pick";
+    }
+    if (c.oneShot == ToolSetHotSpot) {
+      EXPECT_EQ(g_oIcon.HotSpotX(0), 20) << "the hot spot";
+    }
+    // The waiting pixels merge where they float.
+    w->mnuFrameSelection[FrameSelectionMerge]->trigger();
+    int x = 0, y = 0, sw = 0, sh = 0;
+    w->ucIconCanvas->GetSelectionInfo(x, y, sw, sh);
+    EXPECT_EQ(Color().hDIB()->Value(x + 1, y + 1), 9u);
+  }
+}
+
+// The position panel names the selection as it is after a command: Undo
+// puts the text box back at the origin, Escape drops the selection.
+TEST_F(Tools, ThePositionPanelFollowsTheSelectionAfterUndoAndEscape) {
+  Open({{32, 32, 8}});
+  Tool(ToolText);
+  w->txtText->setText("W");
+  int x = 0, y = 0, bw = 0, bh = 0;
+  w->ucIconCanvas->GetSelectionInfo(x, y, bw, bh);
+  ASSERT_GT(bw, 0);
+  const std::string size = std::to_string(bw) + "x" + std::to_string(bh);
+  Drag(0, 0, 0, 16);
+  Hover(1, 17);
+  ASSERT_EQ(Info2(), "0,16 " + size);
+  w->mnuFrameSelection[FrameSelectionMerge]->trigger();  // merged: a state to undo
+  w->mnuEdit[EditUndo]->trigger();
+  EXPECT_EQ(w->pvSelectionText(), "0,0 " + size);
+  EXPECT_EQ(Info2(), "0,0 " + size);
+
+  Tool(ToolSelectionFrame);
+  Drag(12, 14, 22, 24);
+  Hover(15, 15);
+  ASSERT_EQ(Info2(), "12,14 11x11");
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_EQ(Info2(), "");
+}
+
 // The popup of Merge, Cut, Copy and Paste opens on a right press inside the
 // selection; the text tool's holds Merge and Cancel only.
 TEST_F(Tools, ARightPressInsideTheSelectionOpensThePopup) {

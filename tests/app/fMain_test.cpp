@@ -243,10 +243,10 @@ TEST_F(MainWindow, AnUndoneEditThatWasSavedWithoutItsSnapshotStillCountsAsAChang
   ASSERT_EQ(boxes.size(), 1u) << "the undo history could not be saved";
   const std::string path = Path("kept.ico");
   AnswerFile(path);
-  w->mnuFile_Click(3);
+  w->mnuFile_Click(FileSave);
   ASSERT_TRUE(IsSaved());
-  ASSERT_TRUE(w->mnuEdit[0]->isEnabled());
-  w->mnuEdit_Click(0);
+  ASSERT_TRUE(w->mnuEdit[EditUndo]->isEnabled());
+  w->mnuEdit_Click(EditUndo);
   cIcon file;
   ASSERT_TRUE(file.LoadFromFile(path));
   EXPECT_NE(0, std::memcmp(file.oANDDIB(0).lpBits(), g_oIcon.oANDDIB(0).lpBits(), size_t(file.oANDDIB(0).Size())))

@@ -116,6 +116,71 @@ TEST_F(Commands, RotatingAFloatingSelectionKeepsItsCornerAndStaysOnTheFormat) {
   EXPECT_EQ(Selection(), (Ints{-1, 0, 2, 5}));
 }
 
+// A cursor's hot spot stays on the pixel it marks through every turn of the
+// whole format: 32 x 16 with the hot spot at (30, 5), a pixel painted there.
+TEST_F(Commands, TurningAWholeCursorFormatTurnsItsHotSpotWithThePixels) {
+  struct Case {
+    const char* name;
+    void (ucIconCanvas::*turn)();
+    int x, y;  // the new hot spot
+  } cases[] = {
+      {"flip left-right", &ucIconCanvas::FlipHorizontaly, 1, 5},   // 32 - 1 - 30
+      {"flip top-bottom", &ucIconCanvas::FlipVerticaly, 30, 10},   // 16 - 1 - 5
+      {"rotate left", &ucIconCanvas::RotateLeft, 5, 1},            // (y, W - 1 - x)
+      {"rotate right", &ucIconCanvas::RotateRight, 10, 30},        // (H - 1 - y, x)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(32, 16, 8);
+    icon.ResourceType(rtCursor);
+    icon.HotSpotX(0, 30);
+    icon.HotSpotY(0, 5);
+    Paint(30, 5, 40);
+    (canvas.*c.turn)();
+    EXPECT_EQ(icon.HotSpotX(0), c.x);
+    EXPECT_EQ(icon.HotSpotY(0), c.y);
+    EXPECT_EQ(Pixel(c.x, c.y), 40u) << "the marked pixel";
+    EXPECT_LT(icon.HotSpotX(0), XOR().Width());
+    EXPECT_LT(icon.HotSpotY(0), XOR().Height());
+  }
+
+  // Four quarter turns bring it back.
+  Load(32, 16, 8);
+  icon.ResourceType(rtCursor);
+  icon.HotSpotX(0, 30);
+  icon.HotSpotY(0, 5);
+  for (int i = 0; i < 4; ++i) canvas.RotateLeft();
+  EXPECT_EQ(icon.HotSpotX(0), 30);
+  EXPECT_EQ(icon.HotSpotY(0), 5);
+}
+
+// What is not a cursor's hot spot stays: an icon's planes and bit count, a
+// spot outside the format, and the hot spot while only a floating selection turns.
+TEST_F(Commands, TurnsLeaveWhatIsNoHotSpotOnAPixel) {
+  Load(32, 16, 8);
+  ASSERT_EQ(icon.ResourceType(), rtIcon);
+  const int planes = icon.HotSpotX(0), bits = icon.HotSpotY(0);
+  canvas.RotateRight();
+  canvas.FlipHorizontaly();
+  EXPECT_EQ(icon.HotSpotX(0), planes);
+  EXPECT_EQ(icon.HotSpotY(0), bits);
+
+  Load(16, 16, 8);
+  icon.ResourceType(rtCursor);
+  icon.HotSpotX(0, 20);
+  icon.HotSpotY(0, 3);
+  canvas.RotateLeft();
+  EXPECT_EQ(icon.HotSpotX(0), 20);
+  EXPECT_EQ(icon.HotSpotY(0), 3);
+
+  icon.HotSpotX(0, 2);
+  Select(0, 0, 7, 3);
+  canvas.RotateLeft();
+  canvas.FlipVerticaly();
+  EXPECT_EQ(icon.HotSpotX(0), 2);
+  EXPECT_EQ(icon.HotSpotY(0), 3);
+}
+
 TEST_F(Commands, SelectAllThenMergeBlendsTheCopyBackAtTheToolsAlpha) {
   Load(2, 2, 32);
   XOR().hDIB()->SetValue(0, 0, 0xFF102030);
