@@ -104,11 +104,11 @@ TEST(EditorLeaving, ASignalTakesTheUndoFolderWithIt) {
 
 // Qt ends a program whose X connection broke through exit().
 TEST(EditorLeaving, ALostDisplayTakesTheUndoFolderWithIt) {
-  XServer x;
-  if (!x.Start()) GTEST_SKIP() << "needs Xvfb";
+  test_x::XvfbServer x("1024x768x24");
+  if (x.Display() < 0) GTEST_SKIP() << "needs Xvfb";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM");
-  env.insert("DISPLAY", x.Display());
+  env.insert("DISPLAY", QString::fromStdString(x.Name()));
   EditorRun run;
   const std::string reason = run.Start(env);
   if (!reason.empty()) GTEST_SKIP() << reason;

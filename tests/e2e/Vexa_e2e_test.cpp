@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <optional>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -64,7 +65,8 @@ class Session {
     const QString vexa = EditorPath();
     m_xdotool = QStandardPaths::findExecutable("xdotool");
     if (vexa.isEmpty() || m_xdotool.isEmpty()) return "needs the built editor and xdotool";
-    if (!m_x.Start()) return "needs Xvfb";
+    m_x.emplace("1024x768x24");
+    if (m_x->Display() < 0) return "needs Xvfb";
     if (!m_folder.isValid()) return "no temporary folder";
     m_bpp = bpp;
     m_path = m_folder.filePath("drawing.ico").toStdString();
@@ -78,7 +80,7 @@ class Session {
     QDir(m_folder.path()).mkdir("tmp");
 
     m_env = QProcessEnvironment::systemEnvironment();
-    m_env.insert("DISPLAY", m_x.Display());
+    m_env.insert("DISPLAY", QString::fromStdString(m_x->Name()));
     m_env.remove("QT_QPA_PLATFORM");
     m_env.insert("XDG_CONFIG_HOME", m_folder.filePath("config"));
     m_env.insert("TMP", m_folder.filePath("tmp"));
@@ -207,7 +209,7 @@ class Session {
   int X = 0, Y = 0, W = 0, H = 0;
 
  private:
-  XServer m_x;
+  std::optional<test_x::XvfbServer> m_x;
   QTemporaryDir m_folder;
   QString m_xdotool;
   QProcessEnvironment m_env;

@@ -56,6 +56,13 @@ class XvfbServer {
   int Display() const { return m_display; }
   // ":N", for DISPLAY.
   std::string Name() const { return ":" + std::to_string(m_display); }
+  // Ends the server at once, as a crash or a lost connection would.
+  void Kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
 
  private:
   pid_t m_pid = -1;
