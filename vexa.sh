@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build clang libclang-rt-14-dev qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
           fonts-liberation2 qt6-image-formats-plugins qt6-svg-dev libwmf-dev libemf2svg-dev xdotool)
-JOBS=${JOBS:-$(nproc)}
+export JOBS=${JOBS:-$(nproc)}
 
 ensure_packages() {
   local missing=()
@@ -24,6 +24,10 @@ ensure_packages() {
   fi
 }
 
+# clang with the precompiled headers builds the project in about a third of
+# the compiler time GCC takes. A folder configured before keeps its compiler
+# (CMake reads CXX only when it sets a folder up); CXX=g++ picks GCC.
+export CXX=${CXX:-clang++}
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
@@ -32,20 +36,59 @@ build() {  # build DIR [cmake options...]
 
 PASSED=0
 FAILED=0
-run_tests() {  # run the suite of one build folder, adding to the totals
-  local log rc=0
+SKIPPED=0
+# Adds up the GoogleTest reports (one per CTest entry, named after it) given
+# as files: passed, failed and skipped tests. An entry that CTest names in
+# FAILED (a list between blanks) with no failing test in its report, or with
+# no report at all, crashed, timed out or found a leak at exit: it counts as
+# one failed test more.
+COUNT_REPORTS='
+  function close_report() {
+    if (name == "") return
+    seen[name] = 1
+    passed += tests - failures - disabled - skipped
+    failed += failures
+    skips += skipped
+    if (failures == 0 && index(FAILED, " " name " ")) outside(name)
+  }
+  function outside(entry) {
+    failed++
+    print entry " failed outside its tests: see its output above" > "/dev/stderr"
+  }
+  FNR == 1 {
+    close_report()
+    name = FILENAME
+    sub(/.*\//, "", name)
+    sub(/\.json$/, "", name)
+    tests = failures = disabled = -1
+    skipped = 0
+  }
+  tests < 0 && /^  "tests": / { tests = $2 + 0 }
+  failures < 0 && /^  "failures": / { failures = $2 + 0 }
+  disabled < 0 && /^  "disabled": / { disabled = $2 + 0 }
+  /"result": "SKIPPED"/ { skipped++ }
+  END {
+    close_report()
+    n = split(FAILED, entries, " ")
+    for (i = 1; i <= n; i++) if (!(entries[i] in seen)) outside(entries[i])
+    print passed + 0, failed + 0, skips + 0
+  }'
+run_tests() {  # run the suite of one build folder, adding its GoogleTest counts to the totals
+  local log rc=0 results=$1/test-results
   log=$(mktemp)
+  rm -rf "$results"
+  mkdir -p "$results"
   (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log" || rc=$?
-  local line
-  line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log" | tail -n 1 || true)
+  local failed reports passed failures skipped
+  failed=$(sed -nE '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/p' "$log" | tr '\n' ' ')
+  shopt -s nullglob
+  reports=("$results"/*.json)
+  shopt -u nullglob
+  read -r passed failures skipped < <(awk -v FAILED=" $failed " "$COUNT_REPORTS" /dev/null "${reports[@]}")
+  PASSED=$((PASSED + passed))
+  FAILED=$((FAILED + failures))
+  SKIPPED=$((SKIPPED + skipped))
   rm -f "$log"
-  if [ -n "$line" ]; then
-    local failed total
-    failed=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-    PASSED=$((PASSED + total - failed))
-    FAILED=$((FAILED + failed))
-  fi
   return $rc
 }
 
@@ -62,13 +105,16 @@ case "${1:-}" in
     ;;
   test)
     ensure_packages
+    # A failing suite stops nothing: every part runs, and the run fails at its end.
+    status=0
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_tests build
+    run_tests build || status=1
     echo "== sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
-    if [ -x tools/fuzz.sh ]; then tools/fuzz.sh; fi
-    echo "tests: $PASSED passed, $FAILED failed"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan || status=1
+    tools/fuzz.sh || status=1
+    echo "tests: $PASSED passed, $FAILED failed$([ "$SKIPPED" -eq 0 ] || echo ", $SKIPPED skipped")"
+    exit $status
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -109,7 +109,7 @@ TEST_F(ThumbnailsTest, PicturesAreReadInTheBackgroundWhileTheDialogGoesOn) {
   });
   {
     cFileThumbnails thumbnails;
-    QFileDialog dialog;
+    QFileDialog dialog(nullptr, QString(), Folder());  // never where an earlier test left Qt
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilter("Images (*.png *.jpg)");
     thumbnails.Attach(dialog, {"*.png", "*.jpg"});
@@ -151,7 +151,7 @@ TEST_F(ThumbnailsTest, ClosingDropsPicturesNotBegunAndWaitsForTheOneUnderWay) {
   });
   {
     cFileThumbnails thumbnails;
-    QFileDialog dialog;
+    QFileDialog dialog(nullptr, QString(), Folder());  // never where an earlier test left Qt
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     thumbnails.Attach(dialog, {"*.png"});
     dialog.setDirectory(Folder());
