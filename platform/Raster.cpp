@@ -291,7 +291,8 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
   const long long m0 = std::max<long long>(FloorIndex((cy - b - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((cy + b - m_offset) * s), m_sh - 1);
   // Only the rows that meet the ellipse count as touched; they run unbroken.
-  long long lo = m1 + 1, hi = m0 - 1;
+  // None yet: an ellipse wholly above or below the bitmap touches no row.
+  long long lo = -1, hi = -2;
   // Every span lies within the half width of the centre.
   pvRowSpans(m0, m1, SafeExtent(cx - a, cx + a), [&](long long m, double py, double& xl, double& xr) {
     const double dy = (py - cy) / b;
@@ -300,7 +301,7 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
     const double h = a * std::sqrt(q);
     xl = cx - h;
     xr = cx + h;
-    lo = std::min(lo, m);
+    if (lo < 0) lo = m;
     hi = m;
     return true;
   });
