@@ -12,6 +12,10 @@ namespace platform {
 namespace {
 // Sub-samples per pixel side for antialiased coverage (64 levels per pixel).
 constexpr int kAaScale = 8;
+// The fewest sample rows of a polygon worth finding its edges' bands for,
+// and of a disc worth testing its rows against what is already covered.
+constexpr long long kBandedRows = 16;
+constexpr long long kBoxedRows = 3;
 constexpr double kPi = 3.14159265358979323846;
 
 struct P {
@@ -210,10 +214,10 @@ void Coverage::pvDisc(float cxf, float cyf, float rf) {
   // A row whose samples across the disc's whole width are all set (by the
   // segments of a stroke, drawn before its discs) gains nothing from the disc.
   // The width is taken a hair wider than the radius, so that it holds every
-  // span however the square roots round.
+  // span however the square roots round. A disc of a few rows is drawn as it is.
   const double reach = r + r * 1e-9;
-  long long b0, b1;
-  pvSamples<true>(Grid{s, double(m_offset), m_sw}, cx - reach, cx + reach, b0, b1);
+  long long b0 = 0, b1 = 0;
+  if (m1 - m0 >= kBoxedRows) pvSamples<true>(Grid{s, double(m_offset), m_sw}, cx - reach, cx + reach, b0, b1);
   const long long end = b1 - (b0 & ~63LL);
   const bool boxed = b1 > b0 && end <= 192;
   const uint64_t* ends = kSpanEnds.words[boxed ? end : 0];
@@ -334,8 +338,10 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
   };
   // A crossing lies between the x of its edge's ends, give or take rounding.
   const bool safe = SafeExtent(xmin - 1, xmax + 1);
-  // Heights far out are held to the full test, so that finding their rows stays exact and short.
-  if (!safe || !SafeExtent(ymin, ymax) || count > EdgeBands::kMaxEdges) {
+  // Heights far out are held to the full test, so that finding their rows
+  // stays exact and short; so are shapes of a few rows, which the bands would
+  // cost more than they save.
+  if (!safe || !SafeExtent(ymin, ymax) || count > EdgeBands::kMaxEdges || m1 - m0 < kBandedRows) {
     pvRowSpans(m0, m1, safe, full);
     return;
   }
