@@ -164,6 +164,12 @@ template <bool kChecked>
   // branch on where they end: the words past the end get nothing, and may lie
   // in the next row or the spare words after the last.
   const long long end = n1 - (n0 & ~63LL);
+  // A row of one word takes the span there alone: writing the words after it
+  // would touch the next rows, which the next spans then wait for.
+  if (g.oneWord) {
+    *w |= (~uint64_t(0) << (n0 & 63)) & BitsBelow(end);
+    return;
+  }
   if (end <= 192) {
     const uint64_t* ends = kSpanEnds.words[end];
     w[0] |= (~uint64_t(0) << (n0 & 63)) & ends[0];
@@ -188,7 +194,7 @@ template <class Span>
 void Coverage::pvRowSpans(long long m0, long long m1, bool safe, Span span) {
   if (m1 < m0) return;
   // Copies of the grid's figures stay in registers across the row loop.
-  const Grid g{double(m_scale), double(m_offset), m_sw};
+  const Grid g{double(m_scale), double(m_offset), m_sw, m_words == 1};
   const double step = 1.0 / g.scale;  // a power of two: m x step is m / s exactly
   const size_t stride = size_t(m_words);
   uint64_t* words = m_samples.data() + size_t(m0) * stride;
@@ -217,7 +223,7 @@ void Coverage::pvDisc(float cxf, float cyf, float rf) {
   // span however the square roots round. A disc of a few rows is drawn as it is.
   const double reach = r + r * 1e-9;
   long long b0 = 0, b1 = 0;
-  if (m1 - m0 >= kBoxedRows) pvSamples<true>(Grid{s, double(m_offset), m_sw}, cx - reach, cx + reach, b0, b1);
+  if (m1 - m0 >= kBoxedRows) pvSamples<true>(Grid{s, double(m_offset), m_sw, m_words == 1}, cx - reach, cx + reach, b0, b1);
   const long long end = b1 - (b0 & ~63LL);
   const bool boxed = b1 > b0 && end <= 192;
   const uint64_t* ends = kSpanEnds.words[boxed ? end : 0];

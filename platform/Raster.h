@@ -73,6 +73,7 @@ class Coverage {
   struct Grid {
     double scale, offset;
     long long width;
+    bool oneWord;  // a whole row lies in one word
   };
 
   void pvResolve();
