@@ -299,11 +299,24 @@ int StretchDIBits(Dc& dst, int x, int y, int w, int h, int sx, int sy, int sw, i
   const int dy0 = std::max(y, 0), dy1 = std::min(y + h, d->Height());
   if (dx0 >= dx1 || dy0 >= dy1) return h;
   std::vector<int> colMap(static_cast<size_t>(dx1 - dx0));
+  bool everyColumn = true;  // every destination pixel of a row takes a source pixel
   for (int dxp = dx0; dxp < dx1; ++dxp) {
     int i = dxp - x;
     if (flipX) i = w - 1 - i;
-    colMap[size_t(dxp - dx0)] = sx + int((int64_t(i) * 2 + 1) * sw / (int64_t(w) * 2));
+    const int si = sx + int((int64_t(i) * 2 + 1) * sw / (int64_t(w) * 2));
+    colMap[size_t(dxp - dx0)] = si;
+    everyColumn = everyColumn && si >= 0 && si < srcW;
   }
+  // A copied row that takes the same source row as the one written before it
+  // comes out the same, byte for byte where pixels fill whole bytes: an
+  // enlarged picture repeats each row instead of sampling it again.
+  const int pixelBytes = d->BPP() / 8;
+  // Not from the destination's own pixels, which the rows written may change.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(bits), base = reinterpret_cast<uintptr_t>(d->Bits());
+  const bool ownBits = at >= base && at < base + d->SizeBytes();
+  const bool repeatRows = rop == SRCCOPY && everyColumn && d->BPP() >= 8 && !ownBits;
+  const uint8_t* lastRow = nullptr;
+  int lastSource = -1;
   for (int dyp = dy0; dyp < dy1; ++dyp) {
     int j = dyp - y;
     if (flipY) j = h - 1 - j;
@@ -311,6 +324,13 @@ int StretchDIBits(Dc& dst, int x, int y, int w, int h, int sx, int sy, int sw, i
     if (srcRowTopDown < 0 || srcRowTopDown >= srcH) continue;
     const uint8_t* srow = bits + size_t(srcH - 1 - srcRowTopDown) * size_t(stride);
     uint8_t* drow = d->ImageRow(dyp);
+    if (repeatRows && lastRow && srcRowTopDown == lastSource) {
+      std::memcpy(drow + size_t(dx0) * size_t(pixelBytes), lastRow + size_t(dx0) * size_t(pixelBytes),
+                  size_t(dx1 - dx0) * size_t(pixelBytes));
+      continue;
+    }
+    lastRow = drow;
+    lastSource = srcRowTopDown;
     for (int dxp = dx0; dxp < dx1; ++dxp) {
       const int si = colMap[size_t(dxp - dx0)];
       if (si < 0 || si >= srcW) continue;

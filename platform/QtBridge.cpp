@@ -37,9 +37,17 @@ QImage RgbImageOver(DibSection& bitmap) {
 
 QImage RgbCopyOf(const DibSection& bitmap) {
   if (bitmap.BPP() != 24) return QImage();
-  QImage img(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
+  // Widened to the screen's 32-bit pixels here: Qt converts a 3-byte image on
+  // every paint, and for a tall one starts a pool of threads to do it, which
+  // costs the first paint more than the conversion itself.
+  QImage img(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
   if (img.isNull()) return img;
-  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(img.scanLine(y), bitmap.ImageRow(y), size_t(bitmap.Width()) * 3);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* bgr = bitmap.ImageRow(y);
+    auto* out = reinterpret_cast<uint32_t*>(img.scanLine(y));
+    for (int x = 0; x < bitmap.Width(); ++x, bgr += 3)
+      out[x] = 0xFF000000u | uint32_t(bgr[2]) << 16 | uint32_t(bgr[1]) << 8 | bgr[0];
+  }
   return img;
 }
 

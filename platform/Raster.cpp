@@ -12,6 +12,10 @@ namespace platform {
 namespace {
 // Sub-samples per pixel side for antialiased coverage (64 levels per pixel).
 constexpr int kAaScale = 8;
+// The fewest sample rows of a polygon worth finding its edges' bands for,
+// and of a disc worth testing its rows against what is already covered.
+constexpr long long kBandedRows = 16;
+constexpr long long kBoxedRows = 3;
 constexpr double kPi = 3.14159265358979323846;
 
 struct P {
@@ -84,7 +88,8 @@ Coverage::Coverage(int width, int height, bool antialias, PixelOffset offset)
   m_sw = m_width * m_scale;
   m_sh = m_height * m_scale;
   m_words = (m_sw + 63) / 64;
-  m_samples.assign(size_t(m_words) * size_t(m_sh), 0);
+  // Two spare words after the last row take the empty tail of a span's write.
+  m_samples.assign(size_t(m_words) * size_t(m_sh) + 2, 0);
   m_levels.assign(size_t(m_width) * size_t(m_height), 0);
 }
 
@@ -109,37 +114,73 @@ using Int2 = int32_t __attribute__((vector_size(8)));
 // without the range checks of CeilIndex (which also catch NaN).
 inline bool SafeExtent(double lo, double hi) { return lo > -1e6 && hi < 1e6; }
 
+// The bits below bit b of a word: none for b <= 0, all for b >= 64.
+constexpr uint64_t BitsBelow(long long b) {
+  return b <= 0 ? 0 : b >= 64 ? ~uint64_t(0) : ~(~uint64_t(0) << b);
+}
+
+// For a span that ends at bit e of three words (0 < e <= 192), what it
+// covers of each word before the end: looked up rather than worked out in
+// every row.
+struct SpanEnds {
+  uint64_t words[193][3];
+};
+constexpr SpanEnds MakeSpanEnds() {
+  SpanEnds t{};
+  for (int e = 0; e <= 192; ++e)
+    for (int k = 0; k < 3; ++k) t.words[e][k] = BitsBelow(e - 64 * k);
+  return t;
+}
+constexpr SpanEnds kSpanEnds = MakeSpanEnds();
+
 template <bool kChecked>
-inline void Coverage::pvFill(uint64_t* words, double xl, double xr) {
+[[gnu::always_inline]] inline void Coverage::pvSamples(const Grid& g, double xl, double xr, long long& n0,
+                                                       long long& n1) {
   // Sample n lies at n / scale + offset; take those with xl <= position < xr.
-  const double s = m_scale;
-  long long n0, n1;
   if constexpr (kChecked) {
-    n0 = CeilIndex((xl - m_offset) * s);
-    n1 = CeilIndex((xr - m_offset) * s);
+    n0 = CeilIndex((xl - g.offset) * g.scale);
+    n1 = CeilIndex((xr - g.offset) * g.scale);
   } else {
     // Both ends at once: truncate, and step up where the truncation fell
     // below the value.
-    const Double2 u = {(xl - m_offset) * s, (xr - m_offset) * s};
+    const Double2 u = {(xl - g.offset) * g.scale, (xr - g.offset) * g.scale};
     const Int2 t = __builtin_convertvector(u, Int2);
     const Int2 up = __builtin_convertvector(__builtin_convertvector(t, Double2) < u, Int2);
     n0 = t[0] - up[0];
     n1 = t[1] - up[1];
   }
   n0 = std::max<long long>(n0, 0);
-  n1 = std::min<long long>(n1, m_sw);
+  n1 = std::min<long long>(n1, g.width);
+}
+
+template <bool kChecked>
+[[gnu::always_inline]] inline void Coverage::pvFill(const Grid& g, uint64_t* words, double xl, double xr) {
+  long long n0, n1;
+  pvSamples<kChecked>(g, xl, xr, n0, n1);
   if (n1 <= n0) return;
-  const size_t first = size_t(n0) >> 6, last = size_t(n1 - 1) >> 6;
-  const uint64_t head = ~uint64_t(0) << (n0 & 63), tail = ~uint64_t(0) >> (63 - ((n1 - 1) & 63));
-  if (first == last) {
-    words[first] |= head & tail;
+  uint64_t* w = words + (n0 >> 6);
+  // The span's end counted from the start of its first word. Spans of up to
+  // three words (pens up to 16 pixels wide) are written whole, without a
+  // branch on where they end: the words past the end get nothing, and may lie
+  // in the next row or the spare words after the last.
+  const long long end = n1 - (n0 & ~63LL);
+  // A row of one word takes the span there alone: writing the words after it
+  // would touch the next rows, which the next spans then wait for.
+  if (g.oneWord) {
+    *w |= (~uint64_t(0) << (n0 & 63)) & BitsBelow(end);
     return;
   }
-  words[first] |= head;
-  // Most spans end in the next word or the one after; only wide pens need more.
-  if (last - first == 2) words[first + 1] = ~uint64_t(0);
-  else if (last - first > 2) std::memset(words + first + 1, 0xFF, (last - first - 1) * sizeof(uint64_t));
-  words[last] |= tail;
+  if (end <= 192) {
+    const uint64_t* ends = kSpanEnds.words[end];
+    w[0] |= (~uint64_t(0) << (n0 & 63)) & ends[0];
+    w[1] |= ends[1];
+    w[2] |= ends[2];
+    return;
+  }
+  w[0] |= ~uint64_t(0) << (n0 & 63);
+  const long long whole = (end >> 6) - 1;  // full words after the first
+  std::memset(w + 1, 0xFF, size_t(whole) * sizeof(uint64_t));
+  w[whole + 1] |= BitsBelow(end & 63);
 }
 
 void Coverage::pvRows(long long m0, long long m1) {
@@ -152,18 +193,21 @@ void Coverage::pvRows(long long m0, long long m1) {
 template <class Span>
 void Coverage::pvRowSpans(long long m0, long long m1, bool safe, Span span) {
   if (m1 < m0) return;
-  const double step = 1.0 / m_scale;  // a power of two: m x step is m / s exactly
-  uint64_t* words = m_samples.data() + size_t(m0) * size_t(m_words);
+  // Copies of the grid's figures stay in registers across the row loop.
+  const Grid g{double(m_scale), double(m_offset), m_sw, m_words == 1};
+  const double step = 1.0 / g.scale;  // a power of two: m x step is m / s exactly
+  const size_t stride = size_t(m_words);
+  uint64_t* words = m_samples.data() + size_t(m0) * stride;
   auto rows = [&](auto fill) {
     double dm = double(m0);  // m as a double, counted without converting
-    for (long long m = m0; m <= m1; ++m, words += m_words, dm += 1) {
+    for (long long m = m0; m <= m1; ++m, words += stride, dm += 1) {
       double xl, xr;
-      if (span(m, dm * step + m_offset, xl, xr)) fill(words, xl, xr);
+      if (span(m, dm * step + g.offset, xl, xr)) fill(words, xl, xr);
     }
   };
   // One choice per shape keeps the range checks out of the row loop.
-  if (safe) rows([this](uint64_t* w, double l, double h) { pvFill<false>(w, l, h); });
-  else rows([this](uint64_t* w, double l, double h) { pvFill<true>(w, l, h); });
+  if (safe) rows([&g](uint64_t* w, double l, double h) { pvFill<false>(g, w, l, h); });
+  else rows([&g](uint64_t* w, double l, double h) { pvFill<true>(g, w, l, h); });
 }
 
 void Coverage::pvDisc(float cxf, float cyf, float rf) {
@@ -173,8 +217,25 @@ void Coverage::pvDisc(float cxf, float cyf, float rf) {
   const long long m0 = std::max<long long>(FloorIndex((cy - r - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((cy + r - m_offset) * s), m_sh - 1);
   pvRows(m0, m1);
+  // A row whose samples across the disc's whole width are all set (by the
+  // segments of a stroke, drawn before its discs) gains nothing from the disc.
+  // The width is taken a hair wider than the radius, so that it holds every
+  // span however the square roots round. A disc of a few rows is drawn as it is.
+  const double reach = r + r * 1e-9;
+  long long b0 = 0, b1 = 0;
+  if (m1 - m0 >= kBoxedRows) pvSamples<true>(Grid{s, double(m_offset), m_sw, m_words == 1}, cx - reach, cx + reach, b0, b1);
+  const long long end = b1 - (b0 & ~63LL);
+  const bool boxed = b1 > b0 && end <= 192;
+  const uint64_t* ends = kSpanEnds.words[boxed ? end : 0];
+  const uint64_t full0 = (~uint64_t(0) << (b0 & 63)) & ends[0], full1 = ends[1], full2 = ends[2];
+  const uint64_t* box = m_samples.data() + (boxed ? b0 >> 6 : 0);
+  const size_t stride = size_t(m_words);
   // Within the bitmap's rows every span lies within the radius of the centre.
-  pvRowSpans(m0, m1, SafeExtent(cx - r, cx + r), [&](long long, double py, double& xl, double& xr) {
+  pvRowSpans(m0, m1, SafeExtent(cx - r, cx + r), [&](long long m, double py, double& xl, double& xr) {
+    if (boxed) {
+      const uint64_t* w = box + size_t(m) * stride;
+      if ((((w[0] & full0) ^ full0) | ((w[1] & full1) ^ full1) | ((w[2] & full2) ^ full2)) == 0) return false;
+    }
     const double dy = py - cy;
     const double q = r * r - dy * dy;
     if (q <= 0) return false;
@@ -184,6 +245,64 @@ void Coverage::pvDisc(float cxf, float cyf, float rf) {
     return true;
   });
 }
+
+namespace {
+
+// An edge of a polygon that is not level: its start, its extent, and the
+// lowest and highest y it reaches.
+struct Edge {
+  double ax, ay, dx, dy, lo, hi;
+};
+
+// The span of a row between the lowest and the highest crossing of the
+// edges listed (those that reach the row), false when it meets none.
+inline bool EdgeSpan(const Edge* e, const uint8_t* meets, int count, double py, double& xl, double& xr) {
+  xl = 1e300;
+  xr = -1e300;
+  for (int j = 0; j < count; ++j) {
+    const Edge& d = e[meets[j]];
+    const double x = d.ax + (py - d.ay) * d.dx / d.dy;
+    xl = std::min(xl, x);
+    xr = std::max(xr, x);
+  }
+  return xl < xr;
+}
+
+// The heights at which a polygon's edges start or end, in order. Every row
+// strictly between two neighbouring heights reaches the same edges, so its
+// rows need not test each edge in turn.
+class EdgeBands {
+ public:
+  static constexpr int kMaxEdges = 8;
+
+  explicit EdgeBands(const Edge* e, int count) {
+    for (int i = 0; i < count; ++i) {
+      m_at[m_heights++] = e[i].lo;
+      m_at[m_heights++] = e[i].hi;
+    }
+    std::sort(m_at, m_at + m_heights);
+    m_heights = int(std::unique(m_at, m_at + m_heights) - m_at);
+    for (int b = 0; b + 1 < m_heights; ++b) {
+      m_count[b] = 0;
+      for (int i = 0; i < count; ++i)
+        if (e[i].lo <= m_at[b] && e[i].hi >= m_at[b + 1]) m_meets[b][m_count[b]++] = uint8_t(i);
+    }
+  }
+
+  int Heights() const { return m_heights; }
+  double At(int k) const { return m_at[k]; }
+  // The edges, in their order, that reach the rows between heights b and b + 1.
+  const uint8_t* Meets(int b) const { return m_meets[b]; }
+  int Count(int b) const { return m_count[b]; }
+
+ private:
+  double m_at[2 * kMaxEdges];
+  int m_heights = 0;
+  uint8_t m_meets[2 * kMaxEdges][kMaxEdges];
+  uint8_t m_count[2 * kMaxEdges];
+};
+
+}  // namespace
 
 void Coverage::pvConvex(const Vec2* poly, int n) {
   double ymin = poly[0].y, ymax = poly[0].y;
@@ -197,12 +316,9 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
   if (m1 < m0) return;
   // The edges that are not level, worked out once; each row meets those whose
   // ends lie on either side of it.
-  struct Edge {
-    double ax, ay, dx, dy, lo, hi;
-  };
-  Edge edges[8];
+  Edge edges[EdgeBands::kMaxEdges];
   std::vector<Edge> many;
-  Edge* e = n <= 8 ? edges : (many.resize(size_t(n)), many.data());
+  Edge* e = n <= EdgeBands::kMaxEdges ? edges : (many.resize(size_t(n)), many.data());
   int count = 0;
   double xmin = poly[0].x, xmax = poly[0].x;
   for (int i = 0; i < n; ++i) {
@@ -214,8 +330,8 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
     e[count++] = {a.x, a.y, b.x - a.x, b.y - a.y, std::min(a.y, b.y), std::max(a.y, b.y)};
   }
   pvRows(m0, m1);
-  // A crossing lies between the x of its edge's ends, give or take rounding.
-  pvRowSpans(m0, m1, SafeExtent(xmin - 1, xmax + 1), [&](long long, double py, double& xl, double& xr) {
+  // Every edge tested against the row.
+  auto full = [e, count](long long, double py, double& xl, double& xr) {
     xl = 1e300;
     xr = -1e300;
     for (int i = 0; i < count; ++i) {
@@ -225,7 +341,55 @@ void Coverage::pvConvex(const Vec2* poly, int n) {
       xr = std::max(xr, x);
     }
     return xl < xr;
-  });
+  };
+  // A crossing lies between the x of its edge's ends, give or take rounding.
+  const bool safe = SafeExtent(xmin - 1, xmax + 1);
+  // Heights far out are held to the full test, so that finding their rows
+  // stays exact and short; so are shapes of a few rows, which the bands would
+  // cost more than they save.
+  if (!safe || !SafeExtent(ymin, ymax) || count > EdgeBands::kMaxEdges || m1 - m0 < kBandedRows) {
+    pvRowSpans(m0, m1, safe, full);
+    return;
+  }
+  // The rows between two heights as one run each, the row at a height (if
+  // any) tested in full; rows above the first height or below the last meet
+  // no edge.
+  const EdgeBands bands(e, count);
+  const double step = 1.0 / s;
+  auto rowAt = [&](long long m) { return double(m) * step + m_offset; };  // as the row loop places it
+  long long m = m0;
+  for (int k = 0; k < bands.Heights() && m <= m1; ++k) {
+    // The first row at or below height k, found from its index and then
+    // checked against the rows' own positions.
+    const double h = bands.At(k);
+    long long c = std::max(CeilIndex((h - m_offset) * s), m);
+    while (c > m && rowAt(c - 1) >= h) --c;
+    while (c <= m1 && rowAt(c) < h) ++c;
+    if (k > 0 && c > m) {
+      const int b = k - 1;
+      const long long last = std::min(c - 1, m1);
+      if (bands.Count(b) == 2) {
+        const Edge& p = e[bands.Meets(b)[0]];
+        const Edge& q = e[bands.Meets(b)[1]];
+        pvRowSpans(m, last, true, [&p, &q](long long, double py, double& xl, double& xr) {
+          const double x0 = p.ax + (py - p.ay) * p.dx / p.dy;
+          const double x1 = q.ax + (py - q.ay) * q.dx / q.dy;
+          xl = std::min(std::min(1e300, x0), x1);
+          xr = std::max(std::max(-1e300, x0), x1);
+          return xl < xr;
+        });
+      } else {
+        pvRowSpans(m, last, true, [&](long long, double py, double& xl, double& xr) {
+          return EdgeSpan(e, bands.Meets(b), bands.Count(b), py, xl, xr);
+        });
+      }
+    }
+    m = std::max(m, c);
+    if (m <= m1 && rowAt(m) == h) {
+      pvRowSpans(m, m, true, full);
+      ++m;
+    }
+  }
 }
 
 void Coverage::StrokeLine(Vec2 a, Vec2 b, float width, PenCap cap) {
@@ -291,7 +455,8 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
   const long long m0 = std::max<long long>(FloorIndex((cy - b - m_offset) * s), 0);
   const long long m1 = std::min<long long>(CeilIndex((cy + b - m_offset) * s), m_sh - 1);
   // Only the rows that meet the ellipse count as touched; they run unbroken.
-  long long lo = m1 + 1, hi = m0 - 1;
+  // None yet: an ellipse wholly above or below the bitmap touches no row.
+  long long lo = -1, hi = -2;
   // Every span lies within the half width of the centre.
   pvRowSpans(m0, m1, SafeExtent(cx - a, cx + a), [&](long long m, double py, double& xl, double& xr) {
     const double dy = (py - cy) / b;
@@ -300,7 +465,7 @@ void Coverage::FillEllipse(float xf, float yf, float wf, float hf) {
     const double h = a * std::sqrt(q);
     xl = cx - h;
     xr = cx + h;
-    lo = std::min(lo, m);
+    if (lo < 0) lo = m;
     hi = m;
     return true;
   });

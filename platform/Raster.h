@@ -69,11 +69,21 @@ class Coverage {
   bool Empty();
 
  private:
+  // The sample grid's figures that place a span's samples.
+  struct Grid {
+    double scale, offset;
+    long long width;
+    bool oneWord;  // a whole row lies in one word
+  };
+
   void pvResolve();
+  // The samples n0 to before n1 of a row, within the grid, from xl to before xr.
+  template <bool kChecked>
+  static void pvSamples(const Grid& g, double xl, double xr, long long& n0, long long& n1);
   // Marks the samples of one row (its words) from xl to before xr.
   // kChecked holds hostile coordinates (huge or NaN) within range.
   template <bool kChecked>
-  void pvFill(uint64_t* words, double xl, double xr);
+  static void pvFill(const Grid& g, uint64_t* words, double xl, double xr);
   // Notes that sample rows m0 to m1 may hold covered samples.
   void pvRows(long long m0, long long m1);
   // Fills sample rows m0 to m1: span(m, row position, xl, xr) gives each

@@ -233,6 +233,58 @@ TEST(StretchDIBits, NearestSamplingMirrorsAndCounts) {
   EXPECT_EQ(StretchDIBits(dc, 0, 0, 6, 1, 0, 0, 0, 1, src->Bits(), h, src->Table(), SRCCOPY), 0);
 }
 
+// An enlarged block comes out as if each destination row were stretched on
+// its own from the source row it samples: the same pixels whether rows are
+// repeated (a plain copy onto whole-byte pixels) or sampled again (packed
+// pixels, a raster operation that reads the destination, clipped columns).
+TEST(StretchDIBits, EnlargedRowsMatchRowByRowStretching) {
+  auto src = DibSection::Create(3, 4, 8);
+  for (int i = 0; i < 256; ++i) src->Table()[i] = {uint8_t(i * 5), uint8_t(255 - i), uint8_t(i * 11), 0};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) src->SetValue(x, y, uint32_t(1 + x + 3 * y));
+  BITMAPINFOHEADER header;
+  header.biWidth = 3;
+  header.biHeight = 4;
+  header.biBitCount = 8;
+  struct Case {
+    const char* name;
+    int bpp, x, y, w, h;
+    uint32_t rop;
+  };
+  const Case cases[] = {{"32-bit copy", 32, 1, 2, 9, 12, SRCCOPY},   {"24-bit copy", 24, 0, 0, 14, 13, SRCCOPY},
+                        {"8-bit copy", 8, 2, 1, 7, 10, SRCCOPY},     {"4-bit copy", 4, 0, 0, 12, 12, SRCCOPY},
+                        {"clipped left and below", 32, -4, 3, 12, 16, SRCCOPY},
+                        {"mirrored both ways", 24, 13, 12, -12, -11, SRCCOPY},
+                        {"columns beyond the source", 32, 0, 0, 12, 12, SRCCOPY},
+                        {"masking", 32, 0, 0, 12, 12, SRCAND}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One case samples a column range wider than the source.
+    const int sw = std::string(c.name) == "columns beyond the source" ? 4 : 3;
+    auto whole = DibSection::Create(14, 14, c.bpp), rows = DibSection::Create(14, 14, c.bpp);
+    for (DibSection* d : {whole.get(), rows.get()})
+      if (d->Table()) std::copy(src->Table(), src->Table() + d->TableSize(), d->Table());
+    // Distinct rows beforehand, for the operations that read them.
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 14; ++x) {
+        whole->SetValue(x, y, uint32_t(x * 7 + y * 3) & ((1u << std::min(c.bpp, 24)) - 1));
+        rows->SetValue(x, y, whole->Value(x, y));
+      }
+    Dc dcWhole, dcRows;
+    dcWhole.SelectObject(whole.get());
+    dcRows.SelectObject(rows.get());
+    ASSERT_NE(StretchDIBits(dcWhole, c.x, c.y, c.w, c.h, 0, 0, sw, 4, src->Bits(), header, src->Table(), c.rop), 0);
+    const int h = std::abs(c.h), top = c.h < 0 ? c.y + c.h + 1 : c.y;
+    for (int j = 0; j < h; ++j) {
+      const int row = c.h < 0 ? h - 1 - j : j;  // the row of the block it shows
+      const int sourceTopDown = (row * 2 + 1) * 4 / (h * 2);
+      StretchDIBits(dcRows, c.x, top + j, c.w, 1, 0, 3 - sourceTopDown, sw, 1, src->Bits(), header, src->Table(), c.rop);
+    }
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 14; ++x) ASSERT_EQ(whole->Value(x, y), rows->Value(x, y)) << x << "," << y;
+  }
+}
+
 TEST(FillRect, PatternFollowsTheBrushOrigin) {
   auto pat = DibSection::Create(2, 1, 1);
   pat->SetValue(1, 0, 1);  // bit 0 then bit 1

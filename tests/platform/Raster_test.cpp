@@ -73,6 +73,27 @@ TEST(Coverage, AntialiasedCoverageIsTheCoveredShareOfThePixel) {
   EXPECT_EQ(cov.At(3, 0), 0);
 }
 
+// A filled ellipse wholly above or below the bitmap (a shape dragged off the
+// image) adds nothing, and the pixels counted stay within the bitmap: before,
+// its empty run of rows was taken for rows beyond either end, which wrote past
+// the levels (the sanitizer build sees it).
+TEST(Coverage, EllipsesBeyondTheTopOrBottomAddNothing) {
+  struct Case {
+    const char* name;
+    float y, h;
+  };
+  const Case cases[] = {{"just below", 6.5f, 3}, {"far below", 40, 9}, {"just above", -4, 3}, {"far above", -60, 9}};
+  for (const Case& c : cases)
+    for (bool aa : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (aa ? ", antialiased" : ""));
+      Coverage cov(5, 6, aa, PixelOffset::Half);
+      cov.FillEllipse(1, c.y, 3, c.h);
+      cov.FillRectangle(1, 1, 1, 1);
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(cov.At(x, y), x == 1 && y == 1 ? 255 : 0) << x << "," << y;
+    }
+}
+
 TEST(PaintCoverage, IndexedTargetsTakeTheNearestEntryAndKeepNeighbouringNibbles) {
   auto bmp = platform::DibSection::Create(3, 1, 4);
   ASSERT_TRUE(bmp);
