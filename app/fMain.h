@@ -184,9 +184,6 @@ class fMain : public QMainWindow {
   std::array<LinkItem, 9> LinkItems() const;
 
   // ---- Close request and save prompt ----
-  // Asks whether to save a changed document; Cancel becomes true when the
-  // waiting operation must not go on, and stays unchanged when nothing needs asking.
-  void pvQuerySaveChanges(bool& Cancel);
   void Form_QueryUnload(bool& Cancel);
 
   // ---- Documents and formats ----
@@ -194,6 +191,78 @@ class fMain : public QMainWindow {
   void ucToolbarMain_ButtonClick(int Index);
   void ucToolbarFormat_ButtonClick(int Index);
   void ucIconList_Click();
+  bool IsUntitled() const;
+  // The row text of a format: "32x32 256 colors".
+  static std::string FormatCaption(int Width, int Height, int BPP);
+  // "1 image/s: 2,216 bytes", digits grouped by the locale.
+  static std::string ImagesInfoText(int Count, int Bytes);
+
+  // ---- Colours, tools and the canvas: the handlers the start-up runs ----
+  void ucAlphaPicker_Change(uint8_t Value);
+  void ucToolbarDrawTools_ButtonClick(int Index);
+  void cbShape_Click();
+  void cbFont_Click();
+  void cbFontSize_Click();
+  void ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_IconChange();
+  void picPreview_Paint();
+
+  // ---- Colours and palettes (fMainColors.cpp) ----
+  // Button: 1 left, 2 right; Shift as the swatch reports it.
+  void ucColorScreen_Click(int Button, int Shift);
+  void ucColorA_Click(int Button, int Shift);
+  void ucColorB_Click(int Button, int Shift);
+  void ucPalettePicker_ColorASelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_ColorBSelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_ColorOver(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  // Edits the entry through the colour dialog; Button 1 makes it colour A, 2 colour B.
+  void ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
+  void ucPalettePicker_MouseOut();
+  // The Palette menu opens: its items follow the format's depth and the selection.
+  void mnuPaletteTop_Click();
+  // 0 load, 1 save.
+  void mnuPalette_Click(int Index);
+  // 0 halftone, 1 grey, 2 spectrum, 3 the basic 33 colours, 5 optimal.
+  void mnuPalettePredefined_Click(int Index);
+
+  // ---- Tools, options and canvas events (fMainTools.cpp) ----
+  void ucToolbarPixelMask_ButtonClick(int Index);
+  void ucToolbarFont_ButtonCheck(int Index);
+  void ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSelection);
+  void ucIconCanvas_MouseOut();
+  void ucIconCanvas_SelectionChange();
+
+  // ---- Edit, canvas and effect commands (fMainEdit.cpp) ----
+  void mnuEdit_Click(int Index);
+  void mnuFrameSelection_Click(int Index);
+  // The grid (1) and antialiasing (3) switches; their check marks have
+  // already been inverted by the menu when this runs.
+  void mnuCanvas_Click(int Index);
+  void mnuEffectTop_Click();
+  void mnuEffect_Click(int Index);
+  void mnuAlpha_Click(int Index);
+  void mnuColor_Click(int Index);
+  void mnuEnhance_Click(int Index);
+  // Every key of the window, before the focused control gets it.
+  void Form_KeyDown(int KeyCode, int Shift);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // The application's clipboard watch reports each change to the window.
+  friend void HookMainWindow(fMain& Main);
+
+  // ---- Close request and save prompt ----
+  // Asks whether to save a changed document; Cancel becomes true when the
+  // waiting operation must not go on, and stays unchanged when nothing needs asking.
+  void pvQuerySaveChanges(bool& Cancel);
+
+  // ---- Documents and formats ----
   // The File commands; the save commands tell whether the document was written.
   void pvNew();
   void pvOpen();
@@ -220,11 +289,8 @@ class fMain : public QMainWindow {
   // Makes colour A, or B, the screen colour or the given colour and entry, on
   // its swatch and in the engine, and has the engine draw with it.
   void pvSetDrawColor(bool IsB, bool Screen, uint32_t Color, uint8_t Index);
-  bool IsUntitled() const;
-  // The row text of a format: "32x32 256 colors".
-  static std::string FormatCaption(int Width, int Height, int BPP);
-  // "1 image/s: 2,216 bytes", digits grouped by the locale.
-  static std::string ImagesInfoText(int Count, int Bytes);
+  // A palette entry chosen as colour A or B: the record, the swatch and the engine.
+  void pvChooseEntry(bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
 
   // ---- Palette records ----
   void pvInitImagePalette(int16_t Index);
@@ -233,37 +299,13 @@ class fMain : public QMainWindow {
   void pvCheckPaletteColors();
 
   // ---- Colours, tools and the canvas: the handlers the start-up runs ----
-  void ucAlphaPicker_Change(uint8_t Value);
-  void ucToolbarDrawTools_ButtonClick(int Index);
   void pvShowToolOptions();
   void pvSetLineWidth(QComboBox* List);
-  void cbShape_Click();
-  void cbFont_Click();
-  void cbFontSize_Click();
-  void ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
-  void ucIconCanvas_IconChange();
-  void picPreview_Paint();
 
   // ---- Colours and palettes (fMainColors.cpp) ----
   // Connects the swatches, the palette grid, the Palette menu and the screen
   // colour item to the handlers below.
   void pvConnectColorHandlers();
-  // Button: 1 left, 2 right; Shift as the swatch reports it.
-  void ucColorScreen_Click(int Button, int Shift);
-  void ucColorA_Click(int Button, int Shift);
-  void ucColorB_Click(int Button, int Shift);
-  void ucPalettePicker_ColorASelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
-  void ucPalettePicker_ColorBSelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
-  void ucPalettePicker_ColorOver(uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
-  // Edits the entry through the colour dialog; Button 1 makes it colour A, 2 colour B.
-  void ucPalettePicker_ColorDblClick(int& Button, uint8_t r, uint8_t g, uint8_t B, uint8_t Index);
-  void ucPalettePicker_MouseOut();
-  // The Palette menu opens: its items follow the format's depth and the selection.
-  void mnuPaletteTop_Click();
-  // 0 load, 1 save.
-  void mnuPalette_Click(int Index);
-  // 0 halftone, 1 grey, 2 spectrum, 3 the basic 33 colours, 5 optimal.
-  void mnuPalettePredefined_Click(int Index);
   // The Canvas menu's screen colour command (F11).
   void pvChooseScreenColor();
   // Makes oPal the current format's palette, dithering the image to it
@@ -277,12 +319,6 @@ class fMain : public QMainWindow {
   void pvClipboardChanged();
 
   // ---- Tools, options and canvas events (fMainTools.cpp) ----
-  void ucToolbarPixelMask_ButtonClick(int Index);
-  void ucToolbarFont_ButtonCheck(int Index);
-  void ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
-  void ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSelection);
-  void ucIconCanvas_MouseOut();
-  void ucIconCanvas_SelectionChange();
   // True while the canvas holds a selection (with the text tool, the text box).
   bool pvHasSelection() const;
   void pvConnectToolHandlers();
@@ -296,19 +332,8 @@ class fMain : public QMainWindow {
   std::string pvPixelText(int X, int Y);
   // The colour selector's pick into colour A (left button) or B (right).
   void pvPickColor(int Button, int X, int Y);
+
   // ---- Edit, canvas and effect commands (fMainEdit.cpp) ----
-  void mnuEdit_Click(int Index);
-  void mnuFrameSelection_Click(int Index);
-  // The grid (1) and antialiasing (3) switches; their check marks have
-  // already been inverted by the menu when this runs.
-  void mnuCanvas_Click(int Index);
-  void mnuEffectTop_Click();
-  void mnuEffect_Click(int Index);
-  void mnuAlpha_Click(int Index);
-  void mnuColor_Click(int Index);
-  void mnuEnhance_Click(int Index);
-  // Every key of the window, before the focused control gets it.
-  void Form_KeyDown(int KeyCode, int Shift);
   void pvConnectEditHandlers();
   // One of the ten 32-bit effects, in the order of the Alpha, Color and
   // Enhance submenus (0 shadow ... 9 despeckle).
@@ -320,13 +345,7 @@ class fMain : public QMainWindow {
   void pvShowAbout();
   void pvScreenCapture();
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
- private:
+  // ---- Construction and layout ----
   void pvBuildControls();
   void pvBuildDrawToolStrips();
   void pvBuildMenus();

@@ -192,24 +192,19 @@ void fMain::ucAlphaPicker_Change(uint8_t Value) {
 
 // ---- The palette grid ----
 
-namespace {
-
-// A palette entry chosen as colour A or B: the record, the swatch and the engine.
-void ChooseEntry(fMain& Main, bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
+void fMain::pvChooseEntry(bool IsB, uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
   if (tImagePalette* record = CurrentImagePalette()) (IsB ? record->IdxB : record->IdxA) = Index;
-  Main.pvSetDrawColor(IsB, false, platform::RGB(r, g, B), Index);
+  pvSetDrawColor(IsB, false, platform::RGB(r, g, B), Index);
   // The text not yet merged shows in the chosen colour at once.
-  if (Main.ucIconCanvas->Tool() == ToolText) Main.ucIconCanvas->Refresh();
+  if (ucIconCanvas->Tool() == ToolText) ucIconCanvas->Refresh();
 }
 
-}  // namespace
-
 void fMain::ucPalettePicker_ColorASelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
-  ChooseEntry(*this, false, r, g, B, Index);
+  pvChooseEntry(false, r, g, B, Index);
 }
 
 void fMain::ucPalettePicker_ColorBSelected(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {
-  ChooseEntry(*this, true, r, g, B, Index);
+  pvChooseEntry(true, r, g, B, Index);
 }
 
 void fMain::ucPalettePicker_ColorOver(uint8_t r, uint8_t g, uint8_t B, uint8_t Index) {

@@ -4,7 +4,9 @@
 // finish well inside 100 ms on the largest format.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 
 #include <memory>
 #include <string>
@@ -35,6 +37,14 @@ struct EditBench {
   }
   ~EditBench() { window->Form_Unload(); }
 
+  // The effect's item in the Opacity, Color and Enhance submenus, in turn.
+  QAction* Effect(int effect) const {
+    if (effect < AlphaScanlines + 1) return window->mnuAlpha[size_t(effect)];
+    effect -= AlphaScanlines + 1;
+    if (effect < ColorNegative + 1) return window->mnuColor[size_t(effect)];
+    return window->mnuEnhance[size_t(effect - ColorNegative - 1)];
+  }
+
   // Puts the photo back so that every run filters the same picture.
   void Restore() {
     MakePhotoLike(g_oIcon.oXORDIB(0), kSide, kSide);
@@ -57,8 +67,9 @@ void BM_EffectCommand(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     b.Restore();
+    emit b.window->mnuEffectTop->aboutToShow();
     state.ResumeTiming();
-    b.window->pvApplyEffect(effect);
+    b.Effect(effect)->trigger();
   }
   state.counters["undo states"] = UndoPosition(0);
 }

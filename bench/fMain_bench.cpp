@@ -10,6 +10,7 @@
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/mDialogFile.h"
 #include "bench/BenchApp.h"
 #include "platform/MessageBox.h"
 
@@ -18,14 +19,25 @@ namespace {
 struct MainWindowBench {
   bench::PrivateRun run{platform::AnswerOk};
   std::unique_ptr<fMain> window;
+  // The file the Open dialog answers with.
+  std::string chosen;
 
   MainWindowBench() {
+    SetFileDialogHandler([this](const tFileDialogRequest&) {
+      tFileDialogAnswer answer;
+      answer.Cancel = false;
+      answer.Name = chosen;
+      return answer;
+    });
     window = std::make_unique<fMain>();
     window->Form_Load({});
     window->show();
     QCoreApplication::processEvents();
   }
-  ~MainWindowBench() { window->Form_Unload(); }
+  ~MainWindowBench() {
+    window->Form_Unload();
+    SetFileDialogHandler(nullptr);
+  }
 
   // A document of formats of every depth, square sides from 64 down.
   std::string Document(int formats) {
@@ -45,9 +57,9 @@ MainWindowBench& Bench() {
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
   MainWindowBench& b = Bench();
-  const std::string path = b.Document(int(state.range(0)));
+  b.chosen = b.Document(int(state.range(0)));
   for (auto _ : state) {
-    b.window->pvOpenFile(path);
+    b.window->mnuFile[FileOpen]->trigger();
     QCoreApplication::processEvents();
     b.window->repaint();
   }

@@ -78,10 +78,23 @@ class CanvasWindow : public MainWindow {
     UndoClearAll();
     UndoResetAll();
     SetSaved(true);
-    w->pvUpdateUndoRedo();
+    // Choosing the format in the list again refreshes Undo and Redo.
+    w->ucIconList_Click();
   }
   std::vector<uint8_t> ColorBytes() { return {Color().lpBits(), Color().lpBits() + Color().Size()}; }
   std::vector<uint8_t> MaskBytes() { return {Mask().lpBits(), Mask().lpBits() + Mask().Size()}; }
+
+  // The canvas's selection, named as the position panel names it: "X,Y WxH".
+  bool HasSelection() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    w->ucIconCanvas->GetSelectionInfo(x, y, width, height);
+    return width > 0 && height > 0;
+  }
+  std::string SelectionText() const {
+    int x = 0, y = 0, width = 0, height = 0;
+    w->ucIconCanvas->GetSelectionInfo(x, y, width, height);
+    return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" + std::to_string(height);
+  }
 
   std::string Info2() const { return w->ucIconInfo->TextInfo2(); }
   std::string Info3() const { return w->ucIconInfo->TextInfo3(); }

@@ -229,7 +229,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingTheFileTheExtensionNames) {
   Stroke(0, 0, 5, 5);
   AnswerFile(Path("flag.png"));
   answers = {platform::AnswerNo};
-  EXPECT_FALSE(w->pvSaveAs());
+  EXPECT_FALSE(SaveAsFromMenu());
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "flag.png.ico already exists.\nDo you want to replace it?");
   EXPECT_EQ(boxes[0].style, 4 + 48 + 256);
@@ -239,7 +239,7 @@ TEST_F(MainWindow, SaveAsAsksBeforeReplacingTheFileTheExtensionNames) {
 
   AnswerFile(Path("flag.png"));
   answers = {platform::AnswerYes};
-  EXPECT_TRUE(w->pvSaveAs());
+  EXPECT_TRUE(SaveAsFromMenu());
   EXPECT_EQ(FileRows(existing), std::vector<std::string>{"32x32 256 colors"});
   EXPECT_TRUE(IsSaved());
 }

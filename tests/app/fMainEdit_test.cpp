@@ -220,7 +220,7 @@ TEST_F(Edit, PasteWithoutABitmapOnTheClipboardDoesNothing) {
   w->mnuEdit[EditPaste]->trigger();
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolBrush);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolBrush));
-  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_FALSE(HasSelection());
 }
 
 TEST_F(Edit, CutAndClearEraseTheSelectionAndTakeASnapshot) {
@@ -235,7 +235,7 @@ TEST_F(Edit, CutAndClearEraseTheSelectionAndTakeASnapshot) {
   w->mnuEdit[EditCut]->trigger();
   EXPECT_EQ(Mask().hDIB()->Value(3, 3), 1u);
   EXPECT_TRUE(platform::IsClipboardDibAvailable());
-  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_FALSE(HasSelection());
   EXPECT_EQ(UndoPosition(0), 2);
 
   Drag(19, 19, 21, 21);
@@ -251,7 +251,7 @@ TEST_F(Edit, SelectAllFloatsTheWholeFormatWithTheSelectionTool) {
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
   EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(ToolSelectionFrame));
   EXPECT_TRUE(w->fraDrawTools[ToolSelectionFrame]->isVisibleTo(w.get()));
-  EXPECT_EQ(w->pvSelectionText(), "0,0 24x24");
+  EXPECT_EQ(SelectionText(), "0,0 24x24");
 }
 
 // ---- Canvas switches ----
@@ -370,7 +370,7 @@ TEST_F(Edit, AnEffectActsOnTheFloatingSelectionWhileOneExists) {
   EXPECT_TRUE(UndoEnabled());
 
   Key(Qt::Key_Escape);
-  ASSERT_FALSE(w->pvHasSelection());
+  ASSERT_FALSE(HasSelection());
   const std::vector<uint8_t> merged = ColorBytes();
   w->mnuAlpha[AlphaShadow]->trigger();
   EXPECT_NE(ColorBytes(), merged) << "no selection: the whole format";
@@ -503,9 +503,9 @@ TEST_F(Edit, ARotationOfTheFloatingSelectionTurnsOnlyIt) {
   const std::vector<uint8_t> before = ColorBytes();
   Tool(ToolSelectionFrame);
   Drag(2, 3, 8, 4);
-  ASSERT_EQ(w->pvSelectionText(), "2,3 7x2");
+  ASSERT_EQ(SelectionText(), "2,3 7x2");
   w->mnuEffect[EffectRotateLeft]->trigger();
-  EXPECT_EQ(w->pvSelectionText(), "2,3 2x7");
+  EXPECT_EQ(SelectionText(), "2,3 2x7");
   EXPECT_EQ(ColorBytes(), before);
   EXPECT_FALSE(UndoEnabled());
 }
@@ -519,7 +519,7 @@ TEST_F(Edit, EscapeDropsAFloatingSelectionOnly) {
   Drag(2, 2, 5, 5);
   Drag(3, 3, 13, 13);  // moved, not merged
   Key(Qt::Key_Escape);
-  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_FALSE(HasSelection());
   EXPECT_EQ(Color().hDIB()->Value(3, 3), 9u);
   EXPECT_EQ(Color().hDIB()->Value(13, 13), 15u);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
@@ -586,13 +586,13 @@ TEST_F(Edit, EditKeysActOnTheDocumentWhileANumberBoxHasTheFocus) {
   EXPECT_TRUE(platform::IsClipboardDibAvailable()) << "the format was copied";
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
-  EXPECT_EQ(w->pvSelectionText(), "0,0 32x32");
+  EXPECT_EQ(SelectionText(), "0,0 32x32");
 
   Tool(ToolFloodFill);
   ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame) << "the copy floats as pasted";
-  EXPECT_TRUE(w->pvHasSelection());
+  EXPECT_TRUE(HasSelection());
 
   // No selection to clear: Delete edits the number.
   Tool(ToolFloodFill);
@@ -644,7 +644,7 @@ TEST_F(Edit, TheTextBoxKeepsItsEditingKeys) {
     }
     clipboard->setText("before");
     QCoreApplication::processEvents();
-    ASSERT_TRUE(w->pvHasSelection()) << "the text box";
+    ASSERT_TRUE(HasSelection()) << "the text box";
     const std::vector<uint8_t> before = ColorBytes();
 
     QKeyEvent claim(QEvent::ShortcutOverride, c.key, c.mods);
@@ -659,7 +659,7 @@ TEST_F(Edit, TheTextBoxKeepsItsEditingKeys) {
     EXPECT_FALSE(platform::IsClipboardDibAvailable()) << "no picture was copied";
     EXPECT_EQ(w->ucIconCanvas->Tool(), ToolText);
     EXPECT_EQ(ColorBytes(), before);
-    EXPECT_TRUE(w->pvHasSelection()) << "the text box stays";
+    EXPECT_TRUE(HasSelection()) << "the text box stays";
   }
   EXPECT_FALSE(UndoEnabled());
 }

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +159,18 @@ class MainWindow : public ::testing::Test {
       }
       dialog.cmdOk()->click();
     });
+  }
+
+  // A menu item as the user chooses it: the menu opens, then the item runs.
+  static void Choose(QMenu* menu, QAction* item) {
+    emit menu->aboutToShow();
+    item->trigger();
+  }
+  // Save As from the File menu; true when it wrote the document, which the
+  // window then shows as saved.
+  bool SaveAsFromMenu() {
+    Choose(w->mnuFileTop, w->mnuFile[FileSaveAs]);
+    return IsSaved();
   }
 
   // One pencil stroke across the current format, through its picture box.

@@ -376,21 +376,21 @@ TEST_F(Tools, TheOneShotToolsKeepAFloatingSelection) {
       Drag(3, 3, 13, 13);  // lifted and moved: 12,12 4x4
     }
     ASSERT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame);
-    const std::string where = w->pvSelectionText();
+    const std::string where = SelectionText();
     ClickButton(w->ucToolbarDrawTools, c.oneShot);
     ASSERT_EQ(w->ucIconCanvas->Tool(), c.oneShot);
-    EXPECT_TRUE(w->pvHasSelection()) << "choosing the tool keeps it";
+    EXPECT_TRUE(HasSelection()) << "choosing the tool keeps it";
     if (c.leaveBy == 0) Click(20, 20);
     else ClickButton(w->ucToolbarDrawTools, c.leaveBy);
     const int back = c.leaveBy ? c.leaveBy : ToolSelectionFrame;
     EXPECT_EQ(w->ucIconCanvas->Tool(), back);
     EXPECT_TRUE(w->ucToolbarDrawTools->IsButtonChecked(back));
-    EXPECT_EQ(w->pvHasSelection(), c.kept);
+    EXPECT_EQ(HasSelection(), c.kept);
     if (!c.kept) {
       EXPECT_EQ(Color().hDIB()->Value(3, 3), 9u) << "dropped: the format keeps its own pixels";
       continue;
     }
-    EXPECT_EQ(w->pvSelectionText(), where);
+    EXPECT_EQ(SelectionText(), where);
     if (c.oneShot == ToolColorSelector && c.leaveBy == 0) {
       EXPECT_EQ(w->ucIconCanvas->CanvasEx.ColorIdxA(), 12) << "the pick";
     }
@@ -420,7 +420,7 @@ TEST_F(Tools, ThePositionPanelFollowsTheSelectionAfterUndoAndEscape) {
   ASSERT_EQ(Info2(), "0,16 " + size);
   w->mnuFrameSelection[FrameSelectionMerge]->trigger();  // merged: a state to undo
   w->mnuEdit[EditUndo]->trigger();
-  EXPECT_EQ(w->pvSelectionText(), "0,0 " + size);
+  EXPECT_EQ(SelectionText(), "0,0 " + size);
   EXPECT_EQ(Info2(), "0,0 " + size);
 
   Tool(ToolSelectionFrame);
@@ -428,7 +428,7 @@ TEST_F(Tools, ThePositionPanelFollowsTheSelectionAfterUndoAndEscape) {
   Hover(15, 15);
   ASSERT_EQ(Info2(), "12,14 11x11");
   Key(Qt::Key_Escape);
-  EXPECT_FALSE(w->pvHasSelection());
+  EXPECT_FALSE(HasSelection());
   EXPECT_EQ(Info2(), "");
 }
 

@@ -212,14 +212,14 @@ TEST_F(MainMaskFix, AConfirmedRepairIsOneChangeThatUndoTakesBack) {
   const std::vector<uint8_t> drifted = Bytes(MaskBits());
 
   dialogActions.push_back([](QDialog& d) { test_input::ClickOn(static_cast<fMaskFix&>(d).cmdCancel()); });
-  w->pvShowMaskFix();
+  Choose(w->mnuEffectTop, w->mnuEffect[EffectMask]);
   EXPECT_EQ(dialogs, std::vector<std::string>{"fMaskFix"});
   EXPECT_EQ(Bytes(MaskBits()), drifted);
   EXPECT_FALSE(CanUndo(0));
   EXPECT_TRUE(IsSaved());
 
   dialogActions.push_back([](QDialog& d) { test_input::ClickOn(static_cast<fMaskFix&>(d).cmdOk()); });
-  w->pvShowMaskFix();
+  Choose(w->mnuEffectTop, w->mnuEffect[EffectMask]);
   EXPECT_EQ(MaskBits().Value(5, 0), 1u);
   EXPECT_EQ(MaskBits().Value(5, 1), 0u);
   EXPECT_TRUE(CanUndo(0));
