@@ -77,7 +77,7 @@ void fImport::pvOkClick() {
 bool fImport::pvBuildDocument(cIcon& oIcon, const std::vector<tSize>& aSizes) {
   if (!m_oDIBWork.hDIB() || m_oDIBWork.BPP() != 32) return false;
   oIcon.Destroy();
-  oIcon.ResourceType(rtIcon);
+  oIcon.SetResourceType(rtIcon);
   for (const tSize& s : aSizes) {
     const int16_t i = oIcon.AddFormat(int16_t(s.Width), int16_t(s.Height), 32, true);
     // The mask stays all 1: a 32-bit format's transparency is its alpha alone.
@@ -168,7 +168,7 @@ bool fImport::pvMakeIndexedFormat(int nBPP, cDIB& oXORDIB, cDIB& oANDDIB, cDIB& 
   } else {
     palette.CreateOptimal(composed, 255, 8);
     // The slots after the optimal colours are black, so the table always has a black.
-    palette.Entries(256);
+    palette.SetEntries(256);
     palette.SortPalette();
     palette.BuildLogicalPalette();
   }

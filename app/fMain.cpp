@@ -409,7 +409,7 @@ void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   if (!Arguments.empty() && !Arguments.front().empty()) {
     pvOpenFile(Arguments.front());
   } else {
-    g_oIcon.ResourceType(rtIcon);
+    g_oIcon.SetResourceType(rtIcon);
     pvInitDocument(true, true);
   }
   SetSaved(true);

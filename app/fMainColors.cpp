@@ -150,19 +150,19 @@ void fMain::pvSetDrawColor(bool IsB, bool Screen, uint32_t Color, uint8_t Index)
   swatch->SetColor(Screen ? g_lColorScreen : Color);
   cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
   if (IsB) {
-    engine.IsBScreen(Screen);
+    engine.SetIsBScreen(Screen);
     if (!Screen) {
-      engine.ColorLngB(Color);
-      engine.ColorIdxB(Index);
+      engine.SetColorLngB(Color);
+      engine.SetColorIdxB(Index);
     }
   } else {
-    engine.IsAScreen(Screen);
+    engine.SetIsAScreen(Screen);
     if (!Screen) {
-      engine.ColorLngA(Color);
-      engine.ColorIdxA(Index);
+      engine.SetColorLngA(Color);
+      engine.SetColorIdxA(Index);
     }
   }
-  engine.SwapColors(IsB);
+  engine.SetSwapColors(IsB);
 }
 
 void fMain::ucColorScreen_Click(int Button, int /*Shift*/) {
@@ -172,9 +172,9 @@ void fMain::ucColorScreen_Click(int Button, int /*Shift*/) {
   if (ucIconCanvas->Tool() == ToolText) ucIconCanvas->Refresh();
 }
 
-void fMain::ucColorA_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SwapColors(false); }
+void fMain::ucColorA_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SetSwapColors(false); }
 
-void fMain::ucColorB_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SwapColors(true); }
+void fMain::ucColorB_Click(int /*Button*/, int /*Shift*/) { ucIconCanvas->CanvasEx.SetSwapColors(true); }
 
 void fMain::pvSetSwatchAlpha(uint8_t Alpha) {
   for (::ucColor* swatch : {ucColorA, ucColorB}) {
@@ -186,7 +186,7 @@ void fMain::pvSetSwatchAlpha(uint8_t Alpha) {
 void fMain::ucAlphaPicker_Change(uint8_t Value) {
   ucAlphaPicker->setToolTip(QString("Alpha = %1").arg(Value));
   pvSetSwatchAlpha(Value);
-  ucIconCanvas->CanvasEx.Alpha(Value);
+  ucIconCanvas->CanvasEx.SetAlpha(Value);
   ucIconCanvas->Refresh();
 }
 
@@ -266,7 +266,7 @@ void fMain::pvChooseScreenColor() {
   ucIconList->SetColorScreen(c);
   ucIconList->RefreshItem(g_nImageIdx);
   picPreview->SetBackColor(c);
-  ucIconCanvas->CanvasEx.ColorScreen(c);
+  ucIconCanvas->CanvasEx.SetColorScreen(c);
   ucIconCanvas->Refresh();
 }
 
@@ -294,7 +294,7 @@ void fMain::mnuPalette_Click(int Index) {
       platform::MsgBox(this, "Unexpected error loading palette.", platform::BoxExclamation);
       return;
     }
-    palette.Entries(256);
+    palette.SetEntries(256);
     palette.BuildLogicalPalette();
     pvApplyPalette(palette);
   } else if (Index == PaletteSave) {
@@ -316,21 +316,21 @@ void fMain::mnuPalettePredefined_Click(int Index) {
   switch (Index) {
     case PredefinedHalftone:
       palette.CreateHalftone(4);
-      palette.Entries(256);
+      palette.SetEntries(256);
       palette.BuildLogicalPalette();
       break;
     case PredefinedGreyScale: palette.CreateGreyScale(2); break;
     case PredefinedSpectrum: palette.CreateSpectrum(); break;
     case PredefinedWindowsXP:
       palette.CreateWindowXPBasic();
-      palette.Entries(256);
+      palette.SetEntries(256);
       break;
     case PredefinedOptimal: {
       const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
       cDIB copy;
       if (!CopyAs32(image, copy)) return;
       palette.CreateOptimal(copy, 255, 8);
-      palette.Entries(256);
+      palette.SetEntries(256);
       palette.SortPalette();
       palette.BuildLogicalPalette();
       break;

@@ -81,7 +81,7 @@ void fMain::pvNew() {
   bool Cancel = false;
   pvQuerySaveChanges(Cancel);
   if (Cancel) return;
-  g_oIcon.ResourceType(dialog.ResourceType());
+  g_oIcon.SetResourceType(dialog.ResourceType());
   pvInitDocument(true, true);
   SetSaved(true);
 }

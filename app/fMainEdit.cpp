@@ -145,7 +145,7 @@ void fMain::mnuFrameSelection_Click(int Index) {
 
 void fMain::mnuCanvas_Click(int Index) {
   if (Index == CanvasPixelGrid) ucIconCanvas->SetShowGrid(mnuCanvas[CanvasPixelGrid]->isChecked());
-  else if (Index == CanvasAntialias) ucIconCanvas->CanvasEx.Antialias(mnuCanvas[CanvasAntialias]->isChecked());
+  else if (Index == CanvasAntialias) ucIconCanvas->CanvasEx.SetAntialias(mnuCanvas[CanvasAntialias]->isChecked());
   else return;
   const int tool = ucIconCanvas->Tool();
   ucIconCanvas->Refresh(tool != ToolText && tool != ToolSelectionFrame);

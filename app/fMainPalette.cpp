@@ -65,12 +65,12 @@ void fMain::pvRestoreColorsFromPalette() {
   if (IsEntry(*record, record->IdxA) && !ucColorA->IsColorScreen()) {
     const uint32_t c = EntryColor(*record, record->IdxA);
     ucColorA->SetColor(c);
-    ucIconCanvas->CanvasEx.ColorLngA(c);
+    ucIconCanvas->CanvasEx.SetColorLngA(c);
   }
   if (IsEntry(*record, record->IdxB) && !ucColorB->IsColorScreen()) {
     const uint32_t c = EntryColor(*record, record->IdxB);
     ucColorB->SetColor(c);
-    ucIconCanvas->CanvasEx.ColorLngB(c);
+    ucIconCanvas->CanvasEx.SetColorLngB(c);
   }
 }
 
@@ -97,14 +97,14 @@ void fMain::pvCheckPaletteColors() {
   const int b = IsEntry(*record, record->IdxB) ? record->IdxB : k1;
   cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
   if (!engine.IsAScreen()) {
-    engine.ColorIdxA(uint8_t(a));
-    engine.ColorLngA(EntryColor(*record, a));
+    engine.SetColorIdxA(uint8_t(a));
+    engine.SetColorLngA(EntryColor(*record, a));
     ucColorA->SetColor(engine.ColorLngA());
   }
   if (!engine.IsBScreen()) {
-    engine.ColorIdxB(uint8_t(b));
-    engine.ColorLngB(EntryColor(*record, b));
+    engine.SetColorIdxB(uint8_t(b));
+    engine.SetColorLngB(EntryColor(*record, b));
     ucColorB->SetColor(engine.ColorLngB());
   }
-  engine.SwapColors(false);
+  engine.SetSwapColors(false);
 }

@@ -54,15 +54,15 @@ void fMain::pvShowToolOptions() {
 void fMain::pvSetLineWidth(QComboBox* List) {
   const int width = 2 * List->currentIndex() + 1;
   cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
-  if (List == cbStraightLineWidth) engine.StraightLineWidth(width);
-  else if (List == cbBrushLineWidth) engine.BrushLineWidth(width);
-  else if (List == cbEraserBrushLineWidth) engine.EraserBrushLineWidth(width);
-  else if (List == cbShapeLineWidth) engine.ShapeLineWidth(width);
+  if (List == cbStraightLineWidth) engine.SetStraightLineWidth(width);
+  else if (List == cbBrushLineWidth) engine.SetBrushLineWidth(width);
+  else if (List == cbEraserBrushLineWidth) engine.SetEraserBrushLineWidth(width);
+  else if (List == cbShapeLineWidth) engine.SetShapeLineWidth(width);
   ucIconCanvas->Refresh(true);
 }
 
 void fMain::cbShape_Click() {
-  ucIconCanvas->CanvasEx.Shape(cbShape->currentIndex());
+  ucIconCanvas->CanvasEx.SetShape(cbShape->currentIndex());
   ucIconCanvas->Refresh(true);
 }
 
@@ -121,7 +121,7 @@ void fMain::cbFont_Click() {
 }
 
 void fMain::ucToolbarPixelMask_ButtonClick(int Index) {
-  ucIconCanvas->CanvasEx.PixelMask(Index - 1);
+  ucIconCanvas->CanvasEx.SetPixelMask(Index - 1);
   ucIconCanvas->Refresh();
 }
 
@@ -138,22 +138,22 @@ void fMain::pvConnectToolHandlers() {
           [this](int Index, int, int, int, int) { ucToolbarPixelMask_ButtonClick(Index); });
   connect(ucToolbarFont, &ucToolbar::ButtonCheck, this,
           [this](int Index, int, int, int, int) { ucToolbarFont_ButtonCheck(Index); });
-  connect(chkImportColorBAsScreen, &QCheckBox::toggled, this, [&engine](bool on) { engine.MaskImport(on); });
-  connect(chkExportScreenAsColorB, &QCheckBox::toggled, this, [&engine](bool on) { engine.MaskExport(on); });
-  connect(chkImport32bppOpaque, &QCheckBox::toggled, this, [&engine](bool on) { engine.Import32bppOpaque(on); });
+  connect(chkImportColorBAsScreen, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetMaskImport(on); });
+  connect(chkExportScreenAsColorB, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetMaskExport(on); });
+  connect(chkImport32bppOpaque, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetImport32bppOpaque(on); });
   connect(ucEraserTolerance, &ucUpDownBox::Change, this,
-          [this, &engine] { engine.EraserTolerance(uint8_t(ucEraserTolerance->Value())); });
+          [this, &engine] { engine.SetEraserTolerance(uint8_t(ucEraserTolerance->Value())); });
   connect(ucARGBTolerance[0], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.FillToleranceA(uint8_t(ucARGBTolerance[0]->Value())); });
+          [this, &engine] { engine.SetFillToleranceA(uint8_t(ucARGBTolerance[0]->Value())); });
   connect(ucARGBTolerance[1], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.FillToleranceH(ucARGBTolerance[1]->Value()); });
+          [this, &engine] { engine.SetFillToleranceH(ucARGBTolerance[1]->Value()); });
   connect(ucARGBTolerance[2], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.FillToleranceS(ucARGBTolerance[2]->Value()); });
+          [this, &engine] { engine.SetFillToleranceS(ucARGBTolerance[2]->Value()); });
   connect(ucARGBTolerance[3], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.FillToleranceL(ucARGBTolerance[3]->Value()); });
+          [this, &engine] { engine.SetFillToleranceL(ucARGBTolerance[3]->Value()); });
   new SelectAllOnFocus(txtText);
   connect(txtText, &QLineEdit::textChanged, this, [this, &engine](const QString& text) {
-    engine.Text(text.toStdString());
+    engine.SetText(text.toStdString());
     ucIconCanvas->Refresh(false);
   });
 
@@ -188,8 +188,8 @@ void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InS
   if (tool != ToolSetHotSpot || g_oIcon.ResourceType() != rtCursor || !IsFormatIndex(g_nImageIdx)) return;
   if (!IsInFormat(X, Y)) return;
   const bool moved = g_oIcon.HotSpotX(g_nImageIdx) != X || g_oIcon.HotSpotY(g_nImageIdx) != Y;
-  g_oIcon.HotSpotX(g_nImageIdx, int16_t(X));
-  g_oIcon.HotSpotY(g_nImageIdx, int16_t(Y));
+  g_oIcon.SetHotSpotX(g_nImageIdx, int16_t(X));
+  g_oIcon.SetHotSpotY(g_nImageIdx, int16_t(Y));
   pvShowHotSpot(g_nImageIdx);
   // The hot spot is saved with the file and kept in every snapshot: a moved
   // one is a state of its own, so Undo and Redo bring back the right one.

@@ -128,7 +128,7 @@ void EnableLinkItems(fMain& Main) {
 void InitApplication(fMain& Main) {
   Main.setWindowIcon(QIcon(QPixmap::fromImage(platform::LoadResourceIcon("ICO"))));
   g_oIcon.Destroy();
-  g_oIcon.ResourceType(rtIcon);
+  g_oIcon.SetResourceType(rtIcon);
   UndoInitialize();
 
   BuildToolbarFromResource(*Main.ucToolbarMain, "TB_MAIN", 16, 16, "BBB|BB|BBB|B",
@@ -152,7 +152,7 @@ void InitApplication(fMain& Main) {
   Main.ucIconList->SetIconSource(&g_oIcon);
   Main.ucIconList->SetColorScreen(g_lColorScreen);
   Main.ucIconCanvas->SetIconSource(g_oIcon);
-  Main.ucIconCanvas->CanvasEx.ColorScreen(g_lColorScreen);
+  Main.ucIconCanvas->CanvasEx.SetColorScreen(g_lColorScreen);
   Main.ucIconCanvas->SetTool(ToolPencil);
   g_lLastTool = ToolPencil;
   Main.picPreview->SetBackColor(g_lColorScreen);

@@ -174,8 +174,8 @@ bool pvReadSnapshot(int Index, int Level) {
   if (idxA < -1 || idxA >= entries || idxB < -1 || idxB >= entries) return false;
   const uint8_t* colorBits = palette + l.Palette + 4;
 
-  g_oIcon.HotSpotX(Index, h.HotSpotX);
-  g_oIcon.HotSpotY(Index, h.HotSpotY);
+  g_oIcon.SetHotSpotX(Index, h.HotSpotX);
+  g_oIcon.SetHotSpotY(Index, h.HotSpotY);
   if (Index < int(g_aImagePalette.size())) {
     tImagePalette& record = g_aImagePalette[size_t(Index)];
     record.Palette.assign(palette, palette + l.Palette);

@@ -11,7 +11,7 @@ namespace {
 // The optimal palette of an import's 8-bit format, as the import builds it.
 void MakeOptimal(cPalette& pal, cDIB& photo) {
   pal.CreateOptimal(photo, 255, 8);
-  pal.Entries(256);
+  pal.SetEntries(256);
   pal.SortPalette();
   pal.BuildLogicalPalette();
 }

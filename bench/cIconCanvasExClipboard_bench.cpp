@@ -38,7 +38,7 @@ void BM_PasteLargeClipboardBitmap(benchmark::State& state) {
   OfferSource(Source(state.range(0)));
   const int bpp = int(state.range(1));
   cIconCanvasEx ex;
-  ex.Antialias(state.range(2) != 0);
+  ex.SetAntialias(state.range(2) != 0);
   cDIB format, mask;
   for (auto _ : state) {
     format.Create(32, 32, bpp);

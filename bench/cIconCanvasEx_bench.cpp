@@ -33,7 +33,7 @@ void MakeFormat(cDIB& xorDib, cDIB& andDib, int bpp) {
 void BM_PencilRedraw(benchmark::State& state) {
   const int bpp = int(state.range(0));
   cIconCanvasEx e;
-  e.ColorLngA(0x3366CC);
+  e.SetColorLngA(0x3366CC);
   cDIB x, m;
   MakeFormat(x, m, bpp);
   const auto pts = LongStroke();
@@ -53,10 +53,10 @@ void BM_BrushRedraw(benchmark::State& state) {
   const int bpp = int(state.range(0));
   const int width = int(state.range(1));
   cIconCanvasEx e;
-  e.ColorLngA(0x3366CC);
-  e.BrushLineWidth(width);
-  e.Antialias(true);  // takes effect at 32 bits only
-  e.Alpha(200);
+  e.SetColorLngA(0x3366CC);
+  e.SetBrushLineWidth(width);
+  e.SetAntialias(true);  // takes effect at 32 bits only
+  e.SetAlpha(200);
   cDIB x, m;
   MakeFormat(x, m, bpp);
   const auto pts = LongStroke();
@@ -75,10 +75,10 @@ BENCHMARK(BM_BrushRedraw)->Args({8, 3})->Args({32, 3})->Args({8, 9})->Args({32, 
 void BM_FloodFill(benchmark::State& state) {
   const int bpp = int(state.range(0));
   cIconCanvasEx e;
-  e.FillToleranceH(360);
-  e.FillToleranceS(100);
-  e.FillToleranceL(100);
-  e.FillToleranceA(255);
+  e.SetFillToleranceH(360);
+  e.SetFillToleranceS(100);
+  e.SetFillToleranceL(100);
+  e.SetFillToleranceA(255);
   cDIB x, m;
   MakeFormat(x, m, bpp);
   for (auto _ : state) {
@@ -86,7 +86,7 @@ void BM_FloodFill(benchmark::State& state) {
     x.Reset();
     m.Reset();
     state.ResumeTiming();
-    e.ColorLngA(0x3366CC);
+    e.SetColorLngA(0x3366CC);
     e.FloodFill(x, m, 10, 10);
     benchmark::DoNotOptimize(x.lpBits());
   }

@@ -36,7 +36,7 @@ void BM_CanvasBrushMove(benchmark::State& state) {
   ucIconCanvas canvas;
   Setup(icon, canvas, 32);
   canvas.SetTool(ToolBrush);
-  canvas.CanvasEx.BrushLineWidth(5);
+  canvas.CanvasEx.SetBrushLineWidth(5);
   QWidget* pic = canvas.picCanvas();
   auto send = [pic](QEvent::Type t, QPointF p, Qt::MouseButton b, Qt::MouseButtons held) {
     QMouseEvent e(t, p, pic->mapToGlobal(p), b, held, Qt::NoModifier);

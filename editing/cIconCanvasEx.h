@@ -94,57 +94,57 @@ class cIconCanvasEx {
 
   // ---- Settings (the setters store the value as it is) ----
   uint32_t ColorScreen() const { return m_ColorScreen; }
-  void ColorScreen(uint32_t New_ColorScreen) { m_ColorScreen = New_ColorScreen; }
-  void IsAScreen(bool New_IsAScreen) { m_IsAScreen = New_IsAScreen; }
+  void SetColorScreen(uint32_t New_ColorScreen) { m_ColorScreen = New_ColorScreen; }
+  void SetIsAScreen(bool New_IsAScreen) { m_IsAScreen = New_IsAScreen; }
   bool IsAScreen() const { return m_IsAScreen; }
-  void IsBScreen(bool New_IsBScreen) { m_IsBScreen = New_IsBScreen; }
+  void SetIsBScreen(bool New_IsBScreen) { m_IsBScreen = New_IsBScreen; }
   bool IsBScreen() const { return m_IsBScreen; }
-  void ColorLngA(uint32_t New_ColorLngA) { m_ColorLngA = New_ColorLngA; }
+  void SetColorLngA(uint32_t New_ColorLngA) { m_ColorLngA = New_ColorLngA; }
   uint32_t ColorLngA() const { return m_ColorLngA; }
-  void ColorLngB(uint32_t New_ColorLngB) { m_ColorLngB = New_ColorLngB; }
+  void SetColorLngB(uint32_t New_ColorLngB) { m_ColorLngB = New_ColorLngB; }
   uint32_t ColorLngB() const { return m_ColorLngB; }
-  void ColorIdxA(uint8_t New_ColorIdxA) { m_ColorIdxA = New_ColorIdxA; }
+  void SetColorIdxA(uint8_t New_ColorIdxA) { m_ColorIdxA = New_ColorIdxA; }
   uint8_t ColorIdxA() const { return m_ColorIdxA; }
-  void ColorIdxB(uint8_t New_ColorIdxB) { m_ColorIdxB = New_ColorIdxB; }
+  void SetColorIdxB(uint8_t New_ColorIdxB) { m_ColorIdxB = New_ColorIdxB; }
   uint8_t ColorIdxB() const { return m_ColorIdxB; }
-  void SwapColors(bool New_SwapColors) { m_SwapColors = New_SwapColors; }
+  void SetSwapColors(bool New_SwapColors) { m_SwapColors = New_SwapColors; }
   bool SwapColors() const { return m_SwapColors; }
-  void StraightLineWidth(int New_StraightLineWidth) { m_StraightLineWidth = New_StraightLineWidth; }
+  void SetStraightLineWidth(int New_StraightLineWidth) { m_StraightLineWidth = New_StraightLineWidth; }
   int StraightLineWidth() const { return m_StraightLineWidth; }
-  void PixelMask(int New_PixelMask) { m_PixelMask = New_PixelMask; }
+  void SetPixelMask(int New_PixelMask) { m_PixelMask = New_PixelMask; }
   int PixelMask() const { return m_PixelMask; }
-  void BrushLineWidth(int New_BrushLineWidth) { m_BrushLineWidth = New_BrushLineWidth; }
+  void SetBrushLineWidth(int New_BrushLineWidth) { m_BrushLineWidth = New_BrushLineWidth; }
   int BrushLineWidth() const { return m_BrushLineWidth; }
-  void EraserBrushLineWidth(int New_EraserBrushLineWidth) { m_EraserBrushLineWidth = New_EraserBrushLineWidth; }
+  void SetEraserBrushLineWidth(int New_EraserBrushLineWidth) { m_EraserBrushLineWidth = New_EraserBrushLineWidth; }
   int EraserBrushLineWidth() const { return m_EraserBrushLineWidth; }
-  void ShapeLineWidth(int New_ShapeLineWidth) { m_ShapeLineWidth = New_ShapeLineWidth; }
+  void SetShapeLineWidth(int New_ShapeLineWidth) { m_ShapeLineWidth = New_ShapeLineWidth; }
   int ShapeLineWidth() const { return m_ShapeLineWidth; }
-  void Shape(int New_Shape) { m_Shape = New_Shape; }
+  void SetShape(int New_Shape) { m_Shape = New_Shape; }
   int Shape() const { return m_Shape; }
-  void Alpha(uint8_t New_Alpha) { m_Alpha = New_Alpha; }
+  void SetAlpha(uint8_t New_Alpha) { m_Alpha = New_Alpha; }
   uint8_t Alpha() const { return m_Alpha; }
-  void EraserTolerance(uint8_t New_EraserTolerance) { m_EraserTolerance = New_EraserTolerance; }
+  void SetEraserTolerance(uint8_t New_EraserTolerance) { m_EraserTolerance = New_EraserTolerance; }
   uint8_t EraserTolerance() const { return m_EraserTolerance; }
-  void FillToleranceA(uint8_t New_FillToleranceA) { m_FillToleranceA = New_FillToleranceA; }
+  void SetFillToleranceA(uint8_t New_FillToleranceA) { m_FillToleranceA = New_FillToleranceA; }
   uint8_t FillToleranceA() const { return m_FillToleranceA; }
-  void FillToleranceH(int New_FillToleranceH) { m_FillToleranceH = New_FillToleranceH; }
+  void SetFillToleranceH(int New_FillToleranceH) { m_FillToleranceH = New_FillToleranceH; }
   int FillToleranceH() const { return m_FillToleranceH; }
-  void FillToleranceS(int New_FillToleranceS) { m_FillToleranceS = New_FillToleranceS; }
+  void SetFillToleranceS(int New_FillToleranceS) { m_FillToleranceS = New_FillToleranceS; }
   int FillToleranceS() const { return m_FillToleranceS; }
-  void FillToleranceL(int New_FillToleranceL) { m_FillToleranceL = New_FillToleranceL; }
+  void SetFillToleranceL(int New_FillToleranceL) { m_FillToleranceL = New_FillToleranceL; }
   int FillToleranceL() const { return m_FillToleranceL; }
-  void Antialias(bool New_Antialias) { m_Antialias = New_Antialias; }
+  void SetAntialias(bool New_Antialias) { m_Antialias = New_Antialias; }
   bool Antialias() const { return m_Antialias; }
   // The setter stores the object itself; callers change the font through the getter.
-  void Font(std::shared_ptr<StdFont> New_Font) { m_Font = std::move(New_Font); }
+  void SetFont(std::shared_ptr<StdFont> New_Font) { m_Font = std::move(New_Font); }
   const std::shared_ptr<StdFont>& Font() const { return m_Font; }
-  void Text(const std::string& New_Text) { m_Text = New_Text; }
+  void SetText(const std::string& New_Text) { m_Text = New_Text; }
   const std::string& Text() const { return m_Text; }
-  void MaskImport(bool New_MaskImport) { m_MaskImport = New_MaskImport; }
+  void SetMaskImport(bool New_MaskImport) { m_MaskImport = New_MaskImport; }
   bool MaskImport() const { return m_MaskImport; }
-  void MaskExport(bool New_MaskExport) { m_MaskExport = New_MaskExport; }
+  void SetMaskExport(bool New_MaskExport) { m_MaskExport = New_MaskExport; }
   bool MaskExport() const { return m_MaskExport; }
-  void Import32bppOpaque(bool New_Import32bppOpaque) { m_Import32bppOpaque = New_Import32bppOpaque; }
+  void SetImport32bppOpaque(bool New_Import32bppOpaque) { m_Import32bppOpaque = New_Import32bppOpaque; }
   bool Import32bppOpaque() const { return m_Import32bppOpaque; }
 
   // Whether colour-table entry Index may be redefined without losing the

@@ -94,9 +94,9 @@ void cIconCanvasEx::CropSelection(cRect& oRect, cDIB& oXORDIB, cDIB& oANDDIB) {
   cRect whole;
   whole.SetCoords(0, 0, w, h);
   const uint8_t oldAlpha = Alpha();
-  Alpha(255);
+  SetAlpha(255);
   MergeRect(whole, oRect, xorNew, andNew, oXORDIB, oANDDIB);
-  Alpha(oldAlpha);
+  SetAlpha(oldAlpha);
   xorNew.CloneTo(oXORDIB);
   andNew.CloneTo(oANDDIB);
 }

@@ -94,7 +94,7 @@ void cRect::CloneTo(cRect& oRect) const {
   oRect.m_sngScaleFactor = 1.0f;
   oRect.Init(m_rcBounds.left, m_rcBounds.top, m_rcBounds.right, m_rcBounds.bottom);
   oRect.SetCoords(m_rcSelection.left, m_rcSelection.top, m_rcSelection.right, m_rcSelection.bottom, false);
-  oRect.ScaleFactor(m_sngScaleFactor);
+  oRect.SetScaleFactor(m_sngScaleFactor);
 }
 
 void cRect::CreatePatternBrushes() {
@@ -113,7 +113,7 @@ void cRect::DestroyPatternBrushes() {
 
 void cRect::RotatePatternBrushes() { m_lPhase = (m_lPhase + 1) % 8; }
 
-void cRect::ScaleFactor(float Factor) {
+void cRect::SetScaleFactor(float Factor) {
   // NaN counts as below the floor too.
   if (!(Factor >= 0.001f)) Factor = 0.001f;
   m_sngScaleFactor = Factor;

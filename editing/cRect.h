@@ -34,7 +34,7 @@ class cRect {
   void RotatePatternBrushes();
 
   float ScaleFactor() const { return m_sngScaleFactor; }
-  void ScaleFactor(float Factor);
+  void SetScaleFactor(float Factor);
 
   int x1() const { return m_rcSelection.left; }
   int y1() const { return m_rcSelection.top; }

@@ -231,8 +231,8 @@ void ucIconCanvas::pvLayout() {
   // A control smaller than the format still shows it at 1:1 (clipped)
   // rather than at a zoom of 0, which would break the pointer mapping.
   if (W > 0 && H > 0) m_lZoom = std::max(1, std::min((SW - 5) / W, (SH - 5) / H));
-  m_oSelectionRect.ScaleFactor(float(m_lZoom));
-  m_oSourceRect.ScaleFactor(float(m_lZoom));
+  m_oSelectionRect.SetScaleFactor(float(m_lZoom));
+  m_oSourceRect.SetScaleFactor(float(m_lZoom));
   const int pw = W * m_lZoom + 5, ph = H * m_lZoom + 5;
   m_picCanvas->setGeometry((SW - pw) / 2, (SH - ph) / 2, pw, ph);
   if (m_oSurface.Width() != pw || m_oSurface.Height() != ph) {
@@ -317,7 +317,7 @@ void ucIconCanvas::pvRenderText(bool ApplyScreen) {
     y2 += d;
   }
   m_oSelectionRect.SetCoords(x1, y1, x2, y2);
-  CanvasEx.SwapColors(false);
+  CanvasEx.SetSwapColors(false);
   const bool is32 = xorDIB.BPP() == 32;
   CanvasEx.RenderText(xorDIB, float(x1), float(y1), Wt, Ht, is32 ? PaintTargetARGB : PaintTargetColor);
   if (!is32) CanvasEx.RenderText(pvAND(), float(x1), float(y1), Wt, Ht, PaintTargetMask);
@@ -356,8 +356,8 @@ void ucIconCanvas::pvDrawToolPointer() {
   const uint8_t alpha = CanvasEx.Alpha();
   const bool is32 = pvXOR().BPP() == 32;
   if (!is32) {
-    CanvasEx.Antialias(false);
-    CanvasEx.Alpha(255);
+    CanvasEx.SetAntialias(false);
+    CanvasEx.SetAlpha(255);
   }
   cDIB layer;
   if (layer.Create(W, H, 32)) {
@@ -374,8 +374,8 @@ void ucIconCanvas::pvDrawToolPointer() {
     layer.Stretch32(m_oCanvasDIB.hdc(), 0, 0, W, H, 0, 0, 0, 0, 255, true, false);
   }
   if (!is32) {
-    CanvasEx.Antialias(antialias);
-    CanvasEx.Alpha(alpha);
+    CanvasEx.SetAntialias(antialias);
+    CanvasEx.SetAlpha(alpha);
   }
 }
 

@@ -29,8 +29,8 @@ void TurnHotSpot(cIcon& doc, int16_t index, Turn turn, int W, int H) {
     case Turn::Left: nx = y; ny = W - 1 - x; break;
     case Turn::Right: nx = H - 1 - y; ny = x; break;
   }
-  doc.HotSpotX(index, int16_t(nx));
-  doc.HotSpotY(index, int16_t(ny));
+  doc.SetHotSpotX(index, int16_t(nx));
+  doc.SetHotSpotY(index, int16_t(ny));
 }
 
 }  // namespace

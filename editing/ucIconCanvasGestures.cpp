@@ -62,7 +62,7 @@ void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y, 
   m_ptPrevious = m_ptDown;
   m_bPressInside = 2 <= X && X < float(picCanvas()->width() - 3) && 2 <= Y && Y < float(picCanvas()->height() - 3);
   if (!m_bPressInside) return;
-  CanvasEx.SwapColors(Button == 2);
+  CanvasEx.SetSwapColors(Button == 2);
   switch (m_Tool) {
     case ToolSelectionFrame:
       m_bInSelection = m_oSelectionRect.IsPointIn(Floor(m_ptDown.x), Floor(m_ptDown.y));

@@ -70,7 +70,7 @@ class cIcon {
   cDIB& oANDDIB(int nIcon) const { return *m_formats[size_t(nIcon)].andDIB; }
 
   int ResourceType() const { return m_header.idType; }
-  void ResourceType(int ID) { m_header.idType = uint16_t(ID); }
+  void SetResourceType(int ID) { m_header.idType = uint16_t(ID); }
   int16_t Count() const { return m_loaded ? int16_t(m_header.idCount) : 0; }
   int16_t Width(int nIcon) const { return m_loaded ? int16_t(oXORDIB(nIcon).Width()) : 0; }
   int16_t Height(int nIcon) const { return m_loaded ? int16_t(oXORDIB(nIcon).Height()) : 0; }
@@ -78,11 +78,11 @@ class cIcon {
   int ImageSize(int nIcon) const { return m_loaded ? int(m_formats[size_t(nIcon)].dir.dwBytesInRes) : 0; }
   int ImagesSize() const;
   int16_t HotSpotX(int nIcon) const { return m_loaded ? int16_t(m_formats[size_t(nIcon)].dir.wPlanes) : 0; }
-  void HotSpotX(int nIcon, int16_t New_HotSpotX) {
+  void SetHotSpotX(int nIcon, int16_t New_HotSpotX) {
     if (m_loaded) m_formats[size_t(nIcon)].dir.wPlanes = uint16_t(New_HotSpotX);
   }
   int16_t HotSpotY(int nIcon) const { return m_loaded ? int16_t(m_formats[size_t(nIcon)].dir.wBitCount) : 0; }
-  void HotSpotY(int nIcon, int16_t New_HotSpotY) {
+  void SetHotSpotY(int nIcon, int16_t New_HotSpotY) {
     if (m_loaded) m_formats[size_t(nIcon)].dir.wBitCount = uint16_t(New_HotSpotY);
   }
 

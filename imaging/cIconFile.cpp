@@ -127,7 +127,7 @@ bool cIcon::LoadFromMemory(const uint8_t* Data, size_t Length, bool SortByFormat
   }
   if (!ok) {
     pvClear();
-    ResourceType(previousType);
+    SetResourceType(previousType);
     return false;
   }
   if (SortByFormat) pvSortFormats();
@@ -140,7 +140,7 @@ bool cIcon::LoadFromFile(const std::string& Filename, bool SortByFormat) {
   if (!ReadWholeFile(Filename, bytes)) {
     const int previousType = ResourceType();
     pvClear();
-    ResourceType(previousType);
+    SetResourceType(previousType);
     return false;
   }
   return LoadFromMemory(bytes.data(), bytes.size(), SortByFormat);

@@ -49,7 +49,7 @@ class cPalette {
   const platform::LogicalPalette* hPal() const { return m_hPal.get(); }
 
   int16_t Entries() const { return m_entries; }
-  void Entries(int16_t New_Entries) { m_entries = New_Entries; }
+  void SetEntries(int16_t New_Entries) { m_entries = New_Entries; }
 
   uint8_t rgbR(uint8_t PalEntry) const;
   uint8_t rgbG(uint8_t PalEntry) const;

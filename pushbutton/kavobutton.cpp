@@ -89,13 +89,13 @@ kavobutton::~kavobutton() {
 
 // ---- Properties ----
 
-void kavobutton::BackColor(uint32_t New_BackColor) {
+void kavobutton::SetBackColor(uint32_t New_BackColor) {
   m_BackColor = New_BackColor;
   pvRedraw();
   emit PropertyChanged("BackColor");
 }
 
-void kavobutton::ButtonStyle(int New_ButtonStyle) {
+void kavobutton::SetButtonStyle(int New_ButtonStyle) {
   m_ButtonStyle = New_ButtonStyle;
   pvApplyStyleColors();
   pvApplyRegion();
@@ -103,20 +103,20 @@ void kavobutton::ButtonStyle(int New_ButtonStyle) {
   emit PropertyChanged("ButtonStyle");
 }
 
-void kavobutton::Caption(const std::string& New_Caption) {
+void kavobutton::SetCaption(const std::string& New_Caption) {
   m_Caption = New_Caption;
   pvParseAccessKey();
   pvRedraw();
   emit PropertyChanged("Caption");
 }
 
-void kavobutton::CaptionAlign(int New_CaptionAlign) {
+void kavobutton::SetCaptionAlign(int New_CaptionAlign) {
   m_CaptionAlign = New_CaptionAlign;
   pvRedraw();
   emit PropertyChanged("CaptionAlign");
 }
 
-void kavobutton::CheckBoxMode(bool New_CheckBoxMode) {
+void kavobutton::SetCheckBoxMode(bool New_CheckBoxMode) {
   m_CheckBoxMode = New_CheckBoxMode;
   if (!New_CheckBoxMode) m_lState = StateNormal;
   pvRedraw();
@@ -124,38 +124,38 @@ void kavobutton::CheckBoxMode(bool New_CheckBoxMode) {
   emit PropertyChanged("CheckBoxMode");
 }
 
-void kavobutton::Enabled(bool New_Enabled) {
+void kavobutton::SetEnabled(bool New_Enabled) {
   m_Enabled = New_Enabled;
   setEnabled(New_Enabled);
   pvRedraw();
   emit PropertyChanged("Enabled");
 }
 
-void kavobutton::Font(const QFont& New_Font) {
+void kavobutton::SetFont(const QFont& New_Font) {
   m_font = New_Font;
   pvRedraw();
   emit PropertyChanged("Font");
 }
 
-void kavobutton::ForeColor(uint32_t New_ForeColor) {
+void kavobutton::SetForeColor(uint32_t New_ForeColor) {
   m_ForeColor = New_ForeColor;
   pvResizeHandling();
   emit PropertyChanged("ForeColor");
 }
 
-void kavobutton::HandPointer(bool New_HandPointer) {
+void kavobutton::SetHandPointer(bool New_HandPointer) {
   m_HandPointer = New_HandPointer;
   emit PropertyChanged("HandPointer");
   pvApplyPointer();
 }
 
-void kavobutton::MaskColor(uint32_t New_MaskColor) {
+void kavobutton::SetMaskColor(uint32_t New_MaskColor) {
   m_MaskColor = New_MaskColor;
   pvRedraw();
   emit PropertyChanged("MaskColor");
 }
 
-void kavobutton::MouseIcon(const PictureRef& New_Icon) {
+void kavobutton::SetMouseIcon(const PictureRef& New_Icon) {
   // A picture that cannot serve as a pointer leaves the pointer picture as it was.
   if (!New_Icon) m_mouseIcon = nullptr;
   else if ((New_Icon->Type == PicTypeBitmap || New_Icon->Type == PicTypeIcon) && !New_Icon->Image.isNull())
@@ -165,13 +165,13 @@ void kavobutton::MouseIcon(const PictureRef& New_Icon) {
   emit PropertyChanged("MouseIcon");
 }
 
-void kavobutton::MousePointer(int New_Cursor) {
+void kavobutton::SetMousePointer(int New_Cursor) {
   m_mousePointer = New_Cursor;
   pvApplyPointer();
   emit PropertyChanged("MousePointer");
 }
 
-void kavobutton::Picture(const PictureRef& New_Picture) {
+void kavobutton::SetPicture(const PictureRef& New_Picture) {
   m_Picture = New_Picture;
   if (!New_Picture) {
     pvResizeHandling();
@@ -181,13 +181,13 @@ void kavobutton::Picture(const PictureRef& New_Picture) {
   emit PropertyChanged("Picture");
 }
 
-void kavobutton::PictureAlign(int New_PictureAlign) {
+void kavobutton::SetPictureAlign(int New_PictureAlign) {
   m_PictureAlign = New_PictureAlign;
   if (m_Picture) pvRedraw();
   emit PropertyChanged("PictureAlign");
 }
 
-void kavobutton::PictureHover(const PictureRef& New_PictureHover) {
+void kavobutton::SetPictureHover(const PictureRef& New_PictureHover) {
   if (!m_Picture) {
     m_Picture = New_PictureHover;
     emit PropertyChanged("Picture");
@@ -201,24 +201,24 @@ void kavobutton::PictureHover(const PictureRef& New_PictureHover) {
   emit PropertyChanged("PictureHover");
 }
 
-void kavobutton::PictureSize(int New_Size) {
+void kavobutton::SetPictureSize(int New_Size) {
   m_PictureSize = New_Size;
   pvRedraw();
   emit PropertyChanged("PictureSize");
 }
 
-void kavobutton::ShowFocusRect(bool New_ShowFocusRect) {
+void kavobutton::SetShowFocusRect(bool New_ShowFocusRect) {
   m_ShowFocusRect = New_ShowFocusRect;
   emit PropertyChanged("ShowFocusRect");
 }
 
-void kavobutton::UseMaskColor(bool New_UseMaskColor) {
+void kavobutton::SetUseMaskColor(bool New_UseMaskColor) {
   m_UseMaskColor = New_UseMaskColor;
   if (m_Picture) pvRedraw();
   emit PropertyChanged("UseMaskColor");
 }
 
-void kavobutton::Value(bool New_Value) {
+void kavobutton::SetValue(bool New_Value) {
   if (!m_CheckBoxMode) {
     // Outside check-box mode the button holds no value; it only shows normal.
     m_lState = StateNormal;

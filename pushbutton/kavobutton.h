@@ -61,45 +61,45 @@ class kavobutton : public QWidget {
   ~kavobutton() override;
 
   uint32_t BackColor() const { return m_BackColor; }
-  void BackColor(uint32_t New_BackColor);
+  void SetBackColor(uint32_t New_BackColor);
   int ButtonStyle() const { return m_ButtonStyle; }
-  void ButtonStyle(int New_ButtonStyle);
+  void SetButtonStyle(int New_ButtonStyle);
   std::string Caption() const { return m_Caption; }
-  void Caption(const std::string& New_Caption);
+  void SetCaption(const std::string& New_Caption);
   int CaptionAlign() const { return m_CaptionAlign; }
-  void CaptionAlign(int New_CaptionAlign);
+  void SetCaptionAlign(int New_CaptionAlign);
   bool CheckBoxMode() const { return m_CheckBoxMode; }
-  void CheckBoxMode(bool New_CheckBoxMode);
+  void SetCheckBoxMode(bool New_CheckBoxMode);
   bool Enabled() const { return m_Enabled; }
-  void Enabled(bool New_Enabled);
+  void SetEnabled(bool New_Enabled);
   QFont Font() const { return m_font; }
-  void Font(const QFont& New_Font);
+  void SetFont(const QFont& New_Font);
   uint32_t ForeColor() const { return m_ForeColor; }
-  void ForeColor(uint32_t New_ForeColor);
+  void SetForeColor(uint32_t New_ForeColor);
   bool HandPointer() const { return m_HandPointer; }
-  void HandPointer(bool New_HandPointer);
+  void SetHandPointer(bool New_HandPointer);
   // The control's window.
   QWidget* hwnd() { return this; }
   uint32_t MaskColor() const { return m_MaskColor; }
-  void MaskColor(uint32_t New_MaskColor);
+  void SetMaskColor(uint32_t New_MaskColor);
   PictureRef MouseIcon() const { return m_mouseIcon; }
-  void MouseIcon(const PictureRef& New_Icon);
+  void SetMouseIcon(const PictureRef& New_Icon);
   int MousePointer() const { return m_mousePointer; }
-  void MousePointer(int New_Cursor);
+  void SetMousePointer(int New_Cursor);
   PictureRef Picture() const { return m_Picture; }
-  void Picture(const PictureRef& New_Picture);
+  void SetPicture(const PictureRef& New_Picture);
   int PictureAlign() const { return m_PictureAlign; }
-  void PictureAlign(int New_PictureAlign);
+  void SetPictureAlign(int New_PictureAlign);
   PictureRef PictureHover() const { return m_PictureHover; }
-  void PictureHover(const PictureRef& New_PictureHover);
+  void SetPictureHover(const PictureRef& New_PictureHover);
   int PictureSize() const { return m_PictureSize; }
-  void PictureSize(int New_Size);
+  void SetPictureSize(int New_Size);
   bool ShowFocusRect() const { return m_ShowFocusRect; }
-  void ShowFocusRect(bool New_ShowFocusRect);
+  void SetShowFocusRect(bool New_ShowFocusRect);
   bool UseMaskColor() const { return m_UseMaskColor; }
-  void UseMaskColor(bool New_UseMaskColor);
+  void SetUseMaskColor(bool New_UseMaskColor);
   bool Value() const { return m_Value; }
-  void Value(bool New_Value);
+  void SetValue(bool New_Value);
 
   // The control's about box.
   void About();

@@ -50,7 +50,7 @@ struct Fmt {
 };
 inline bool WriteDocument(const std::string& path, const std::vector<Fmt>& formats, int type = rtIcon) {
   cIcon doc;
-  doc.ResourceType(type);
+  doc.SetResourceType(type);
   for (const Fmt& f : formats) doc.AddFormat(int16_t(f.w), int16_t(f.h), f.bpp);
   return doc.SaveToFile(path);
 }

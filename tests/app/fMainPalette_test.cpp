@@ -66,7 +66,7 @@ TEST_F(MainWindow, SelectingAFormatTakesColoursAAndBFromItsRecord) {
   EXPECT_EQ(w->ucPalettePicker->Entries(), 256);
 
   // The 16-colour format has no choices: its table's black and white.
-  engine.SwapColors(true);
+  engine.SetSwapColors(true);
   w->ucIconList->SetListIndex(0);
   const tImagePalette& ega = g_aImagePalette[0];
   EXPECT_EQ(Entry(ega, engine.ColorIdxA()), 0u);
@@ -79,7 +79,7 @@ TEST_F(MainWindow, SelectingAFormatTakesColoursAAndBFromItsRecord) {
   // A that is screen stays screen; B follows the record.
   w->ucColorA->SetIsColorScreen(true);
   w->ucColorA->SetColor(g_lColorScreen);
-  engine.IsAScreen(true);
+  engine.SetIsAScreen(true);
   w->ucIconList->SetListIndex(1);
   EXPECT_EQ(w->ucColorA->Color(), g_lColorScreen);
   EXPECT_TRUE(engine.IsAScreen());

@@ -23,7 +23,7 @@ platform::DibSection& MaskBits() { return *g_oIcon.oANDDIB(g_nImageIdx).hDIB(); 
 // The document holds one 32-bit format, opaque red with a mask of all 0.
 void OneFormat(int side) {
   g_oIcon.Destroy();
-  g_oIcon.ResourceType(rtIcon);
+  g_oIcon.SetResourceType(rtIcon);
   g_oIcon.AddFormat(int16_t(side), int16_t(side), 32);
   g_nImageIdx = 0;
   for (int y = 0; y < side; ++y)

@@ -47,7 +47,7 @@ class UndoTest : public ::testing::Test {
       return platform::AnswerOk;
     });
     g_oIcon.Destroy();
-    g_oIcon.ResourceType(rtIcon);
+    g_oIcon.SetResourceType(rtIcon);
     g_aImagePalette.clear();
     UndoInitialize();
     ASSERT_FALSE(UndoFolder().empty());
@@ -106,15 +106,15 @@ TEST_F(UndoTest, SnapshotFileHoldsHeaderPaletteIndexesAndBitsAtEveryDepth) {
       {16, 16, 8, 13 + 1024 + 256 + 64},  {16, 16, 24, 13 + 1024 + 768 + 64},
       {32, 32, 32, 5261},                 {5, 3, 24, 13 + 1024 + 3 * 16 + 3 * 4},
   };
-  g_oIcon.ResourceType(rtCursor);
+  g_oIcon.SetResourceType(rtCursor);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.bpp);
     g_oIcon.Destroy();
-    g_oIcon.ResourceType(rtCursor);
+    g_oIcon.SetResourceType(rtCursor);
     g_aImagePalette.clear();
     const int16_t i = Add(c.w, c.h, c.bpp);
-    g_oIcon.HotSpotX(i, 3);
-    g_oIcon.HotSpotY(i, -2);
+    g_oIcon.SetHotSpotX(i, 3);
+    g_oIcon.SetHotSpotY(i, -2);
     g_aImagePalette[0].IdxA = 1;
     g_aImagePalette[0].IdxB = -1;
     UndoResetAll();
@@ -203,15 +203,15 @@ TEST_F(UndoTest, WorkedHistoryOfEditsUndosRedoAndAnEdit) {
 }
 
 TEST_F(UndoTest, RestoreBringsBackPaletteRecordHotSpotColourTableAndMask) {
-  g_oIcon.ResourceType(rtCursor);
+  g_oIcon.SetResourceType(rtCursor);
   Add(32, 32, 8);
   UndoResetAll();
   const std::vector<uint8_t> table = g_aImagePalette[0].Palette;
   const std::vector<uint8_t> maskBefore(g_oIcon.oANDDIB(0).lpBits(),
                                         g_oIcon.oANDDIB(0).lpBits() + g_oIcon.oANDDIB(0).Size());
 
-  g_oIcon.HotSpotX(0, 7);
-  g_oIcon.HotSpotY(0, 9);
+  g_oIcon.SetHotSpotX(0, 7);
+  g_oIcon.SetHotSpotY(0, 9);
   g_aImagePalette[0].Palette[4 * 15] = 200;  // an entry edited
   g_aImagePalette[0].IdxA = 15;
   g_aImagePalette[0].IdxB = 3;

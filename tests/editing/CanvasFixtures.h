@@ -34,7 +34,7 @@ struct Canvas : ::testing::Test {
     QObject::connect(&canvas, &ucIconCanvas::IconChange, [this] { events.push_back("IconChange"); });
     QObject::connect(&canvas, &ucIconCanvas::CanvasChange, [this] { events.push_back("CanvasChange"); });
     QObject::connect(&canvas, &ucIconCanvas::SelectionChange, [this] { events.push_back("SelectionChange"); });
-    canvas.CanvasEx.ColorScreen(16435350);
+    canvas.CanvasEx.SetColorScreen(16435350);
   }
 
   // One format of w x h at bpp in a fresh document, shown in a control of cw x ch.

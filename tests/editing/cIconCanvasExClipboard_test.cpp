@@ -80,7 +80,7 @@ TEST(cIconCanvasExClipboard, CopyPutsTheColourBitmapBlockOnTheClipboard) {
     size_t blockSize;  // 40 + table + rows of a 3 x 2 bitmap
   } cases[] = {{1, 40 + 8 + 8}, {4, 40 + 64 + 8}, {8, 40 + 1024 + 8}, {24, 40 + 0 + 24}, {32, 40 + 0 + 24}};
   cIconCanvasEx ex;
-  ex.MaskExport(false);
+  ex.SetMaskExport(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpp);
     cDIB x, a;
@@ -125,9 +125,9 @@ TEST(cIconCanvasExClipboard, MaskExportPaintsScreenPixelsInColourBOnTheCopyOnly)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpp);
     cIconCanvasEx ex;
-    ex.MaskExport(true);
-    ex.ColorIdxB(c.idxB);
-    ex.ColorLngB(c.lngB);
+    ex.SetMaskExport(true);
+    ex.SetColorIdxB(c.idxB);
+    ex.SetColorLngB(c.lngB);
     cDIB x, a;
     MakePair(x, a, 4, 3, c.bpp);
     const uint32_t paint = c.bpp == 24 ? 0x00FF00u : c.bpp == 1 ? (c.idxB ? 0u : 1u) : 3u;
@@ -169,8 +169,8 @@ TEST(cIconCanvasExClipboard, RoundTripThroughTheSystemClipboard) {
         for (bool opaque : {false, true}) {
           SCOPED_TRACE(::testing::Message() << source.bpp << " into " << bpp << (smooth ? " smooth" : "")
                                             << (opaque ? " opaque" : ""));
-          ex.Antialias(smooth);
-          ex.Import32bppOpaque(opaque);
+          ex.SetAntialias(smooth);
+          ex.SetImport32bppOpaque(opaque);
           cDIB x, a;
           MakePair(x, a, 8, 8, bpp);
           cRect r;
@@ -258,9 +258,9 @@ TEST(cIconCanvasExClipboard, MaskImportTurnsColourBIntoScreen) {
   for (int bpp : {1, 4, 8, 24, 32}) {
     SCOPED_TRACE(bpp);
     cIconCanvasEx ex;
-    ex.MaskImport(true);
-    ex.ColorLngB(0x0000FF);  // pure red as a COLORREF
-    ex.Import32bppOpaque(true);
+    ex.SetMaskImport(true);
+    ex.SetColorLngB(0x0000FF);  // pure red as a COLORREF
+    ex.SetImport32bppOpaque(true);
     cDIB x, a;
     MakePair(x, a, 4, 4, bpp);
     cRect r;
@@ -336,7 +336,7 @@ TEST(cIconCanvasExClipboard, PrivatePasteConvertsBetweenMaskAndAlpha) {
   Fill(s8Mask, [](int i, int j) { return uint32_t(i == j); });
   for (bool smooth : {false, true}) {
     SCOPED_TRACE(smooth ? "antialias" : "plain");
-    ex.Antialias(smooth);
+    ex.SetAntialias(smooth);
     cDIB x, a;
     MakePair(x, a, 8, 8, 32);
     Fill(a, [](int, int) { return 1u; });
@@ -354,7 +354,7 @@ TEST(cIconCanvasExClipboard, PrivatePasteConvertsBetweenMaskAndAlpha) {
         EXPECT_EQ(At(a, i, j), 0u);  // a 32-bit paste leaves its mask opaque
       }
   }
-  ex.Antialias(false);
+  ex.SetAntialias(false);
 
   // Below 32 bits both bitmaps of the selection are scaled, colour and mask alike.
   cDIB x, a;
@@ -551,8 +551,8 @@ TEST(cIconCanvasExClipboard, PasteInto32BitsKeepsRealAlphaAndMakesPicturesWithou
       for (bool opaque : {false, true}) {
         SCOPED_TRACE(::testing::Message() << c.name << (smooth ? ", smooth" : "") << (opaque ? ", opaque" : ""));
         cIconCanvasEx ex;
-        ex.Antialias(smooth);
-        ex.Import32bppOpaque(opaque);
+        ex.SetAntialias(smooth);
+        ex.SetImport32bppOpaque(opaque);
         cDIB x, a;
         MakePair(x, a, 4, 4, 32);
         cRect r;
@@ -597,7 +597,7 @@ TEST(cIconCanvasExClipboard, EnlargedPasteInto32BitsHasSoftAlphaEdgesOnlyWhenSmo
       Fill(sa, [](int i, int) { return uint32_t(i == 0); });
     }
     cIconCanvasEx ex;
-    ex.Antialias(c.smooth);
+    ex.SetAntialias(c.smooth);
     cDIB x, a;
     MakePair(x, a, 16, 16, 32);
     cRect r;

@@ -19,7 +19,7 @@ TEST(BuildEraserRegion, ThresholdIsToleranceTimes765HundredthsHalvesToEven) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tolerance " << c.tolerance);
     cIconCanvasEx e;
-    e.EraserTolerance(uint8_t(c.tolerance));
+    e.SetEraserTolerance(uint8_t(c.tolerance));
     cDIB x, m;
     Make32(x, 3, 1, 0);
     x.hDIB()->SetValue(0, 0, colourAt(c.threshold));
@@ -39,9 +39,9 @@ TEST(BuildEraserRegion, ThresholdIsToleranceTimes765HundredthsHalvesToEven) {
 TEST(DrawEraser, ReplacesOnlyPixelsLikeThePrimaryColour) {
   // A row of red and green, colour A red, colour B blue, left button.
   cIconCanvasEx e;
-  e.ColorLngA(kRed);
-  e.ColorLngB(kBlue);
-  e.EraserBrushLineWidth(3);
+  e.SetColorLngA(kRed);
+  e.SetColorLngB(kBlue);
+  e.SetEraserBrushLineWidth(3);
   const auto stroke = Stroke({{0, 1}, {0, 1}, {7, 1}});
 
   // 32 bits.
@@ -74,8 +74,8 @@ TEST(DrawEraser, ReplacesOnlyPixelsLikeThePrimaryColour) {
 
 TEST(DrawEraser, ScreenAsPrimaryTurnsOnlyTransparentPixelsIntoColourB) {
   cIconCanvasEx e;
-  e.IsAScreen(true);
-  e.ColorLngB(kGreen);
+  e.SetIsAScreen(true);
+  e.SetColorLngB(kGreen);
   const auto stroke = Stroke({{0, 0}, {0, 0}, {5, 0}});
   cDIB x, m;
   MakeIndexed(x, 6, 1, 4, 2);  // red
@@ -109,11 +109,11 @@ TEST(DrawEraser, ScreenAsSecondaryAt32BitsLowersAlphaThroughTheScreenLayer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "alpha " << int(c.toolAlpha) << " over " << std::hex << c.before);
     cIconCanvasEx e;
-    e.ColorLngA(kRed);
-    e.IsBScreen(true);
-    e.ColorScreen(0xFAC896);
-    e.Alpha(c.toolAlpha);
-    e.EraserTolerance(100);
+    e.SetColorLngA(kRed);
+    e.SetIsBScreen(true);
+    e.SetColorScreen(0xFAC896);
+    e.SetAlpha(c.toolAlpha);
+    e.SetEraserTolerance(100);
     const auto stroke = Stroke({{0, 0}, {0, 0}, {3, 0}});
     cDIB x, m, copy, layer;
     Make32(x, 4, 2, c.before);
@@ -171,10 +171,10 @@ TEST(ApplyScreenLayer, ScreenPencilAt32BitsKeepsTheColourAndScalesAlphaDown) {
     for (int la : {255, 200, 128, 50, 1}) {
       SCOPED_TRACE(testing::Message() << "alpha " << before << ", tool alpha " << la);
       cIconCanvasEx e;
-      e.IsBScreen(true);
-      e.SwapColors(true);  // right button: colour B, the screen, is primary
-      e.ColorScreen(0xFAC896);
-      e.Alpha(uint8_t(la));
+      e.SetIsBScreen(true);
+      e.SetSwapColors(true);  // right button: colour B, the screen, is primary
+      e.SetColorScreen(0xFAC896);
+      e.SetAlpha(uint8_t(la));
       const uint32_t start = (uint32_t(before) << 24) | 0x336699u;
       cDIB x, m, copy, layer;
       Make32(x, 5, 3, start);

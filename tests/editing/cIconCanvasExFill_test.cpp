@@ -33,8 +33,8 @@ TEST(FloodFillBelow32Bits, FillsTheFourConnectedAreaOfTheSeedsColourAndMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cIconCanvasEx e;
-    e.PixelMask(c.mask);
-    e.ColorLngA(c.bpp == 1 ? kWhite : kRed);
+    e.SetPixelMask(c.mask);
+    e.SetColorLngA(c.bpp == 1 ? kWhite : kRed);
     cDIB x, m;
     if (c.bpp == 24) {
       x.Create(5, 4, 24);
@@ -58,7 +58,7 @@ TEST(FloodFillBelow32Bits, FillsTheFourConnectedAreaOfTheSeedsColourAndMask) {
 
 TEST(FloodFillBelow32Bits, DiagonalNeighboursDoNotCount) {
   cIconCanvasEx e;
-  e.ColorLngA(kRed);
+  e.SetColorLngA(kRed);
   cDIB x, m;
   MakeIndexed(x, 4, 4, 8, 3);
   for (int i = 0; i < 4; ++i) x.hDIB()->SetValue(i, i, 0);
@@ -73,7 +73,7 @@ TEST(FloodFillBelow32Bits, ScreenPrimaryLeavesBlackAndMaskOneEvenAtOneBit) {
   // This 1-bit table has white at index 0, as a file may have it: screen must
   // take the black entry, not index 0.
   cIconCanvasEx e;
-  e.IsAScreen(true);
+  e.SetIsAScreen(true);
   cDIB x, m;
   x.Create(3, 2, 1);
   SetEntry(x, 0, kWhite);
@@ -123,11 +123,11 @@ TEST(FloodFill32, TolerancesOfAlphaHueSaturationAndValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cIconCanvasEx e;
-    e.ColorLngA(kBlue);
-    e.FillToleranceA(c.tolA);
-    e.FillToleranceH(c.tolH);
-    e.FillToleranceS(c.tolS);
-    e.FillToleranceL(c.tolL);
+    e.SetColorLngA(kBlue);
+    e.SetFillToleranceA(c.tolA);
+    e.SetFillToleranceH(c.tolH);
+    e.SetFillToleranceS(c.tolS);
+    e.SetFillToleranceL(c.tolL);
     cDIB x, m;
     Make32(x, 2, 1, c.seed);
     x.hDIB()->SetValue(1, 0, c.other);
@@ -142,8 +142,8 @@ TEST(FloodFill32, TolerancesOfAlphaHueSaturationAndValue) {
 
 TEST(FloodFill32, TransparentSeedFillsTheConnectedTransparentPixelsOfAnyColour) {
   cIconCanvasEx e;
-  e.ColorLngA(kGreen);
-  e.PixelMask(PixelMaskOdd);
+  e.SetColorLngA(kGreen);
+  e.SetPixelMask(PixelMaskOdd);
   cDIB x, m;
   Make32(x, 4, 1, 0x00123456u);
   x.hDIB()->SetValue(1, 0, 0x00FFFFFFu);
@@ -166,9 +166,9 @@ TEST(FloodFill32, ScreenPrimaryErasesTheAreaAndKeepsTheMask) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.alpha));
     cIconCanvasEx e;
-    e.IsAScreen(true);
-    e.ColorScreen(0xFAC896);
-    e.Alpha(c.alpha);
+    e.SetIsAScreen(true);
+    e.SetColorScreen(0xFAC896);
+    e.SetAlpha(c.alpha);
     cDIB x, m;
     Make32(x, 3, 3, 0xFF112233u);
     MakeMask(m, 3, 3, 0);
@@ -181,7 +181,7 @@ TEST(FloodFill32, ScreenPrimaryErasesTheAreaAndKeepsTheMask) {
 TEST(FloodFill, FillingWithTheAreasOwnColourChangesNothingAndEnds) {
   // The seed matches again when its neighbours reach it; the search must still end.
   cIconCanvasEx e;
-  e.ColorLngA(kRed);
+  e.SetColorLngA(kRed);
   cDIB x, m;
   MakeIndexed(x, 6, 5, 8, 2);
   MakeMask(m, 6, 5, 0);

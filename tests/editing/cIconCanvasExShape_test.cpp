@@ -41,8 +41,8 @@ TEST(DrawShape, RectanglesCoverTheirBorderOrTheirWholeBox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cIconCanvasEx e;
-    e.Shape(c.shape);
-    e.ShapeLineWidth(c.width);
+    e.SetShape(c.shape);
+    e.SetShapeLineWidth(c.width);
     cDIB d;
     MakeIndexed(d, 10, 10, 4, 3);
     e.DrawShape(d, c.x1, c.y1, c.x2, c.y2, PaintTargetColor);
@@ -52,10 +52,10 @@ TEST(DrawShape, RectanglesCoverTheirBorderOrTheirWholeBox) {
 
 TEST(DrawShape, EllipsesRunThroughTheBoxEdgesAndFillInside) {
   cIconCanvasEx e;
-  e.ShapeLineWidth(1);
+  e.SetShapeLineWidth(1);
   for (int shape : {ShapeEllipse, ShapeEllipseSolid}) {
     SCOPED_TRACE(shape);
-    e.Shape(shape);
+    e.SetShape(shape);
     cDIB d;
     MakeIndexed(d, 12, 10, 8, 3);
     e.DrawShape(d, 1, 1, 9, 7, PaintTargetColor);
@@ -74,10 +74,10 @@ TEST(DrawShape, EllipsesRunThroughTheBoxEdgesAndFillInside) {
 
 TEST(DrawShape, HalfAlphaSolidRectangleBlendsFillAndOutlineOnce) {
   cIconCanvasEx e;
-  e.Shape(ShapeRectangleSolid);
-  e.ShapeLineWidth(3);
-  e.Alpha(128);
-  e.Antialias(true);  // rectangles keep hard edges regardless
+  e.SetShape(ShapeRectangleSolid);
+  e.SetShapeLineWidth(3);
+  e.SetAlpha(128);
+  e.SetAntialias(true);  // rectangles keep hard edges regardless
   cDIB d;
   Make32(d, 10, 10, 0xFFFFFFFFu);
   e.DrawShape(d, 2, 2, 7, 7, PaintTargetARGB);
@@ -89,9 +89,9 @@ TEST(DrawShape, HalfAlphaSolidRectangleBlendsFillAndOutlineOnce) {
 
 TEST(DrawShape, AntialiasedEllipseHasSoftEdgesOnlyAt32Bits) {
   cIconCanvasEx e;
-  e.Shape(ShapeEllipseSolid);
-  e.ShapeLineWidth(1);
-  e.Antialias(true);
+  e.SetShape(ShapeEllipseSolid);
+  e.SetShapeLineWidth(1);
+  e.SetAntialias(true);
   cDIB d;
   Make32(d, 16, 16, 0);
   e.DrawShape(d, 1.3f, 2.6f, 13.2f, 12.7f, PaintTargetARGB);
@@ -108,9 +108,9 @@ TEST(DrawShape, AntialiasedEllipseHasSoftEdgesOnlyAt32Bits) {
 
 TEST(DrawShape, PixelMaskHatchesOutlineAndFill) {
   cIconCanvasEx e;
-  e.Shape(ShapeRectangleSolid);
-  e.ShapeLineWidth(1);
-  e.PixelMask(PixelMaskEven);
+  e.SetShape(ShapeRectangleSolid);
+  e.SetShapeLineWidth(1);
+  e.SetPixelMask(PixelMaskEven);
   cDIB d;
   MakeIndexed(d, 8, 8, 8, 3);
   e.DrawShape(d, 1, 1, 6, 6, PaintTargetColor);
@@ -123,7 +123,7 @@ TEST(DrawShape, PixelMaskHatchesOutlineAndFill) {
 TEST(Text, MeasuresAndDrawsOnlyInAnInstalledFace) {
   if (!platform::IsFontFaceInstalled("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
   cIconCanvasEx e;
-  e.Text("Hi");
+  e.SetText("Hi");
   e.Font()->Name = "DejaVu Sans";
   e.Font()->Size = 12;
   cDIB d;
@@ -141,7 +141,7 @@ TEST(Text, MeasuresAndDrawsOnlyInAnInstalledFace) {
   EXPECT_TRUE(Changed(d, 0).empty());
 
   e.Font()->Name = "DejaVu Sans";
-  e.Text("");
+  e.SetText("");
   e.RenderText(d, 0, 0, 40, 30, PaintTargetARGB);
   EXPECT_TRUE(Changed(d, 0).empty());
 }
@@ -149,11 +149,11 @@ TEST(Text, MeasuresAndDrawsOnlyInAnInstalledFace) {
 TEST(Text, OnlyThe32BitTargetAntialiases) {
   if (!platform::IsFontFaceInstalled("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
   cIconCanvasEx e;
-  e.Text("Ag");
+  e.SetText("Ag");
   e.Font()->Name = "DejaVu Sans";
   e.Font()->Size = 14;
-  e.Antialias(true);
-  e.ColorLngA(kRed);
+  e.SetAntialias(true);
+  e.SetColorLngA(kRed);
 
   cDIB d24;
   d24.Create(40, 30, 24);
@@ -186,11 +186,11 @@ TEST(Text, EveryMaskButAllPixelsHatchesTheGlyphs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mask " << c.mask);
     cIconCanvasEx e;
-    e.Text("WM");
+    e.SetText("WM");
     e.Font()->Name = "DejaVu Sans";
     e.Font()->Size = 16;
     e.Font()->Bold = true;
-    e.PixelMask(c.mask);
+    e.SetPixelMask(c.mask);
     cDIB d;
     MakeIndexed(d, 48, 32, 8, 3);
     e.RenderText(d, 0, 0, 48, 32, PaintTargetColor);

@@ -29,8 +29,8 @@ TEST(DrawPencil, PixelMaskChoosesWhichPixelsOfTheStrokeChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mask " << c.mask);
     cIconCanvasEx e;
-    e.PixelMask(c.mask);
-    e.ColorLngA(kRed);
+    e.SetPixelMask(c.mask);
+    e.SetColorLngA(kRed);
 
     // 4 bits: colour bitmap and mask, as the canvas draws below 32 bits.
     cDIB xor4, and4;
@@ -48,7 +48,7 @@ TEST(DrawPencil, PixelMaskChoosesWhichPixelsOfTheStrokeChange) {
     // 32 bits: one drawing on the colour bitmap; a pencil never antialiases.
     cDIB x32;
     Make32(x32, 10, 5, 0xFF102030u);
-    e.Antialias(true);
+    e.SetAntialias(true);
     e.DrawPencil(x32, kRowStroke, PaintTargetARGB);
     EXPECT_EQ(Show(Changed(x32, 0xFF102030u)), Show(RowPixels(c.parity)));
     for (const auto& [x, y] : RowPixels(c.parity)) EXPECT_EQ(At(x32, x, y), 0xFFFF0000u);
@@ -66,9 +66,9 @@ TEST(DrawPencil, MaskValueOrTargetOutsideTheirRangesDrawsNothing) {
   for (const Case& c : {Case{3, PaintTargetColor}, Case{PixelMaskAll, 7}, Case{PixelMaskAll, -1}}) {
     SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", target " << c.target);
     cIconCanvasEx e;
-    e.PixelMask(c.mask);
-    e.Shape(ShapeRectangleSolid);
-    e.Text("Hi");
+    e.SetPixelMask(c.mask);
+    e.SetShape(ShapeRectangleSolid);
+    e.SetText("Hi");
     cDIB d;
     MakeIndexed(d, 10, 5, 8, 3);
     const PaintTarget t = PaintTarget(c.target);
@@ -107,7 +107,7 @@ TEST(DrawBrush, WidthSetsTheDotOfAPressWithoutAMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "width " << c.width);
     cIconCanvasEx e;
-    e.BrushLineWidth(c.width);
+    e.SetBrushLineWidth(c.width);
     cDIB d;
     MakeIndexed(d, 8, 8, 8, 3);
     e.DrawBrush(d, Stroke({{3.6f, 3.2f}, {3.6f, 3.2f}}), PaintTargetColor);
@@ -133,7 +133,7 @@ TEST(DrawStraightLine, WidthsDotsAndEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cIconCanvasEx e;
-    e.StraightLineWidth(c.width);
+    e.SetStraightLineWidth(c.width);
     cDIB d;
     MakeIndexed(d, 10, 10, 8, 3);
     e.DrawStraightLine(d, c.x1, c.y1, c.x2, c.y2, PaintTargetColor);
@@ -145,8 +145,8 @@ TEST(DrawStraightLine, AntialiasedDotSitsOnThePixelCorner) {
   // Antialiased, a dot is a segment of a thousandth of a pixel at the corner
   // (x, y): its disc shares itself among the four pixels around that corner.
   cIconCanvasEx e;
-  e.Antialias(true);
-  e.ColorLngA(kBlack);
+  e.SetAntialias(true);
+  e.SetColorLngA(kBlack);
   cDIB d;
   Make32(d, 8, 8, 0);
   e.DrawStraightLine(d, 4, 4, 4, 4, PaintTargetARGB);
@@ -161,9 +161,9 @@ TEST(DrawStraightLine, AntialiasedDotSitsOnThePixelCorner) {
 
 TEST(DrawBrush, AlphaBlendsAt32BitsOnlyAndAntialiasOnlyThere) {
   cIconCanvasEx e;
-  e.Alpha(128);
-  e.ColorLngA(kBlack);
-  e.BrushLineWidth(3);
+  e.SetAlpha(128);
+  e.SetColorLngA(kBlack);
+  e.SetBrushLineWidth(3);
   const auto stroke = Stroke({{1, 3}, {1, 3}, {6, 3}});
 
   cDIB d32;
@@ -172,7 +172,7 @@ TEST(DrawBrush, AlphaBlendsAt32BitsOnlyAndAntialiasOnlyThere) {
   EXPECT_EQ(At(d32, 3, 3), platform::SourceOver(0xFFFFFFFFu, 0x80000000u));
 
   // Below 32 bits the stroke is opaque and hard, whatever Alpha and Antialias say.
-  e.Antialias(true);
+  e.SetAntialias(true);
   cDIB d8;
   MakeIndexed(d8, 8, 8, 8, 1);
   e.DrawBrush(d8, stroke, PaintTargetColor);
@@ -182,7 +182,7 @@ TEST(DrawBrush, AlphaBlendsAt32BitsOnlyAndAntialiasOnlyThere) {
   // Antialiased at 32 bits: soft edges appear.
   cDIB aa;
   Make32(aa, 8, 8, 0);
-  e.Alpha(255);
+  e.SetAlpha(255);
   e.DrawBrush(aa, stroke, PaintTargetARGB);
   bool partial = false;
   for (const auto& [x, y] : Changed(aa, 0)) partial |= (At(aa, x, y) >> 24) < 255;
@@ -193,8 +193,8 @@ TEST(DrawPencil, ScreenPrimaryBelow32BitsLeavesBlackAndMaskOne) {
   // A 1-bit table read from a file may put white at index 0: the screen pixel
   // takes the index nearest black, as at 4 and 8 bits.
   cIconCanvasEx e;
-  e.IsBScreen(true);
-  e.SwapColors(true);
+  e.SetIsBScreen(true);
+  e.SetSwapColors(true);
   cDIB x1, m;
   x1.Create(6, 3, 1);
   SetEntry(x1, 0, kWhite);
@@ -220,11 +220,11 @@ TEST(DrawBrush, PointsFarOutsideOrNotFiniteChangeNothing) {
   };
   for (int width : {1, 9}) {
     cIconCanvasEx e;
-    e.BrushLineWidth(width);
-    e.Antialias(true);
-    e.StraightLineWidth(width);
-    e.ShapeLineWidth(width);
-    e.Shape(ShapeEllipseSolid);
+    e.SetBrushLineWidth(width);
+    e.SetAntialias(true);
+    e.SetStraightLineWidth(width);
+    e.SetShapeLineWidth(width);
+    e.SetShape(ShapeEllipseSolid);
     cDIB d8, d32;
     MakeIndexed(d8, 8, 8, 8, 3);
     Make32(d32, 8, 8, 0);

@@ -179,7 +179,7 @@ TEST(cIconCanvasExTransform, CropLiftsTheRectangleAndKeepsScreenPixels) {
       {"whole", 0, 0, 6, 5},
   };
   cIconCanvasEx ex;
-  ex.Alpha(90);
+  ex.SetAlpha(90);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cDIB x, a, ox, oa;
@@ -209,7 +209,7 @@ TEST(cIconCanvasExTransform, CropLiftsTheRectangleAndKeepsScreenPixels) {
 
 TEST(cIconCanvasExTransform, CropOf32BitDropsTheColourOfClearPixelsAndMasksAll) {
   cIconCanvasEx ex;
-  ex.Alpha(60);  // the lift ignores the tool's opacity
+  ex.SetAlpha(60);  // the lift ignores the tool's opacity
   cDIB x, a;
   ASSERT_TRUE(x.Create(4, 3, 32));
   ASSERT_TRUE(a.Create(4, 3, 1));
@@ -317,7 +317,7 @@ TEST(cIconCanvasExTransform, Merge32BlendsAtTheToolOpacityAndLeavesTheMask) {
     Fill(da, [](int i, int) { return uint32_t(i & 1); });
     Fill(sx, [&](int, int) { return c.src; });
     Fill(sa, [](int, int) { return 1u; });
-    ex.Alpha(c.alpha);
+    ex.SetAlpha(c.alpha);
     cRect d, s;
     d.SetCoords(1, 2, 3, 4);
     s.SetCoords(0, 0, 2, 2);

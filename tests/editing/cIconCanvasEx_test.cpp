@@ -32,11 +32,11 @@ TEST(cIconCanvasEx, NewEngineHoldsTheDefaultSettings) {
   EXPECT_FALSE(e.MaskImport());
   EXPECT_FALSE(e.MaskExport());
   EXPECT_FALSE(e.Import32bppOpaque());
-  e.Import32bppOpaque(true);
+  e.SetImport32bppOpaque(true);
   EXPECT_TRUE(e.Import32bppOpaque());
   // The font setter keeps the caller's object, so later changes through it count.
   auto f = std::make_shared<StdFont>();
-  e.Font(f);
+  e.SetFont(f);
   f->Name = "DejaVu Sans";
   EXPECT_EQ(e.Font()->Name, "DejaVu Sans");
 }
@@ -68,12 +68,12 @@ TEST(cIconCanvasEx, ToolColourFollowsTargetSwapAndScreenFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     cIconCanvasEx e;
-    e.ColorLngA(0x0000FF);
-    e.ColorLngB(0x00FF00);
-    e.ColorScreen(0x123456);
-    e.IsAScreen(c.aScreen);
-    e.IsBScreen(c.bScreen);
-    e.SwapColors(c.swap);
+    e.SetColorLngA(0x0000FF);
+    e.SetColorLngB(0x00FF00);
+    e.SetColorScreen(0x123456);
+    e.SetIsAScreen(c.aScreen);
+    e.SetIsBScreen(c.bScreen);
+    e.SetSwapColors(c.swap);
     EXPECT_EQ(e.pvGetToolColor(c.target, c.which, c.alpha), c.expected);
   }
 }
@@ -135,7 +135,7 @@ TEST(cIconCanvasEx, NewEnginePaintsOpaqueBlackLeftAndWhiteRightOnePixelWide) {
   for (const Case& c : {Case{false, 0xFF000000u}, Case{true, 0xFFFFFFFFu}}) {
     SCOPED_TRACE(c.right ? "right" : "left");
     cIconCanvasEx e;
-    e.SwapColors(c.right);
+    e.SetSwapColors(c.right);
     cDIB d;
     d.Create(4, 4, 32);
     for (int y = 0; y < 4; ++y)

@@ -119,13 +119,13 @@ TEST(cRect, ScaledRectangleRoundsHalvesToEven) {
     SCOPED_TRACE(c.name);
     cRect r;
     r.SetCoords(c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2);
-    r.ScaleFactor(c.scale);
+    r.SetScaleFactor(c.scale);
     EXPECT_GE(r.ScaleFactor(), 0.001f);
     ExpectCoords(Of(r.ScaledRect()), c.want);
   }
   // The scaled rectangle follows later changes of the rectangle as well.
   cRect r;
-  r.ScaleFactor(2.0f);
+  r.SetScaleFactor(2.0f);
   r.SetCoords(1, 1, 2, 2);
   ExpectCoords(Of(r.ScaledRect()), {2, 2, 5, 5});
   r.Offset(1, 0);
@@ -136,7 +136,7 @@ TEST(cRect, CloneKeepsGeometryButNeverDraws) {
   cRect r;
   r.Init(0, 0, 16, 16);
   r.SetCoords(2, 3, 20, 9);
-  r.ScaleFactor(4.0f);
+  r.SetScaleFactor(4.0f);
   r.CreatePatternBrushes();
   r.RotatePatternBrushes();
   cRect clone;
@@ -162,7 +162,7 @@ TEST(cRect, CloneKeepsGeometryButNeverDraws) {
 TEST(cRect, MarchingAntsFollowTheDeviceGridAndPhase) {
   cRect r;
   r.SetCoords(1, 2, 5, 4);
-  r.ScaleFactor(5.0f);  // scaled (5, 10, 26, 21): columns 5..25, rows 10..20
+  r.SetScaleFactor(5.0f);  // scaled (5, 10, 26, 21): columns 5..25, rows 10..20
   r.CreatePatternBrushes();
   for (int phase = 0; phase < 8; ++phase) {
     SCOPED_TRACE(phase);

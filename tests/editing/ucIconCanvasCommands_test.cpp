@@ -132,9 +132,9 @@ TEST_F(Commands, TurningAWholeCursorFormatTurnsItsHotSpotWithThePixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Load(32, 16, 8);
-    icon.ResourceType(rtCursor);
-    icon.HotSpotX(0, 30);
-    icon.HotSpotY(0, 5);
+    icon.SetResourceType(rtCursor);
+    icon.SetHotSpotX(0, 30);
+    icon.SetHotSpotY(0, 5);
     Paint(30, 5, 40);
     (canvas.*c.turn)();
     EXPECT_EQ(icon.HotSpotX(0), c.x);
@@ -146,9 +146,9 @@ TEST_F(Commands, TurningAWholeCursorFormatTurnsItsHotSpotWithThePixels) {
 
   // Four quarter turns bring it back.
   Load(32, 16, 8);
-  icon.ResourceType(rtCursor);
-  icon.HotSpotX(0, 30);
-  icon.HotSpotY(0, 5);
+  icon.SetResourceType(rtCursor);
+  icon.SetHotSpotX(0, 30);
+  icon.SetHotSpotY(0, 5);
   for (int i = 0; i < 4; ++i) canvas.RotateLeft();
   EXPECT_EQ(icon.HotSpotX(0), 30);
   EXPECT_EQ(icon.HotSpotY(0), 5);
@@ -166,14 +166,14 @@ TEST_F(Commands, TurnsLeaveWhatIsNoHotSpotOnAPixel) {
   EXPECT_EQ(icon.HotSpotY(0), bits);
 
   Load(16, 16, 8);
-  icon.ResourceType(rtCursor);
-  icon.HotSpotX(0, 20);
-  icon.HotSpotY(0, 3);
+  icon.SetResourceType(rtCursor);
+  icon.SetHotSpotX(0, 20);
+  icon.SetHotSpotY(0, 3);
   canvas.RotateLeft();
   EXPECT_EQ(icon.HotSpotX(0), 20);
   EXPECT_EQ(icon.HotSpotY(0), 3);
 
-  icon.HotSpotX(0, 2);
+  icon.SetHotSpotX(0, 2);
   Select(0, 0, 7, 3);
   canvas.RotateLeft();
   canvas.FlipVerticaly();
@@ -184,7 +184,7 @@ TEST_F(Commands, TurnsLeaveWhatIsNoHotSpotOnAPixel) {
 TEST_F(Commands, SelectAllThenMergeBlendsTheCopyBackAtTheToolsAlpha) {
   Load(2, 2, 32);
   XOR().hDIB()->SetValue(0, 0, 0xFF102030);
-  canvas.CanvasEx.Alpha(128);
+  canvas.CanvasEx.SetAlpha(128);
   canvas.SelectAll();
   EXPECT_EQ(events, (Strings{"CanvasChange", "SelectionChange"}));
   EXPECT_EQ(Selection(), (Ints{0, 0, 2, 2}));
@@ -360,9 +360,9 @@ TEST_F(Commands, SelectionFrameSitsOnTheEnlargedEdges) {
 
 TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
   Load(16, 16, 8);
-  canvas.CanvasEx.Text("W");
-  canvas.CanvasEx.ColorLngA(0x0000FF);
-  canvas.CanvasEx.ColorIdxA(9);
+  canvas.CanvasEx.SetText("W");
+  canvas.CanvasEx.SetColorLngA(0x0000FF);
+  canvas.CanvasEx.SetColorIdxA(9);
   canvas.SetTool(ToolText);
   canvas.Initialize();
   canvas.Refresh();
@@ -381,7 +381,7 @@ TEST_F(Commands, TextIsWrittenIntoTheFormatOnlyByMerge) {
 
 TEST_F(Commands, TextPreviewNeverSticksWhenTheBackupHoldsASelection) {
   Load(16, 16, 8);
-  canvas.CanvasEx.Text("W");
+  canvas.CanvasEx.SetText("W");
   Select(0, 0, 1, 1);   // the backup is now a 2 x 2 floating selection
   canvas.SetTool(ToolText);  // without the Initialize a host would call
   canvas.Refresh();
@@ -463,7 +463,7 @@ TEST_F(Commands, PasteWithTheTextToolComesAtTheCopiedSizeNotTheTextBox) {
   Load(16, 16, 8);
   Select(0, 0, 1, 1);
   canvas.Copy();
-  canvas.CanvasEx.Text("Wide text");
+  canvas.CanvasEx.SetText("Wide text");
   canvas.SetTool(ToolText);
   canvas.Initialize();
   canvas.Refresh();

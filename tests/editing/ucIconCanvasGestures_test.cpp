@@ -17,8 +17,8 @@ struct Gestures : Canvas {
   // An 8 x 8 24-bit format at zoom 30; colour A red, colour B green.
   void SetUp() override {
     Load(8, 8, 24);
-    canvas.CanvasEx.ColorLngA(kRed);
-    canvas.CanvasEx.ColorLngB(kGreen);
+    canvas.CanvasEx.SetColorLngA(kRed);
+    canvas.CanvasEx.SetColorLngB(kGreen);
   }
   uint32_t Pixel(int x, int y) { return XOR().hDIB()->Value(x, y); }
   uint32_t Mask(int x, int y) { return AND().hDIB()->Value(x, y); }
@@ -91,7 +91,7 @@ TEST_F(Gestures, EraserChangesOnlyPixelsOfThePrimaryColourAtThePress) {
   Paint(1, 3, 0xFF0000);  // red: matches colour A
   Paint(2, 3, 0x00FF00);  // green: does not
   UseTool(ToolEraser);
-  canvas.CanvasEx.ColorLngB(kWhite);
+  canvas.CanvasEx.SetColorLngB(kWhite);
   Press(At(0, 3));
   Move(At(4, 3));
   Release(At(4, 3));
@@ -144,9 +144,9 @@ TEST_F(Gestures, RubberBandInvertsEachPixelOfItsOutlineOnce) {
 
 TEST_F(Gestures, FloatingThirtyTwoBitSelectionPreviewsTheMergeAtTheToolsAlpha) {
   Load(4, 4, 32);
-  canvas.CanvasEx.ColorScreen(0x000000);
+  canvas.CanvasEx.SetColorScreen(0x000000);
   XOR().hDIB()->SetValue(0, 0, 0xFFFFFFFF);
-  canvas.CanvasEx.Alpha(128);
+  canvas.CanvasEx.SetAlpha(128);
   UseTool(ToolSelectionFrame);
   Drag(0, 0, 0, 0);
   Drag(0, 0, 2, 2);
@@ -170,8 +170,8 @@ TEST_F(Gestures, ScreenColourStrokeOnThirtyTwoBitsLowersAlphaAtRelease) {
   Load(4, 4, 32);
   XOR().hDIB()->SetValue(1, 1, 0xFF112233);
   XOR().hDIB()->SetValue(2, 1, 0xFF112233);
-  canvas.CanvasEx.IsAScreen(true);
-  canvas.CanvasEx.Alpha(128);
+  canvas.CanvasEx.SetIsAScreen(true);
+  canvas.CanvasEx.SetAlpha(128);
   UseTool(ToolPencil);
   Press(At(1, 1));
   Move(At(2, 1));
@@ -284,8 +284,8 @@ TEST_F(Gestures, TimerBlinksTheHotSpotOnlyWithTheHotSpotTool) {
   canvas.tmrSelection_Timer();
   EXPECT_TRUE(events.empty());
   UseTool(ToolSetHotSpot);
-  icon.HotSpotX(0, 1);
-  icon.HotSpotY(0, 1);
+  icon.SetHotSpotX(0, 1);
+  icon.SetHotSpotY(0, 1);
   canvas.tmrSelection_Timer();
   EXPECT_EQ(events, (Strings{"CanvasChange"}));
   EXPECT_EQ(BufferAt(canvas, 1, 1), kScreen);  // no capture: nothing drawn
@@ -300,7 +300,7 @@ TEST_F(Gestures, TimerBlinksTheHotSpotOnlyWithTheHotSpotTool) {
 }
 
 TEST_F(Gestures, TextBoxMovesWithTheLeftButtonOnly) {
-  canvas.CanvasEx.Text("A");
+  canvas.CanvasEx.SetText("A");
   UseTool(ToolText);
   canvas.Refresh();
   int x, y, w, h;
@@ -353,7 +353,7 @@ TEST_F(Gestures, LeavingTheSelectionToolDropsTheFloatingStateForTheNextTool) {
   {
     SCOPED_TRACE("an unmerged flip of Select all never reaches the format");
     Load(8, 8, 24);
-    canvas.CanvasEx.ColorLngA(kRed);
+    canvas.CanvasEx.SetColorLngA(kRed);
     Paint(0, 0, 0x123456);
     canvas.SelectAll();
     canvas.FlipHorizontaly();
@@ -366,8 +366,8 @@ TEST_F(Gestures, LeavingTheSelectionToolDropsTheFloatingStateForTheNextTool) {
   {
     SCOPED_TRACE("the eraser's region comes from the whole format");
     Load(8, 8, 24);
-    canvas.CanvasEx.ColorLngA(kRed);
-    canvas.CanvasEx.ColorLngB(kGreen);
+    canvas.CanvasEx.SetColorLngA(kRed);
+    canvas.CanvasEx.SetColorLngB(kGreen);
     Paint(2, 2, 0xFF0000);
     Paint(3, 2, 0xFF0000);
     Lift1x1();

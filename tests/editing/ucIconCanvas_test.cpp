@@ -116,7 +116,7 @@ TEST_F(Canvas, FrameShowsTheFormatOverTheScreenColourWithBorderAndEdge) {
 
 TEST_F(Canvas, ThirtyTwoBitPixelsBlendWithTheScreenColour) {
   Load(2, 1, 32);
-  canvas.CanvasEx.ColorScreen(0x000000);
+  canvas.CanvasEx.SetColorScreen(0x000000);
   XOR().hDIB()->SetValue(0, 0, 0x80FFFFFF);  // white at half alpha
   XOR().hDIB()->SetValue(1, 0, 0xFF0000FF);  // opaque blue
   canvas.Refresh();

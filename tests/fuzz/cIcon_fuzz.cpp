@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   cIcon doc;
-  doc.ResourceType(rtCursor);
+  doc.SetResourceType(rtCursor);
   if (!doc.LoadFromMemory(data, size)) {
     if (doc.Count() != 0 || doc.ResourceType() != rtCursor) std::abort();
     return 0;

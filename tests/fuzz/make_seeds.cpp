@@ -24,15 +24,15 @@ bool Write(const std::string& path, const void* data, size_t size) {
 
 bool WriteIcon(const std::string& dir, const char* name, int type, std::initializer_list<int> depths, int side) {
   cIcon doc;
-  doc.ResourceType(type);
+  doc.SetResourceType(type);
   int w = side;
   for (int bpp : depths) {
     if (doc.AddFormat(int16_t(w), int16_t(side), bpp) < 0) return false;
     w += 1;
   }
   if (type == rtCursor) {
-    doc.HotSpotX(0, 3);
-    doc.HotSpotY(0, 2);
+    doc.SetHotSpotX(0, 3);
+    doc.SetHotSpotY(0, 2);
   }
   std::vector<uint8_t> bytes;
   return doc.SaveToMemory(bytes) && Write(dir + "/" + name, bytes.data(), bytes.size());

@@ -163,7 +163,7 @@ TEST(DitherToColorPalette, Table) {
        false, {{9, 15, 4}}},
       // Entries lowered after the look-up palette was built: the look-up still
       // answers 200, and slot 200 is read from the full copy.
-      {"indices past Entries read their slot", [](cPalette& p) { p.CreateGreyScale(2); p.Entries(16); },
+      {"indices past Entries read their slot", [](cPalette& p) { p.CreateGreyScale(2); p.SetEntries(16); },
        {{Grey(200)}}, 24, true, {{200}}},
       {"no palette: index 0, black", [](cPalette&) {}, {{Grey(200), Grey(30)}}, 24, false, {{0, 0}}},
       {"no palette, indexed", [](cPalette&) {}, {{Grey(200), Grey(30)}}, 8, true, {{0, 0}}},
@@ -273,11 +273,11 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
                           {"one row", 29, 1, 2},          {"one column", 1, 29, 0}};
   struct Pal { const char* name; std::function<void(cPalette&, cDIB&)> make; int minBpp; };  // the least depth its entries fit
   const Pal palettes[] = {
-      {"optimal 255 + 1", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 255, 8); p.Entries(256); p.SortPalette(); p.BuildLogicalPalette(); }, 8},
+      {"optimal 255 + 1", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 255, 8); p.SetEntries(256); p.SortPalette(); p.BuildLogicalPalette(); }, 8},
       {"optimal 16", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 16, 8); }, 4},
       {"black and white", [](cPalette& p, cDIB&) { p.CreateGreyScale(0); }, 1},
       {"spectrum", [](cPalette& p, cDIB&) { p.CreateSpectrum(); }, 8},
-      {"coarse cube with repeats", [](cPalette& p, cDIB&) { p.CreateHalftone(1); p.Entries(40); p.BuildLogicalPalette(); }, 8},
+      {"coarse cube with repeats", [](cPalette& p, cDIB&) { p.CreateHalftone(1); p.SetEntries(40); p.BuildLogicalPalette(); }, 8},
   };
   std::mt19937 rng(99);
   for (const Image& im : images) {

@@ -149,11 +149,11 @@ TEST(cIconFile, CreatedFormatSavesTheDocumentedBytes) {
 
 TEST(cIconFile, CursorSavesTypeAndHotSpot) {
   cIcon doc;
-  doc.ResourceType(rtCursor);
+  doc.SetResourceType(rtCursor);
   ASSERT_EQ(doc.AddFormat(32, 32, 1), 0);
   EXPECT_EQ(Get16(Save(doc), 10), 0);
-  doc.HotSpotX(0, 5);
-  doc.HotSpotY(0, 31);
+  doc.SetHotSpotX(0, 5);
+  doc.SetHotSpotY(0, 31);
   const Bytes b = Save(doc);
   EXPECT_EQ(Get16(b, 2), 2);
   EXPECT_EQ(Get16(b, 10), 5);
@@ -409,7 +409,7 @@ TEST(cIconFile, HostileFilesFailWithTheDocumentCleared) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     cIcon doc;
-    doc.ResourceType(rtCursor);
+    doc.SetResourceType(rtCursor);
     ASSERT_EQ(doc.AddFormat(32, 32, 4), 0);
     EXPECT_FALSE(Load(doc, c.file));
     ExpectCleared(doc, rtCursor);
@@ -432,7 +432,7 @@ TEST(cIconFile, TheReservedFieldIsAlwaysWrittenAsZero) {
   for (int type : {rtIcon, rtCursor}) {
     SCOPED_TRACE(type);
     cIcon failed;
-    failed.ResourceType(type);
+    failed.SetResourceType(type);
     EXPECT_FALSE(Load(failed, png));
     ASSERT_EQ(failed.AddFormat(16, 16, 4), 0);
     const Bytes b = Save(failed);
@@ -449,7 +449,7 @@ TEST(cIconFile, EveryTruncationOfAValidFileFailsCleanly) {
   const Bytes f = BuildFile(2, {{5, 3, 1}, {4, 4, 4}, {3, 2, 24}, {2, 2, 32}});
   for (size_t n = 0; n < f.size(); ++n) {
     cIcon doc;
-    doc.ResourceType(rtIcon);
+    doc.SetResourceType(rtIcon);
     ASSERT_FALSE(doc.LoadFromMemory(f.data(), n)) << n;
     ASSERT_EQ(doc.Count(), 0) << n;
     ASSERT_EQ(doc.ResourceType(), rtIcon) << n;
@@ -463,7 +463,7 @@ TEST(cIconFile, FilesOnDisk) {
   ASSERT_TRUE(dir.isValid());
   const std::string path = TempPath(dir, "a.ico");
   cIcon doc;
-  doc.ResourceType(rtCursor);
+  doc.SetResourceType(rtCursor);
   EXPECT_FALSE(doc.LoadFromFile(TempPath(dir, "missing.ico")));
   ExpectCleared(doc, rtCursor);
 

@@ -114,19 +114,19 @@ TEST(cIcon, RemoveFormat) {
 
 TEST(cIcon, CursorFormatsStartWithHotSpotZero) {
   cIcon icon;
-  icon.ResourceType(rtCursor);
+  icon.SetResourceType(rtCursor);
   icon.AddFormat(32, 32, 4);
   EXPECT_EQ(icon.HotSpotX(0), 0);
   EXPECT_EQ(icon.HotSpotY(0), 0);
-  icon.HotSpotX(0, 7);
-  icon.HotSpotY(0, 9);
+  icon.SetHotSpotX(0, 7);
+  icon.SetHotSpotY(0, 9);
   EXPECT_EQ(icon.HotSpotX(0), 7);
   EXPECT_EQ(icon.HotSpotY(0), 9);
 }
 
 TEST(cIcon, DestroyKeepsTheResourceType) {
   cIcon icon;
-  icon.ResourceType(rtCursor);
+  icon.SetResourceType(rtCursor);
   icon.AddFormat(32, 32, 8);
   icon.Destroy();
   EXPECT_EQ(icon.Count(), 0);

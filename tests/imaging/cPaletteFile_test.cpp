@@ -173,9 +173,9 @@ TEST(cPaletteFile, FilesOnDisk) {
   EXPECT_EQ(ReadFile(path), "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 255 255");
 
   // A count the slots cannot back is refused and the old file stays.
-  pal.Entries(300);
+  pal.SetEntries(300);
   EXPECT_FALSE(pal.SaveToJASCFile(path.toStdString()));
-  pal.Entries(-1);
+  pal.SetEntries(-1);
   EXPECT_FALSE(pal.SaveToJASCFile(path.toStdString()));
   EXPECT_EQ(ReadFile(path), "JASC-PAL\r\n0100\r\n2\r\n0 0 0\r\n255 255 255");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.pal"});

@@ -88,7 +88,7 @@ TEST(CreateOptimal, BlackCornerThenSort) {
   pal.CreateOptimal(img, 255, 8);
   EXPECT_EQ(Slot(pal, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(Slot(pal, 1), (Rgb{255, 255, 255}));
-  pal.Entries(256);
+  pal.SetEntries(256);
   pal.SortPalette();
   EXPECT_EQ(Slot(pal, 0), (Rgb{255, 255, 255}));
   for (int i = 1; i < 256; ++i) ASSERT_EQ(Slot(pal, i), (Rgb{0, 0, 0})) << i;
@@ -157,7 +157,7 @@ TEST(SortPalette, DescendingLumaWithoutSwappingEquals) {
       pal.rgbG(uint8_t(i), uint8_t(c.slots[i].g));
       pal.rgbB(uint8_t(i), uint8_t(c.slots[i].b));
     }
-    pal.Entries(int16_t(c.entries));
+    pal.SetEntries(int16_t(c.entries));
     pal.SortPalette();
     for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_EQ(Slot(pal, int(i)), c.expect[i]) << "slot " << i;
   }

@@ -104,14 +104,14 @@ TEST(cPalette, IsGreyScale) {
   cPalette grey;
   grey.CreateGreyScale(1);
   EXPECT_TRUE(grey.IsGreyScale());
-  grey.Entries(256);  // the slots above the set are black, which is grey
+  grey.SetEntries(256);  // the slots above the set are black, which is grey
   EXPECT_TRUE(grey.IsGreyScale());
 }
 
 TEST(cPalette, LogicalPaletteIsACopyOfTheUsedSlots) {
   cPalette p;
   p.CreateWindowXPBasic();
-  p.Entries(256);  // without a rebuild the look-up still sees 33 entries
+  p.SetEntries(256);  // without a rebuild the look-up still sees 33 entries
   uint8_t idx = 0;
   for (int v = 0; v < 256; v += 15) {
     p.ClosestIndex(uint8_t(v), uint8_t(255 - v), uint8_t(v / 2), idx);

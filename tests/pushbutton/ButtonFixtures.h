@@ -135,8 +135,8 @@ class ButtonTest : public ::testing::Test {
   // A look with no caption, so that fixed pixels are the style's own.
   void Look(int style, int w, int h) {
     b->resize(w, h);
-    b->ButtonStyle(style);
-    b->Caption("");
+    b->SetButtonStyle(style);
+    b->SetCaption("");
   }
 
   QWidget host;

@@ -60,17 +60,17 @@ class kavobuttonPlacement : public ButtonTest {
  protected:
   void SetUp() override {
     ButtonTest::SetUp();
-    b->Font(QFont("DejaVu Sans", 8));
-    b->Caption("Hi");
+    b->SetFont(QFont("DejaVu Sans", 8));
+    b->SetCaption("Hi");
     const QFontMetrics fm(b->Font(), &b->Surface());
     tw = fm.horizontalAdvance("Hi");
     th = fm.height();
   }
   void Place(bool picture, int pictureAlign, int captionAlign) {
-    b->Picture(picture ? MakeIconPicture(Filled(16, 16)) : nullptr);
-    b->PictureAlign(pictureAlign);
-    b->CaptionAlign(captionAlign);
-    b->Caption(b->Caption());  // redraw even without a picture
+    b->SetPicture(picture ? MakeIconPicture(Filled(16, 16)) : nullptr);
+    b->SetPictureAlign(pictureAlign);
+    b->SetCaptionAlign(captionAlign);
+    b->SetCaption(b->Caption());  // redraw even without a picture
   }
   int tw = 0, th = 0;
 };
@@ -105,10 +105,10 @@ TEST_F(kavobuttonPlacement, PictureAndCaptionByAlignment) {
 
 TEST_F(kavobuttonPlacement, AccessKeyMovesTheCaptionRight) {
   Place(false, 1, 1);
-  b->Caption("&Hi");
+  b->SetCaption("&Hi");
   const int w = QFontMetrics(b->Font(), &b->Surface()).horizontalAdvance("&Hi");
   EXPECT_EQ(b->CaptionPos().x(), 75 / 2 - w / 2 + 3);
-  b->Caption("&&Hi");
+  b->SetCaption("&&Hi");
   const int w2 = QFontMetrics(b->Font(), &b->Surface()).horizontalAdvance("&&Hi");
   EXPECT_EQ(b->CaptionPos().x(), 75 / 2 - w2 / 2);
 }
@@ -127,7 +127,7 @@ TEST_F(kavobuttonPlacement, PressedLooksMoveCaptionAndPicture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
-    b->ButtonStyle(c.style);
+    b->SetButtonStyle(c.style);
     EXPECT_EQ(b->PicturePos(), c.picNormal);
     EXPECT_EQ(b->CaptionPos(), c.capNormal);
     Hover();
@@ -143,33 +143,33 @@ class kavobuttonPictures : public ButtonTest {
   void SetUp() override {
     ButtonTest::SetUp();
     Look(StyleStandard3D, 64, 48);
-    b->PictureAlign(PicBehindCaption);
+    b->SetPictureAlign(PicBehindCaption);
   }
   uint32_t Face() const { return Sys(platform::COLOR_BTNFACE); }
 };
 
 TEST_F(kavobuttonPictures, PictureSizeCropsABitmapAndScalesAnIcon) {
-  b->PictureSize(PicSize16);
-  b->Picture(MakeBitmapPicture(Quadrants()));
+  b->SetPictureSize(PicSize16);
+  b->SetPicture(MakeBitmapPicture(Quadrants()));
   EXPECT_EQ(b->PicturePos(), QPoint(24, 16));
   for (QPoint p : {QPoint(24, 16), QPoint(39, 16), QPoint(24, 31), QPoint(39, 31)})
     EXPECT_EQ(Px(*b, p.x(), p.y()), kRed);
   EXPECT_EQ(Px(*b, 40, 20), Face());
 
-  b->Picture(MakeIconPicture(Quadrants()));
+  b->SetPicture(MakeIconPicture(Quadrants()));
   EXPECT_EQ(Px(*b, 24, 16), kRed);
   EXPECT_EQ(Px(*b, 32, 16), kGreen);
   EXPECT_EQ(Px(*b, 24, 24), kBlue);
   EXPECT_EQ(Px(*b, 39, 31), kYellow);
   EXPECT_EQ(Px(*b, 40, 20), Face());
 
-  b->PictureSize(PicSizeOwn);
+  b->SetPictureSize(PicSizeOwn);
   EXPECT_EQ(b->PictureWidth(), 32);
   EXPECT_EQ(Px(*b, 16 + 31, 8 + 31), kYellow);
 }
 
 TEST_F(kavobuttonPictures, WidePictureShrinksToTheButton) {
-  b->Picture(MakeIconPicture(Filled(120, 10)));
+  b->SetPicture(MakeIconPicture(Filled(120, 10)));
   EXPECT_EQ(b->PictureWidth(), 64 - 8);
   EXPECT_EQ(b->PicturePos().x(), 1);
 }
@@ -177,27 +177,27 @@ TEST_F(kavobuttonPictures, WidePictureShrinksToTheButton) {
 TEST_F(kavobuttonPictures, MaskColourIsLeftOut) {
   QImage img = Filled(16, 16, QColor(0xE0, 0xE0, 0xE0));
   img.setPixel(3, 3, qRgb(255, 0, 0));
-  b->Picture(MakeBitmapPicture(img));
+  b->SetPicture(MakeBitmapPicture(img));
   EXPECT_EQ(Px(*b, 24, 16), 0xE0E0E0u);
-  b->UseMaskColor(true);
+  b->SetUseMaskColor(true);
   EXPECT_EQ(Px(*b, 24, 16), Face());
   EXPECT_EQ(Px(*b, 27, 19), kRed);
 }
 
 TEST_F(kavobuttonPictures, HoverPictureInHotStateAndWhenChecked) {
   const QImage green = Filled(16, 16, QColor(0, 255, 0)), red = Filled(16, 16, QColor(255, 0, 0));
-  b->Picture(MakeBitmapPicture(red));
-  b->PictureHover(MakeBitmapPicture(green));
+  b->SetPicture(MakeBitmapPicture(red));
+  b->SetPictureHover(MakeBitmapPicture(green));
   EXPECT_EQ(Px(*b, 30, 20), kRed);
   Hover();
   EXPECT_EQ(Px(*b, 30, 20), kGreen);
   Send(*b, QEvent::Leave);
-  b->CheckBoxMode(true);
-  b->Value(true);
+  b->SetCheckBoxMode(true);
+  b->SetValue(true);
   EXPECT_EQ(Px(*b, 30, 20), kGreen);
   // A hover picture of another kind is not used.
-  b->Value(false);
-  b->PictureHover(MakeIconPicture(green));
+  b->SetValue(false);
+  b->SetPictureHover(MakeIconPicture(green));
   Hover();
   EXPECT_EQ(Px(*b, 30, 20), kRed);
 }
@@ -206,30 +206,30 @@ TEST_F(kavobuttonPictures, DisabledPictureTurnsGrey) {
   QImage img = Filled(16, 16, QColor(255, 0, 0));
   for (int y = 0; y < 16; ++y)
     for (int x = 8; x < 16; ++x) img.setPixel(x, y, qRgba(0, 0, 255, 0));
-  b->Enabled(false);
-  b->Picture(MakeIconPicture(img));
+  b->SetEnabled(false);
+  b->SetPicture(MakeIconPicture(img));
   EXPECT_EQ(Px(*b, 24, 16), 0x555555u);  // (255 + 0 + 0) / 3
   EXPECT_EQ(Px(*b, 36, 16), Face());     // transparent pixels keep the face
-  b->Picture(MakeBitmapPicture(img));
+  b->SetPicture(MakeBitmapPicture(img));
   EXPECT_EQ(Px(*b, 36, 16), 0x555555u);  // a bitmap is an opaque grey copy
 }
 
 TEST_F(kavobuttonPictures, OtherPictureKindsDrawNothing) {
-  b->Picture(MakeMetafilePicture());
+  b->SetPicture(MakeMetafilePicture());
   EXPECT_EQ(Px(*b, 32, 24), Face());
 }
 
 TEST_F(ButtonTest, CheckedLooksForceThePressedStateExceptStandard) {
   Look(StyleGlossyLight, 65, 25);
-  b->CheckBoxMode(true);
-  b->Value(true);
+  b->SetCheckBoxMode(true);
+  b->SetValue(true);
   EXPECT_EQ(b->DrawState(), StatePressed);
   EXPECT_EQ(Px(*b, 32, 1), 0xB39C71u);
-  b->Caption("");  // every redraw draws it pressed again
+  b->SetCaption("");  // every redraw draws it pressed again
   EXPECT_EQ(b->DrawState(), StatePressed);
-  b->ButtonStyle(StyleStandard3D);
-  b->Value(false);
-  b->Value(true);
+  b->SetButtonStyle(StyleStandard3D);
+  b->SetValue(false);
+  b->SetValue(true);
   EXPECT_EQ(b->DrawState(), StateNormal);
   EXPECT_EQ(Px(*b, 32, 12), kavobutton::pvLightenColor(Sys(platform::COLOR_BTNFACE), 0.02f));
 }

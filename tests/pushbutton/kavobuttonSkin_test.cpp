@@ -113,7 +113,7 @@ TEST_F(Skin, StretchingOnlyLengthensTheBands) {
 
 TEST_F(Skin, BackColourPlaysNoPart) {
   const QImage before = b->Surface().copy();
-  b->BackColor(0x0000FF);
+  b->SetBackColor(0x0000FF);
   EXPECT_EQ(b->Surface(), before);
 }
 
@@ -126,8 +126,8 @@ TEST_F(Skin, FocusOrDefaultShowsTheHotSkinAndCheckedThePressedOne) {
   EXPECT_EQ(Px(*b, 50, 15), 0xE2A66Au);
   b->SetDisplayAsDefault(false);
   EXPECT_EQ(Px(*b, 50, 15), 0xEAE7E8u);
-  b->CheckBoxMode(true);
-  b->Value(true);
+  b->SetCheckBoxMode(true);
+  b->SetValue(true);
   EXPECT_EQ(Px(*b, 50, 15), 0xCC9B6Au);
 }
 

@@ -49,7 +49,7 @@ TEST_F(Style4, Pressed) {
 }
 
 TEST_F(Style4, Disabled) {
-  b->Enabled(false);
+  b->SetEnabled(false);
   ExpectPixels(*b, {{32, 12, 0xEBEBEB}, {32, 0, 0xA3A3A3}, {32, 1, 0xFFFFFF}, {1, 1, 0xDBDBDB}});
 }
 
@@ -58,7 +58,7 @@ TEST_F(Style4, FocusShowsTheRingAndDefaultOnlyTheRing) {
   b->SetDisplayAsDefault(true);
   ExpectPixels(*b, {{32, 0, 0xA77532}, {32, 1, 0xFBD848}, {1, 1, 0xBE965F}, {2, 2, 0xF0F0F0}});
   b->SetDisplayAsDefault(false);
-  b->ShowFocusRect(true);
+  b->SetShowFocusRect(true);
   Focus(*b, true);
   // The dotted rectangle inverts every other pixel at two pixels' inset.
   ExpectPixels(*b, {{32, 1, 0xFBD848}, {2, 2, 0x0F0F0F}, {3, 2, 0xF0F0F0}, {4, 2, 0x0F0F0F}});
@@ -84,7 +84,7 @@ TEST_F(ButtonTest, Style5FaceAndShadow) {
                     {99, 29, 0xF7BA4D}});
   // Disabled, the face is lighter.
   Release(*b, Inside());
-  b->Enabled(false);
+  b->SetEnabled(false);
   EXPECT_EQ(Px(*b, 50, 10), kavobutton::pvLightenColor(0xAA6D00, 0.1f));
 }
 
@@ -118,20 +118,20 @@ TEST_F(ButtonTest, Styles9And13ThroughTheirStates) {
     ExpectPixels(*b, c.pressed);
     Release(*b, Outside());
     Send(*b, QEvent::Leave);
-    b->CheckBoxMode(true);
-    b->Value(true);
+    b->SetCheckBoxMode(true);
+    b->SetValue(true);
     ExpectPixels(*b, c.checked);
     Hover();
     ExpectPixels(*b, c.checkedHot);
     Send(*b, QEvent::Leave);
-    b->CheckBoxMode(false);
+    b->SetCheckBoxMode(false);
   }
 }
 
 TEST_F(ButtonTest, Style12Checked) {
   Look(StyleThinEdge, 75, 25);
-  b->CheckBoxMode(true);
-  b->Value(true);
+  b->SetCheckBoxMode(true);
+  b->SetValue(true);
   const uint32_t face = kavobutton::pvLightenColor(Sys(platform::COLOR_BTNFACE), 0.02f);
   ExpectPixels(*b, {{0, 0, face}, {74, 24, face}, {37, 12, face}});  // no edge at all
 }
@@ -184,12 +184,12 @@ class LookPixels : public ButtonTest {
         Press(*b, Inside());
         break;
       case Into::Checked:
-        b->CheckBoxMode(true);
-        b->Value(true);
+        b->SetCheckBoxMode(true);
+        b->SetValue(true);
         break;
       case Into::CheckedHot:
-        b->CheckBoxMode(true);
-        b->Value(true);
+        b->SetCheckBoxMode(true);
+        b->SetValue(true);
         Hover();
         break;
       case Into::Focused:
@@ -287,7 +287,7 @@ TEST_F(LookPixels, Style2AndItsRings) {
   // With ShowFocusRect and the focus, the dotted rectangle at two pixels'
   // inset inverts the ring: (4, 2) on row 2, 0xF6D4BC inverted.
   Run({"focused with the focus rectangle", StyleRoundedLight, Into::Normal, {}});
-  b->ShowFocusRect(true);
+  b->SetShowFocusRect(true);
   Activate();
   Focus(*b, true);
   ExpectPixels(*b, {{4, 2, 0x092B43}, {5, 2, 0xF6D4BC}, {37, 1, 0xFFE7CE}});
@@ -446,8 +446,8 @@ TEST_F(LookPixels, Style10) {
 // lies within it.
 TEST_F(ButtonTest, EveryLookDrawsWithinTheControl) {
   const QSize sizes[] = {{15, 15}, {36, 22}, {75, 25}};
-  b->Caption("&Go");
-  b->Picture(MakeIconPicture(Filled(16, 16)));
+  b->SetCaption("&Go");
+  b->SetPicture(MakeIconPicture(Filled(16, 16)));
   Activate();
   Focus(*b, true);
   for (QSize size : sizes)
@@ -458,14 +458,14 @@ TEST_F(ButtonTest, EveryLookDrawsWithinTheControl) {
             SCOPED_TRACE(std::to_string(style) + " " + std::to_string(size.width()) + " state " +
                          std::to_string(state) + (checked ? " checked" : "") + (enabled ? "" : " disabled"));
             b->resize(size);
-            b->Enabled(true);
-            b->ButtonStyle(style);
-            b->CheckBoxMode(checked != 0);
-            b->Value(checked != 0);
+            b->SetEnabled(true);
+            b->SetButtonStyle(style);
+            b->SetCheckBoxMode(checked != 0);
+            b->SetValue(checked != 0);
             Send(*b, QEvent::Leave);
             if (state >= 1) Hover();
             if (state == 2) Press(*b, Inside());
-            b->Enabled(enabled != 0);
+            b->SetEnabled(enabled != 0);
             EXPECT_EQ(b->Surface().size(), size);
             const QRegion region = b->mask();
             EXPECT_TRUE(region.isEmpty() || QRect(QPoint(0, 0), size).contains(region.boundingRect()));

@@ -23,7 +23,7 @@ TEST(kavobuttonAccessKey, MarkedCharacterLowerCased) {
   kavobutton b;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    b.Caption(c.caption);
+    b.SetCaption(c.caption);
     EXPECT_EQ(b.AccessKey(), c.key);
   }
 }
@@ -242,8 +242,8 @@ TEST_F(kavobuttonEvents, SpacePressesAndClicksOnRelease) {
 TEST_F(kavobuttonEvents, SpaceAutoRepeatNeitherFlipsNorClicksAgain) {
   for (bool checkBox : {false, true}) {
     SCOPED_TRACE(checkBox ? "check box" : "push button");
-    b->CheckBoxMode(checkBox);
-    b->Value(false);
+    b->SetCheckBoxMode(checkBox);
+    b->SetValue(false);
     EventLog log(*b);
     KeyPress(*b, Qt::Key_Space);
     for (int i = 0; i < 3; ++i) {
@@ -270,8 +270,8 @@ void XRepeat(QWidget& w, quint64 time, bool flagged) {
 TEST_F(kavobuttonEvents, HeldSpaceOnXClicksOnceWhenReleased) {
   for (bool checkBox : {false, true}) {
     SCOPED_TRACE(checkBox ? "check box" : "push button");
-    b->CheckBoxMode(checkBox);
-    b->Value(false);
+    b->SetCheckBoxMode(checkBox);
+    b->SetValue(false);
     EventLog log(*b);
     SendKey(*b, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, 50000);
     // 1.2 s held: the first repeat after 660 ms, then one every 40 ms; every
@@ -298,7 +298,7 @@ TEST_F(kavobuttonEvents, HeldSpaceOnXClicksOnceWhenReleased) {
 // The repeat's press came too late, after the wait ran out: the release has
 // clicked, and the rest of the hold clicks and flips no more.
 TEST_F(kavobuttonEvents, LateRepeatAfterTheWaitTakesNoSecondPress) {
-  b->CheckBoxMode(true);
+  b->SetCheckBoxMode(true);
   EventLog log(*b);
   SendKey(*b, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, false, 60000);
   SendKey(*b, QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, false, 60660);
@@ -400,16 +400,16 @@ TEST_F(kavobuttonEvents, EnterClicksAndArrowsMoveTheFocus) {
 TEST_F(kavobuttonEvents, DisablingReturnsToTheNormalState) {
   Hover();
   Press(*b, Inside());
-  b->Enabled(false);
+  b->SetEnabled(false);
   EXPECT_EQ(b->DrawState(), StateNormal);
   EXPECT_FALSE(b->isEnabled());
-  b->Enabled(true);
+  b->SetEnabled(true);
   EXPECT_EQ(b->DrawState(), StateNormal);
   // Nothing is held any more: a move shows the hot look, not the pressed one.
   Hover();
   EXPECT_EQ(b->DrawState(), StateHot);
   KeyPress(*b, Qt::Key_Space);
-  b->Enabled(false);
+  b->SetEnabled(false);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_EQ(b->DrawState(), StateNormal);
 }
@@ -467,7 +467,7 @@ TEST_F(kavobuttonEvents, DesignerControlNeverShowsTheHotLook) {
 }
 
 TEST_F(kavobuttonEvents, CheckBoxModeFlipsBeforeClick) {
-  b->CheckBoxMode(true);
+  b->SetCheckBoxMode(true);
   bool valueAtClick = false;
   QObject::connect(b, &kavobutton::Click, [&] { valueAtClick = b->Value(); });
   Press(*b, Inside());
@@ -489,23 +489,23 @@ TEST_F(kavobuttonEvents, CheckBoxModeFlipsBeforeClick) {
 }
 
 TEST_F(kavobuttonEvents, ValueHoldsOnlyInCheckBoxMode) {
-  b->Value(true);
+  b->SetValue(true);
   EXPECT_FALSE(b->Value());
   EXPECT_EQ(b->DrawState(), StateNormal);
-  b->CheckBoxMode(true);
-  b->Value(true);
+  b->SetCheckBoxMode(true);
+  b->SetValue(true);
   EXPECT_TRUE(b->Value());
-  b->CheckBoxMode(false);
+  b->SetCheckBoxMode(false);
   EXPECT_EQ(b->DrawState(), StateNormal);
 }
 
 TEST_F(kavobuttonEvents, AccessKeyClicks) {
-  b->Caption("&Save");
+  b->SetCaption("&Save");
   EventLog log(*b);
   QShortcutEvent e(QKeySequence(Qt::ALT | Qt::Key_S), 0);
   QCoreApplication::sendEvent(b, &e);
   EXPECT_EQ(log.Text(), "Click");
-  b->Enabled(false);
+  b->SetEnabled(false);
   b->AccessKeyPress('s');
   EXPECT_EQ(log.Count("Click"), 1);
 }
@@ -582,9 +582,9 @@ TEST(kavobuttonProperties, StyleGivesItsDefaultColours) {
   kavobutton b;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
-    b.ButtonStyle(7);  // an orange text colour first, so each row shows its own
-    b.BackColor(0x123456);
-    b.ButtonStyle(c.style);
+    b.SetButtonStyle(7);  // an orange text colour first, so each row shows its own
+    b.SetBackColor(0x123456);
+    b.SetButtonStyle(c.style);
     EXPECT_EQ(b.BackColor(), c.back);
     EXPECT_EQ(b.ForeColor(), c.fore);
     EXPECT_EQ(b.ShowFocusRect(), c.focusRect);
@@ -595,12 +595,12 @@ TEST(kavobuttonProperties, SettersNotifyTheStoredProperty) {
   kavobutton b;
   std::vector<std::string> names;
   QObject::connect(&b, &kavobutton::PropertyChanged, [&](const std::string& n) { names.push_back(n); });
-  b.CheckBoxMode(true);
-  b.Value(true);
-  b.Picture(nullptr);  // none: no notification
-  b.PictureHover(MakeIconPicture(Filled(8, 8)));
-  b.ShowFocusRect(false);
-  b.MouseIcon(MakeMetafilePicture());  // cannot be a pointer, yet the kind becomes custom
+  b.SetCheckBoxMode(true);
+  b.SetValue(true);
+  b.SetPicture(nullptr);  // none: no notification
+  b.SetPictureHover(MakeIconPicture(Filled(8, 8)));
+  b.SetShowFocusRect(false);
+  b.SetMouseIcon(MakeMetafilePicture());  // cannot be a pointer, yet the kind becomes custom
   EXPECT_EQ(names, (std::vector<std::string>{"Value", "CheckBoxMode", "Value", "Picture", "PictureHover",
                                              "ShowFocusRect", "MouseIcon"}));
   EXPECT_EQ(b.Picture(), b.PictureHover());
@@ -611,24 +611,24 @@ TEST(kavobuttonProperties, SettersNotifyTheStoredProperty) {
 TEST(kavobuttonProperties, StoredPropertiesRoundTrip) {
   QWidget host;
   kavobutton a(&host);
-  a.ButtonStyle(StyleNavyFrame);
-  a.ShowFocusRect(true);
-  a.Caption("&Go");
-  a.BackColor(0x102030);
-  a.ForeColor(0x405060);
-  a.CheckBoxMode(true);
-  a.Value(true);
-  a.MousePointer(2);
-  a.HandPointer(true);
-  a.Picture(MakeBitmapPicture(Filled(4, 4)));
-  a.PictureAlign(PicTopEdge);
-  a.PictureSize(PicSize24);
-  a.UseMaskColor(true);
-  a.MaskColor(0x00FF00);
-  a.CaptionAlign(CaptionRight);
-  a.Enabled(false);
+  a.SetButtonStyle(StyleNavyFrame);
+  a.SetShowFocusRect(true);
+  a.SetCaption("&Go");
+  a.SetBackColor(0x102030);
+  a.SetForeColor(0x405060);
+  a.SetCheckBoxMode(true);
+  a.SetValue(true);
+  a.SetMousePointer(2);
+  a.SetHandPointer(true);
+  a.SetPicture(MakeBitmapPicture(Filled(4, 4)));
+  a.SetPictureAlign(PicTopEdge);
+  a.SetPictureSize(PicSize24);
+  a.SetUseMaskColor(true);
+  a.SetMaskColor(0x00FF00);
+  a.SetCaptionAlign(CaptionRight);
+  a.SetEnabled(false);
   QFont f("DejaVu Serif", 11);
-  a.Font(f);
+  a.SetFont(f);
   PropertyBag bag;
   a.WriteProperties(bag);
   EXPECT_EQ(bag.Keys(), (std::vector<std::string>{"buttonstyle", "showfocusrect", "enabled", "font", "backcolor",
@@ -664,9 +664,9 @@ TEST(kavobuttonProperties, StoredPropertiesRoundTrip) {
 TEST(kavobuttonProperties, DefaultsAreNotStoredAndReadBack) {
   QWidget host;
   kavobutton a(&host, "kavobutton1");
-  a.ButtonStyle(StyleThinRaised);
-  a.ShowFocusRect(false);
-  a.Font(host.font());
+  a.SetButtonStyle(StyleThinRaised);
+  a.SetShowFocusRect(false);
+  a.SetFont(host.font());
   PropertyBag bag;
   a.WriteProperties(bag);
   // Style 1, the caption "kavobutton1" and every other default stay out.
