@@ -27,7 +27,8 @@ int g_nextSlot = 0;
 std::atomic<Target*> g_current{nullptr};
 static_assert(std::atomic<Target*>::is_always_lock_free, "the handler reads it");
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// SIGPIPE: a write to the display connection after the X server went away.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
 
 // Unlinks every entry of the folder through its descriptor, then the folder.
 // Only calls that are safe in a signal handler.

@@ -1,7 +1,7 @@
 // A folder of files that must not outlive the program, whichever way it
 // ends: besides the ordinary shutdown, a SIGTERM, SIGINT or SIGHUP (a logout,
 // a closed terminal, a kill) and a lost display connection, after which the
-// toolkit ends the program through exit(). The signal handler uses only
+// toolkit ends the program through exit(), or a SIGPIPE from writing to it. The signal handler uses only
 // calls that are safe in a handler, on a path and an open descriptor taken
 // beforehand, then lets the signal end the program as it would have.
 #pragma once
