@@ -79,6 +79,7 @@ bool BecomesArgbInPlace(QImage::Format format) {
 // The memory a decoder producing format takes for w x h, and the 32-bit copy
 // made of it; an unknown format counts as the widest.
 int64_t DecodedBytes(QImage::Format format, int w, int h) {
+  if (w > kMaxImageSide || h > kMaxImageSide) return INT64_MAX;  // refused; the sum could overflow
   const int bits = format == QImage::Format_Invalid ? 64 : QImage::toPixelFormat(format).bitsPerPixel();
   int64_t bytes = (int64_t(w) * bits + 31) / 32 * 4 * h;
   if (format == QImage::Format_Invalid || !BecomesArgbInPlace(format)) bytes += int64_t(w) * h * 4;
@@ -193,8 +194,11 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
       plan.width = entry.width;
       plan.height = entry.height;
       plan.imageIndex = entry.index;
-      // The reader keeps the image as stored, its 32-bit form and the mask.
-      plan.cost = int64_t(entry.width) * entry.height * 12;
+      // The reader keeps the image as stored, its 32-bit form and the mask; a
+      // side past the limit is refused before its product could overflow.
+      plan.cost = entry.width > kMaxImageSide || entry.height > kMaxImageSide
+                      ? INT64_MAX
+                      : int64_t(entry.width) * entry.height * 12;
       return true;
     }
     case RasterKind::None:

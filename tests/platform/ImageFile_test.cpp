@@ -375,6 +375,15 @@ TEST(ImageFile, ReadsTheLargestDeepestImageOfAnIcon) {
   }
 }
 
+// An icon image whose header declares sides near the int range is refused,
+// never weighed by a product that overflows.
+TEST(ImageFile, RefusesAnIconImageOfHugeSides) {
+  QByteArray huge = IconImage(16, 8, 1, 0x0000FF);
+  fixtures::Set32(huge, 4, 0x7FFFFFFFu);  // width 2,147,483,647
+  fixtures::Set32(huge, 8, 0x7FFFFFFEu);  // twice a height of 1,073,741,823, as icons store it
+  EXPECT_FALSE(Load(IconFile({{16, 8, huge}})));
+}
+
 // Previews of files, as a file dialog shows them: fitted, never enlarged, under the same limits.
 TEST(ImageFile, DrawsFilePreviewsWithinTheirBox) {
   QTemporaryDir dir;
