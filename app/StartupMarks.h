@@ -30,23 +30,33 @@ class StartupMarks : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !m_painted && m_window && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_window) {
-      m_painted = true;
-      // Queued behind the paint, so the mark falls after the painted window
-      // went to the screen.
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            Print("painted");
-            if (m_window) m_window->close();
-          },
-          Qt::QueuedConnection);
+    if (m_marked) return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) {
+      if (!m_painted && m_window && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+        m_painted = true;
+        // Should no other event come, the call queued behind the paint ends the run.
+        QMetaObject::invokeMethod(this, [this] { pvMarkPainted(); }, Qt::QueuedConnection);
+      }
+    } else if (m_painted) {
+      // The first other event after the paint falls after the painted window
+      // went to the screen, and before whatever that event sets going: a
+      // pointer that the new window finds above it has its cursor shape built
+      // only then, which is no part of the window's first paint.
+      pvMarkPainted();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void pvMarkPainted() {
+    if (m_marked) return;
+    m_marked = true;
+    Print("painted");
+    QMetaObject::invokeMethod(
+        this, [this] { if (m_window) m_window->close(); }, Qt::QueuedConnection);
+  }
+
   QPointer<QWidget> m_window;
   bool m_painted = false;
+  bool m_marked = false;
 };

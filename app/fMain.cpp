@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "app/AppState.h"
@@ -36,6 +37,34 @@ constexpr char kProductName[] = "Vexa";
 constexpr int kStripWidth = 315;
 constexpr int kStripHeight = 21;
 constexpr int kComboHeight = 21;
+
+// Sizes a strip's captions to their text when the strip first shows, then
+// runs what depends on those sizes: measuring the captions of strips nobody
+// opens would load and shape faces that no visible text needs.
+void FitCaptions(QWidget& strip) {
+  for (QLabel* l : strip.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) l->adjustSize();
+  for (QCheckBox* c : strip.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) c->adjustSize();
+}
+
+class FitCaptionsOnFirstShow : public QObject {
+ public:
+  FitCaptionsOnFirstShow(QWidget& strip, std::function<void()> after) : QObject(&strip), m_after(std::move(after)) {
+    strip.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) {
+      watched->removeEventFilter(this);
+      FitCaptions(*static_cast<QWidget*>(watched));
+      if (m_after) m_after();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_after;
+};
 
 }  // namespace
 
@@ -138,17 +167,42 @@ void fMain::pvBuildDrawToolStrips() {
   }
   for (int i : {ToolSelectionFrame, ToolColorSelector, ToolSetHotSpot})
     fraDrawTools[size_t(i)]->setProperty("Tag", "NoPixelMask");
+}
 
+void fMain::pvEnsureDrawToolStrips() {
+  if (m_bStripsBuilt) return;
+  m_bStripsBuilt = true;
+  pvBuildDrawToolStripControls();
+  pvConnectStripHandlers();
+  pvEnableStripControls();
+  if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
+  pvInitDrawToolStrips();
+}
+
+void fMain::pvInitDrawToolStrips() {
+  if (!m_bStripsBuilt || !m_bApplicationReady || m_bStripsInitialised) return;
+  m_bStripsInitialised = true;
+  InitDrawToolStrips(*this);
+}
+
+void fMain::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  // Built once the window is on the screen, before the user can reach them.
+  if (!m_bStripsBuilt && !m_bStripsQueued) {
+    m_bStripsQueued = true;
+    QMetaObject::invokeMethod(this, [this] { pvEnsureDrawToolStrips(); }, Qt::QueuedConnection);
+  }
+}
+
+void fMain::pvBuildDrawToolStripControls() {
   auto check = [](QFrame* fra, const char* caption, int x, int y) {
     auto* c = new QCheckBox(QString::fromUtf8(caption), fra);
     c->move(x, y);
-    c->adjustSize();
     return c;
   };
   auto label = [](QFrame* fra, const char* caption, int x, int y) {
     auto* l = new QLabel(QString::fromUtf8(caption), fra);
     l->move(x, y);
-    l->adjustSize();
     return l;
   };
   // Drop-down lists that cannot be typed into.
@@ -208,10 +262,27 @@ void fMain::pvBuildDrawToolStrips() {
   chkPickAlpha = check(fraDrawTools[ToolColorSelector], "选择不透明度", 0, 4);
 
   lblHotSpot = label(fraDrawTools[ToolSetHotSpot], "Hot spot coord.:", 0, 5);
+  lblHotSpotV = label(fraDrawTools[ToolSetHotSpot], "", 84, 5);
+
   // Beside the caption, which the interface font may make wider than its
   // designed 84 pixels.
-  lblHotSpotV = label(fraDrawTools[ToolSetHotSpot], "", std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
-  lblHotSpotV->resize(80, lblHotSpot->height());
+  auto placeHotSpotValue = [this] {
+    lblHotSpotV->move(std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
+    lblHotSpotV->resize(80, lblHotSpot->height());
+  };
+  for (int i = 1; i <= kDrawToolStrips; ++i) {
+    QFrame* strip = fraDrawTools[size_t(i)];
+    // Controls added to a window already shown stay hidden until shown.
+    for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->show();
+    std::function<void()> after;
+    if (i == ToolSetHotSpot) after = placeHotSpotValue;
+    if (strip->isVisible()) {
+      FitCaptions(*strip);
+      if (after) after();
+    } else {
+      new FitCaptionsOnFirstShow(*strip, std::move(after));
+    }
+  }
 }
 
 void fMain::pvBuildMenus() {
@@ -367,11 +438,6 @@ void fMain::pvConnectHandlers() {
   connect(ucToolbarDrawTools, &ucToolbar::ButtonClick, this, [this](int Index, int, int, int, int) {
     ucToolbarDrawTools_ButtonClick(Index);
   });
-  for (QComboBox* c : {cbStraightLineWidth, cbBrushLineWidth, cbEraserBrushLineWidth, cbShapeLineWidth})
-    connect(c, &QComboBox::currentIndexChanged, this, [this, c] { pvSetLineWidth(c); });
-  connect(cbShape, &QComboBox::currentIndexChanged, this, [this] { cbShape_Click(); });
-  connect(cbFont, &QComboBox::currentIndexChanged, this, [this] { cbFont_Click(); });
-  connect(cbFontSize, &QComboBox::currentIndexChanged, this, [this] { cbFontSize_Click(); });
 
   connect(ucIconCanvas, &::ucIconCanvas::MouseDown, this,
           [this](int Button, int Shift, int X, int Y, bool InSelection) {
@@ -403,6 +469,8 @@ void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   m_bLoaded = true;
   LoadSettings(*this);
   InitApplication(*this);
+  m_bApplicationReady = true;
+  pvInitDrawToolStrips();
 
   // The command line names files as they are: a double quote is a legal
   // character of a file name here, so nothing is stripped.

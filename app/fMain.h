@@ -43,6 +43,34 @@ bool IsFormatIndex(int Index);
 // The palette record of the current format; none before the first format.
 tImagePalette* CurrentImagePalette();
 
+class fMain;
+
+// A control on one of the drawing tools' option strips. The strips' controls
+// are built the first time any of them is reached, or just after the
+// window's first paint, whichever comes first: the start shows only the
+// pencil's strip, which has none, so it need not pay for the others.
+template <class T>
+class StripControl {
+ public:
+  StripControl(fMain* Owner) : m_owner(Owner) {}  // NOLINT: for the array members
+  // A copy is taken of the built control.
+  StripControl(const StripControl& Other) : m_owner(Other.m_owner), m_control(Other.get()) {}
+  StripControl& operator=(const StripControl&) = delete;
+  StripControl& operator=(T* Control) {
+    m_control = Control;
+    return *this;
+  }
+  // The control, the strips being built first when they are not yet.
+  T* get() const;
+  operator T*() const { return get(); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+
+ private:
+  fMain* m_owner;
+  T* m_control = nullptr;
+};
+
 // A picture box that keeps what was drawn on it: a surface cleared to its
 // background colour and painted on by its host, shown as it stands.
 class PictureBox : public QFrame {
@@ -101,7 +129,7 @@ class fMain : public QMainWindow {
   ucToolbar* ucToolbarFormat = nullptr;
   ucToolbar* ucToolbarDrawTools = nullptr;
   ucToolbar* ucToolbarPixelMask = nullptr;
-  ucToolbar* ucToolbarFont = nullptr;
+  StripControl<ucToolbar> ucToolbarFont{this};
   class ucIconList* ucIconList = nullptr;
   PictureBox* picPreview = nullptr;
   ucColor* ucColorScreen = nullptr;
@@ -118,29 +146,29 @@ class fMain : public QMainWindow {
   // The strip's Tag ("NoPixelMask" for the strips that hide the pixel-mask bar).
   std::string DrawToolsTag(int Index) const;
 
-  QCheckBox* chkImportColorBAsScreen = nullptr;
-  QCheckBox* chkImport32bppOpaque = nullptr;
-  QCheckBox* chkExportScreenAsColorB = nullptr;
-  QLabel* lblStraightLineWidth = nullptr;
-  QComboBox* cbStraightLineWidth = nullptr;
-  QLabel* lblBrushLineWidth = nullptr;
-  QComboBox* cbBrushLineWidth = nullptr;
-  QLabel* lblEraserBrushLineWidth = nullptr;
-  QComboBox* cbEraserBrushLineWidth = nullptr;
-  QLabel* lblEraserTolerance = nullptr;
-  ucUpDownBox* ucEraserTolerance = nullptr;
-  QLabel* lblShape = nullptr;
-  QComboBox* cbShape = nullptr;
-  QLabel* lblShapeLineWidth = nullptr;
-  QComboBox* cbShapeLineWidth = nullptr;
-  QLabel* lblTolerance = nullptr;
-  std::array<ucUpDownBox*, 4> ucARGBTolerance{};
-  QLineEdit* txtText = nullptr;
-  QComboBox* cbFont = nullptr;
-  QComboBox* cbFontSize = nullptr;
-  QCheckBox* chkPickAlpha = nullptr;
-  QLabel* lblHotSpot = nullptr;
-  QLabel* lblHotSpotV = nullptr;
+  StripControl<QCheckBox> chkImportColorBAsScreen{this};
+  StripControl<QCheckBox> chkImport32bppOpaque{this};
+  StripControl<QCheckBox> chkExportScreenAsColorB{this};
+  StripControl<QLabel> lblStraightLineWidth{this};
+  StripControl<QComboBox> cbStraightLineWidth{this};
+  StripControl<QLabel> lblBrushLineWidth{this};
+  StripControl<QComboBox> cbBrushLineWidth{this};
+  StripControl<QLabel> lblEraserBrushLineWidth{this};
+  StripControl<QComboBox> cbEraserBrushLineWidth{this};
+  StripControl<QLabel> lblEraserTolerance{this};
+  StripControl<ucUpDownBox> ucEraserTolerance{this};
+  StripControl<QLabel> lblShape{this};
+  StripControl<QComboBox> cbShape{this};
+  StripControl<QLabel> lblShapeLineWidth{this};
+  StripControl<QComboBox> cbShapeLineWidth{this};
+  StripControl<QLabel> lblTolerance{this};
+  std::array<StripControl<ucUpDownBox>, 4> ucARGBTolerance{{this, this, this, this}};
+  StripControl<QLineEdit> txtText{this};
+  StripControl<QComboBox> cbFont{this};
+  StripControl<QComboBox> cbFontSize{this};
+  StripControl<QCheckBox> chkPickAlpha{this};
+  StripControl<QLabel> lblHotSpot{this};
+  StripControl<QLabel> lblHotSpotV{this};
 
   // ---- Menus; separators are items too, as in the menu tables ----
   QMenu* mnuFileTop = nullptr;
@@ -251,11 +279,25 @@ class fMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   // The application's clipboard watch reports each change to the window.
   friend void HookMainWindow(fMain& Main);
+  template <class T>
+  friend class StripControl;
+
+  // ---- Option strips ----
+  // Builds the strips' controls once, wires them and brings them to the
+  // state the window is in; a no-op once built.
+  void pvEnsureDrawToolStrips();
+  void pvBuildDrawToolStripControls();
+  void pvConnectStripHandlers();
+  // Fills the strips' lists once both they and the application are ready.
+  void pvInitDrawToolStrips();
+  // The strip controls that follow the current format's depth and the clipboard.
+  void pvEnableStripControls();
 
   // ---- Close request and save prompt ----
   // Asks whether to save a changed document; Cancel becomes true when the
@@ -361,4 +403,16 @@ class fMain : public QMainWindow {
 
   bool m_bLoaded = false;
   bool m_bUnloaded = false;
+  bool m_bApplicationReady = false;
+  bool m_bStripsBuilt = false;
+  bool m_bStripsInitialised = false;
+  bool m_bStripsQueued = false;
+  // Whether the clipboard held another program's picture at the last report.
+  bool m_bForeignBitmap = false;
 };
+
+template <class T>
+T* StripControl<T>::get() const {
+  m_owner->pvEnsureDrawToolStrips();
+  return m_control;
+}

@@ -332,6 +332,8 @@ void fMain::ucIconList_Click() {
 }
 
 void fMain::pvShowHotSpot(int Index) {
+  // Strips not built yet show it when they are.
+  if (!m_bStripsBuilt) return;
   lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(Index)).arg(g_oIcon.HotSpotY(Index)));
 }
 
@@ -350,9 +352,16 @@ void fMain::pvUpdateAlphaControls(bool ClipboardBitmap) {
   const uint8_t alpha = is32 ? ucAlphaPicker->Value() : 255;
   pvSetSwatchAlpha(alpha);
   ucAlphaPicker->SetEnabled(is32);
-  const bool foreignBitmap = ClipboardBitmap && !ucIconCanvas->IsPrivateClipboardAvailable();
-  chkImportColorBAsScreen->setEnabled(foreignBitmap);
-  chkImport32bppOpaque->setEnabled(foreignBitmap && is32);
+  m_bForeignBitmap = ClipboardBitmap && !ucIconCanvas->IsPrivateClipboardAvailable();
+  pvEnableStripControls();
+}
+
+void fMain::pvEnableStripControls() {
+  // Strips not built yet take the state when they are.
+  if (!m_bStripsBuilt || !IsFormatIndex(g_nImageIdx)) return;
+  const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
+  chkImportColorBAsScreen->setEnabled(m_bForeignBitmap);
+  chkImport32bppOpaque->setEnabled(m_bForeignBitmap && is32);
   chkExportScreenAsColorB->setEnabled(!is32);
   lblTolerance->setEnabled(is32);
   for (ucUpDownBox* box : ucARGBTolerance) box->SetEnabled(is32);

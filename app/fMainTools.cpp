@@ -33,6 +33,8 @@ void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
 }
 
 void fMain::pvShowToolOptions() {
+  // Sized to their captions as the strip shows, so built before.
+  pvEnsureDrawToolStrips();
   const int tool = ucIconCanvas->Tool();
   for (int i = 1; i <= kDrawToolStrips; ++i) fraDrawTools[size_t(i)]->hide();
   if (tool < 1 || tool > kDrawToolStrips) return;
@@ -133,9 +135,28 @@ void fMain::ucToolbarFont_ButtonCheck(int Index) {
 }
 
 void fMain::pvConnectToolHandlers() {
-  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
   connect(ucToolbarPixelMask, &ucToolbar::ButtonClick, this,
           [this](int Index, int, int, int, int) { ucToolbarPixelMask_ButtonClick(Index); });
+  connect(ucIconCanvas, &::ucIconCanvas::MouseMove, this,
+          [this](int Button, int Shift, int X, int Y, bool InSelection) {
+            ucIconCanvas_MouseMove(Button, Shift, X, Y, InSelection);
+          });
+  connect(ucIconCanvas, &::ucIconCanvas::MouseUp, this,
+          [this](int Button, int Shift, int X, int Y, bool InSelection) {
+            ucIconCanvas_MouseUp(Button, Shift, X, Y, InSelection);
+          });
+  connect(ucIconCanvas, &::ucIconCanvas::MouseOut, this, [this] { ucIconCanvas_MouseOut(); });
+  connect(ucIconCanvas, &::ucIconCanvas::SelectionChange, this, [this] { ucIconCanvas_SelectionChange(); });
+}
+
+void fMain::pvConnectStripHandlers() {
+  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
+  for (QComboBox* c : std::initializer_list<QComboBox*>{cbStraightLineWidth, cbBrushLineWidth,
+                                                         cbEraserBrushLineWidth, cbShapeLineWidth})
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c] { pvSetLineWidth(c); });
+  connect(cbShape, &QComboBox::currentIndexChanged, this, [this] { cbShape_Click(); });
+  connect(cbFont, &QComboBox::currentIndexChanged, this, [this] { cbFont_Click(); });
+  connect(cbFontSize, &QComboBox::currentIndexChanged, this, [this] { cbFontSize_Click(); });
   connect(ucToolbarFont, &ucToolbar::ButtonCheck, this,
           [this](int Index, int, int, int, int) { ucToolbarFont_ButtonCheck(Index); });
   connect(chkImportColorBAsScreen, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetMaskImport(on); });
@@ -156,17 +177,6 @@ void fMain::pvConnectToolHandlers() {
     engine.SetText(text.toStdString());
     ucIconCanvas->Refresh(false);
   });
-
-  connect(ucIconCanvas, &::ucIconCanvas::MouseMove, this,
-          [this](int Button, int Shift, int X, int Y, bool InSelection) {
-            ucIconCanvas_MouseMove(Button, Shift, X, Y, InSelection);
-          });
-  connect(ucIconCanvas, &::ucIconCanvas::MouseUp, this,
-          [this](int Button, int Shift, int X, int Y, bool InSelection) {
-            ucIconCanvas_MouseUp(Button, Shift, X, Y, InSelection);
-          });
-  connect(ucIconCanvas, &::ucIconCanvas::MouseOut, this, [this] { ucIconCanvas_MouseOut(); });
-  connect(ucIconCanvas, &::ucIconCanvas::SelectionChange, this, [this] { ucIconCanvas_SelectionChange(); });
 }
 
 void fMain::cbFontSize_Click() {

@@ -140,7 +140,6 @@ void InitApplication(fMain& Main) {
   Main.ucToolbarDrawTools->CheckButton(ToolPencil, true);
   BuildToolbarFromResource(*Main.ucToolbarPixelMask, "TB_PIXELMASK", 13, 13, "OOO",
                            "Paint all pixels|Paint even pixels|Paint odd pixels");
-  BuildToolbarFromResource(*Main.ucToolbarFont, "TB_FONT", 11, 13, "CC", "Bold|Italic");
 
   AppendShortcutLabel(Main.mnuCanvas[CanvasAntialias], 'A');
   const char alphaKeys[] = "SBFL", colorKeys[] = "CGN", enhanceKeys[] = "OHD";
@@ -162,10 +161,21 @@ void InitApplication(fMain& Main) {
   Main.ucAlphaPicker->SetValue(255);
   Main.fraDrawTools[ToolPencil]->show();
   Main.ucToolbarPixelMask->CheckButton(PixelMaskPaintAll, true);
+  // The strips' lists are filled when the strips are built (InitDrawToolStrips).
 
+  SetBorderStyle(*Main.ucIconList, 1);
+  SetBorderStyle(*Main.ucIconCanvas, 1);
+  SetBorderStyle(*Main.picPreview, 1);
+
+  QCoreApplication::processEvents();
+  HookMainWindow(Main);
+}
+
+void InitDrawToolStrips(fMain& Main) {
+  BuildToolbarFromResource(*Main.ucToolbarFont, "TB_FONT", 11, 13, "CC", "Bold|Italic");
   const QStringList widths = {"1", "3", "5", "7", "9"};
-  for (QComboBox* list : {Main.cbStraightLineWidth, Main.cbBrushLineWidth, Main.cbEraserBrushLineWidth,
-                          Main.cbShapeLineWidth})
+  for (QComboBox* list : std::initializer_list<QComboBox*>{Main.cbStraightLineWidth, Main.cbBrushLineWidth,
+                                                         Main.cbEraserBrushLineWidth, Main.cbShapeLineWidth})
     FillAndSelect(*list, widths, 0);
   FillAndSelect(*Main.cbShape, {"Rectangle", "Rectangle solid", "Ellipse", "Ellipse solid"}, 0);
   QStringList sizes;
@@ -173,7 +183,7 @@ void InitApplication(fMain& Main) {
   FillAndSelect(*Main.cbFontSize, sizes, 3);
 
   {
-    const QSignalBlocker quiet(Main.cbFont);
+    const QSignalBlocker quiet(Main.cbFont.get());
     Main.cbFont->clear();
     EnumFontFamilies(*Main.cbFont);
     Main.cbFont->setCurrentIndex(-1);
@@ -183,13 +193,6 @@ void InitApplication(fMain& Main) {
   const int tahoma = Main.cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (tahoma >= 0) Main.cbFont->setCurrentIndex(tahoma);
   SetComboDropSize(*Main.cbFont, 200, 300);
-
-  SetBorderStyle(*Main.ucIconList, 1);
-  SetBorderStyle(*Main.ucIconCanvas, 1);
-  SetBorderStyle(*Main.picPreview, 1);
-
-  QCoreApplication::processEvents();
-  HookMainWindow(Main);
 }
 
 void HookMainWindow(fMain& Main) {

@@ -13,6 +13,10 @@ class fMain;
 // history, the toolbars, the menu shortcuts, the option lists, the font list
 // and the window's hooks.
 void InitApplication(fMain& Main);
+// The option strips' part of the start-up: the font style bar, the width,
+// shape and size lists, the font list and its dropped size. Runs when the
+// strips are built, after InitApplication.
+void InitDrawToolStrips(fMain& Main);
 // Releases what the start-up took: the clipboard watch, the size limits and
 // the dialogs. Safe to call more than once.
 void TerminateApplication(fMain& Main);
