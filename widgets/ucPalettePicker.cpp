@@ -50,7 +50,11 @@ void ucPalettePicker::showEvent(QShowEvent*) {
 void ucPalettePicker::resizeEvent(QResizeEvent*) {
   m_ch = std::max(5, height() / 32);
   const QSize wanted(8 * kCellWidth, 32 * m_ch);
-  if (size() != wanted) resize(wanted);
+  if (size() != wanted) {
+    resize(wanted);
+    // A control on the screen has just been through here at its new size.
+    if (size() == wanted && !testAttribute(Qt::WA_PendingResizeEvent)) return;
+  }
   if (m_image.size() != wanted) {
     m_image = QImage(wanted, QImage::Format_RGB32);
     m_image.fill(SysQColor(COLOR_BTNFACE));
