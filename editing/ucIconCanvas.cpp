@@ -76,11 +76,15 @@ class ucIconCanvasPicture : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     const DibSection* s = m_owner->m_oSurface.hDIB();
-    if (!s) return;
-    QImage img = ArgbCopyOf(*s);
-    img.reinterpretAsFormat(QImage::Format_RGB32);  // the surface's alpha bytes mean nothing
+    if (!s || s->BPP() != 32) return;
+    // The surface's rows turned top-down into a frame kept between paints:
+    // a new one each time would cost an allocation and its page faults.
+    if (m_frame.width() != s->Width() || m_frame.height() != s->Height())
+      m_frame = QImage(s->Width(), s->Height(), QImage::Format_RGB32);  // the surface's alpha bytes mean nothing
+    if (m_frame.isNull()) return;
+    for (int y = 0; y < s->Height(); ++y) std::memcpy(m_frame.scanLine(y), s->ImageRow(y), size_t(s->Width()) * 4);
     QPainter p(this);
-    p.drawImage(0, 0, img);
+    p.drawImage(0, 0, m_frame);
   }
   // Qt's button values are those of the canvas's events: 1 left, 2 right, 4 middle.
   static int ButtonsOf(Qt::MouseButtons b) { return int(b & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)); }
@@ -106,6 +110,7 @@ class ucIconCanvasPicture : public QWidget {
 
  private:
   ucIconCanvas* m_owner;
+  QImage m_frame;
 };
 
 ucIconCanvas::ucIconCanvas(QWidget* parent, bool Enabled, bool ShowGrid) : QWidget(parent) {

@@ -2,7 +2,9 @@
 
 #include <QBitmap>
 #include <QPixmap>
+#include <array>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -22,7 +24,8 @@ bool Parse(const std::string& text, ResourceArt& out) {
   std::istringstream in(text);
   std::string line;
   int w = 0, h = 0;
-  std::map<char, InkDef> inks;
+  // By character: a table rather than a map, as every pixel looks its ink up.
+  std::array<std::optional<InkDef>, 256> inks;
   auto strip = [](std::string s) {
     const size_t hash = s.find(" #");
     if (hash != std::string::npos) s.erase(hash);
@@ -48,7 +51,7 @@ bool Parse(const std::string& text, ResourceArt& out) {
       if (value == "none") d.ink = Ink::None;
       else if (value == "invert") d.ink = Ink::Invert;
       else d.rgb = uint32_t(std::stoul(value, nullptr, 16));
-      inks[key[0]] = d;
+      inks[static_cast<unsigned char>(key[0])] = d;
     } else {
       return false;
     }
@@ -63,11 +66,11 @@ bool Parse(const std::string& text, ResourceArt& out) {
     if (int(line.size()) < w) return false;
     auto* row = reinterpret_cast<uint32_t*>(out.image.scanLine(y));
     for (int x = 0; x < w; ++x) {
-      const auto it = inks.find(line[size_t(x)]);
-      if (it == inks.end()) return false;
-      if (it->second.ink == Ink::Colour) {
-        row[x] = 0xFF000000u | it->second.rgb;
-      } else if (it->second.ink == Ink::Invert) {
+      const std::optional<InkDef>& d = inks[static_cast<unsigned char>(line[size_t(x)])];
+      if (!d) return false;
+      if (d->ink == Ink::Colour) {
+        row[x] = 0xFF000000u | d->rgb;
+      } else if (d->ink == Ink::Invert) {
         if (out.invertMask.isNull()) {
           out.invertMask = QImage(w, h, QImage::Format_ARGB32);
           out.invertMask.fill(0);
