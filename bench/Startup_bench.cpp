@@ -225,6 +225,50 @@ void BM_StartupToFirstPaint(benchmark::State& state, const char* program, Platfo
   }
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The editor beside the bare window in the same run: the two start in turn,
+// so that whatever else the machine does weighs on both alike. The time is
+// the editor's median; the counters are both medians and their ratio.
+void BM_StartupBesideBareWindow(benchmark::State& state, Platform platform) {
+  constexpr int kRounds = 25;
+  const std::string editor = Editor(), bare = Executable(VEXA_BARE_WINDOW);
+  if (editor.empty() || bare.empty()) return state.SkipWithError("the programs are not built");
+  std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "DISPLAY"};
+  if (platform == Platform::X11) {
+    if (XServer::Display().empty()) return state.SkipWithError("needs Xvfb");
+    env = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + XServer::Display()};
+  }
+  std::map<std::string, double> ms;
+  // The first starts read the programs and their libraries into the page cache.
+  if (!StartOnce(bare, env, ms) || !StartOnce(editor, env, ms))
+    return state.SkipWithError("a program did not reach its first paint");
+  std::vector<double> editorMs, bareMs;
+  for (auto _ : state) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (!StartOnce(bare, env, ms)) return state.SkipWithError("the bare window did not reach its first paint");
+      bareMs.push_back(ms["painted"]);
+      if (!StartOnce(editor, env, ms)) return state.SkipWithError("the editor did not reach its first paint");
+      editorMs.push_back(ms["painted"]);
+    }
+    state.SetIterationTime(Median(editorMs) / 1e3);
+  }
+  state.counters["editor_ms"] = Median(editorMs);
+  state.counters["bare_ms"] = Median(bareMs);
+  state.counters["ratio"] = Median(editorMs) / Median(bareMs);
+}
+BENCHMARK_CAPTURE(BM_StartupBesideBareWindow, Offscreen, Platform::Offscreen)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupBesideBareWindow, X11, Platform::X11)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // One run per repetition; the figures are the median over repetitions, as
 // other work on the machine makes single runs wander.
 void MedianOfRuns(benchmark::internal::Benchmark* b) {
