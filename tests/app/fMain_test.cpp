@@ -1,9 +1,11 @@
 // Start-up and shutdown of the main window: what a start without arguments
 // shows, the command line, the save prompt and what closing releases.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 
 #include <cstring>
@@ -88,6 +90,38 @@ TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
   EXPECT_EQ(engine.ColorLngB(), 0xFFFFFFu);
   EXPECT_EQ(w->ucColorScreen->Color(), g_lColorScreen);
   EXPECT_EQ(w->picPreview->BackColor(), g_lColorScreen);
+}
+
+// The option strips' controls wait until something reaches them or the
+// window has painted once; either way they come up in the window's state.
+TEST_F(MainWindow, BuildsTheToolStripsWhenFirstReachedOrAfterTheFirstPaint) {
+  auto built = [&] { return !w->fraDrawTools[ToolText]->findChildren<QComboBox*>().isEmpty(); };
+  Load();
+  EXPECT_FALSE(built()) << "built before anything needed them";
+  w->show();
+  for (int i = 0; i < 50 && !built(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(built()) << "not built after the first paint";
+  const QList<QComboBox*> lists = w->fraDrawTools[ToolText]->findChildren<QComboBox*>();
+  ASSERT_EQ(lists.size(), 2);
+  EXPECT_EQ(lists[1]->count(), 68) << "the font sizes";
+  EXPECT_EQ(lists[1]->currentText(), "8");
+
+  TearDown();
+  SetUp();
+  Load();
+  ASSERT_FALSE(built());
+  // Reached before any paint: built on the spot, lists filled, handlers run,
+  // and the 8-bit format's state applied.
+  EXPECT_EQ(w->cbFontSize->count(), 68);
+  EXPECT_TRUE(built());
+  EXPECT_FLOAT_EQ(w->ucIconCanvas->CanvasEx.Font()->Size, 8.0f);
+  EXPECT_FALSE(w->chkPickAlpha->isEnabled());
+  EXPECT_FALSE(w->ucARGBTolerance[0]->isEnabled());
+  EXPECT_EQ(w->lblHotSpotV->text(), QString("%1,%2").arg(g_oIcon.HotSpotX(0)).arg(g_oIcon.HotSpotY(0)));
+  // A caption is sized to its text when its strip first shows.
+  w->ucToolbarDrawTools_ButtonClick(ToolEraser);
+  EXPECT_GT(w->lblEraserTolerance->width(), 0);
+  EXPECT_EQ(w->lblEraserTolerance->size(), w->lblEraserTolerance->sizeHint());
 }
 
 TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
