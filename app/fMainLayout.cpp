@@ -68,8 +68,12 @@ void ArrangeMainControls(fMain& Main) {
   Main.ucColorA->move(Right(Main.ucColorScreen) + 10, 35);
   Main.ucColorB->move(Right(Main.ucColorA) + 2, 35);
   Place(alpha, Left(Main.ucColorScreen), Top(list), palette->width(), alpha->height());
-  // The grid fixes its own width and rounds its height to whole rows.
-  Place(palette, Left(Main.ucColorScreen), Bottom(alpha) + 5, 0, CH - (infoH + Top(alpha) + alpha->height() + 10));
+  // The grid fixes its own width and rounds its height to whole rows; placed
+  // at that size here, so that a grid not yet shown (which sizes itself only
+  // then) leaves the canvas its final width at once.
+  const int paletteH = CH - (infoH + Top(alpha) + alpha->height() + 10);
+  const QSize grid = ::ucPalettePicker::FittedSize(paletteH < 0 ? palette->height() : paletteH);
+  Place(palette, Left(Main.ucColorScreen), Bottom(alpha) + 5, grid.width(), grid.height());
   tools->move(Right(Main.ucColorB) + 9, Top(Main.ucColorB) - 1);
   mask->move(Left(tools), Top(list) - 1);
   Place(Main.ucIconCanvas, Left(tools) + 1, Top(palette), CW - (Right(palette) + 15),

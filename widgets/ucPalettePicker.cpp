@@ -47,9 +47,11 @@ void ucPalettePicker::showEvent(QShowEvent*) {
   if (!m_timer.isActive()) m_timer.start();
 }
 
+QSize ucPalettePicker::FittedSize(int Height) { return QSize(8 * kCellWidth, 32 * std::max(5, Height / 32)); }
+
 void ucPalettePicker::resizeEvent(QResizeEvent*) {
-  m_ch = std::max(5, height() / 32);
-  const QSize wanted(8 * kCellWidth, 32 * m_ch);
+  const QSize wanted = FittedSize(height());
+  m_ch = wanted.height() / 32;
   if (size() != wanted) {
     resize(wanted);
     // A control on the screen has just been through here at its new size.

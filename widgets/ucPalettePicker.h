@@ -21,6 +21,10 @@ class ucPalettePicker : public QWidget {
 
   explicit ucPalettePicker(QWidget* parent = nullptr);
 
+  // The size the grid gives itself at a height: eight cells across, the
+  // height cut to 32 whole rows of at least 5 pixels.
+  static QSize FittedSize(int Height);
+
   // Keeps a copy of the RGBQUAD bytes (blue, green, red, reserved); does not draw.
   void SetPalette(const std::vector<uint8_t>& Palette);
   void GetPalette(std::vector<uint8_t>& Palette) const;
