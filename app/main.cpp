@@ -8,6 +8,7 @@
 
 #include "app/StartupMarks.h"
 #include "app/fMain.h"
+#include "platform/FontConfigLoad.h"
 #include "platform/SysColor.h"
 
 int main(int argc, char** argv) {
@@ -19,9 +20,13 @@ int main(int argc, char** argv) {
   // valid text in any encoding).
   std::vector<std::string> arguments(argv + 1, argv + argc);
 
+  // Read while Qt loads its platform: the first text the window lays out needs it.
+  platform::FontConfigurationLoad fonts;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Vexa");
   QApplication::setPalette(platform::SchemePalette());
+  fonts.Wait();
   if (marks) StartupMarks::Print("application");
 
   auto* window = new fMain;
