@@ -76,13 +76,9 @@ class ucIconCanvasPicture : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     const DibSection* s = m_owner->m_oSurface.hDIB();
-    if (!s || s->BPP() != 32) return;
-    // The surface's rows turned top-down into a frame kept between paints:
-    // a new one each time would cost an allocation and its page faults.
-    if (m_frame.width() != s->Width() || m_frame.height() != s->Height())
-      m_frame = QImage(s->Width(), s->Height(), QImage::Format_RGB32);  // the surface's alpha bytes mean nothing
-    if (m_frame.isNull()) return;
-    for (int y = 0; y < s->Height(); ++y) std::memcpy(m_frame.scanLine(y), s->ImageRow(y), size_t(s->Width()) * 4);
+    // Into a frame kept between paints: a new one each time would cost an
+    // allocation and its page faults. The surface's alpha bytes mean nothing.
+    if (!s || !ArgbCopyOf(*s, m_frame, QImage::Format_RGB32)) return;
     QPainter p(this);
     p.drawImage(0, 0, m_frame);
   }
@@ -162,9 +158,8 @@ void ucIconCanvas::PaintCanvas(Dc* hdc, int X, int Y) const {
 
 void ucIconCanvas::PaintCanvas(QPainter& painter, int X, int Y) const {
   if (!m_oCanvasDIB.hDIB()) return;
-  QImage img = ArgbCopyOf(*m_oCanvasDIB.hDIB());
-  img.reinterpretAsFormat(QImage::Format_RGB32);
-  painter.drawImage(X, Y, img);
+  QImage img;
+  if (ArgbCopyOf(*m_oCanvasDIB.hDIB(), img, QImage::Format_RGB32)) painter.drawImage(X, Y, img);
 }
 
 int ucIconCanvas::SelectionTool() const { return IsOneShotTool(m_Tool) ? m_nWaitingTool : m_Tool; }

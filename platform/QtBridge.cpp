@@ -16,11 +16,18 @@ QImage ArgbImageOver(DibSection& bitmap) {
 QTransform ImageToMemoryTransform(int height) { return QTransform(1, 0, 0, -1, 0, height); }
 
 QImage ArgbCopyOf(const DibSection& bitmap) {
-  if (bitmap.BPP() != 32) return QImage();
-  QImage img(bitmap.Width(), bitmap.Height(), QImage::Format_ARGB32);
-  if (img.isNull()) return img;
-  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(img.scanLine(y), bitmap.ImageRow(y), size_t(bitmap.Width()) * 4);
+  QImage img;
+  ArgbCopyOf(bitmap, img);
   return img;
+}
+
+bool ArgbCopyOf(const DibSection& bitmap, QImage& image, QImage::Format format) {
+  if (bitmap.BPP() != 32) return false;
+  if (image.width() != bitmap.Width() || image.height() != bitmap.Height() || image.format() != format)
+    image = QImage(bitmap.Width(), bitmap.Height(), format);
+  if (image.isNull()) return false;
+  for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(image.scanLine(y), bitmap.ImageRow(y), size_t(bitmap.Width()) * 4);
+  return true;
 }
 
 bool CopyArgbInto(const QImage& image, DibSection& bitmap) {

@@ -23,6 +23,10 @@ QTransform ImageToMemoryTransform(int height);
 
 // A top-down copy of a 32-bit bitmap (the image's top-left pixel is (0, 0)).
 QImage ArgbCopyOf(const DibSection& bitmap);
+// The same copy into image, which keeps its memory when it already has the
+// bitmap's size and the format asked (ARGB32, or RGB32 where the alpha bytes
+// mean nothing); false for another depth or when no image can be made.
+bool ArgbCopyOf(const DibSection& bitmap, QImage& image, QImage::Format format = QImage::Format_ARGB32);
 // Copies a top-down image of the bitmap's size back into it; false on a size mismatch.
 bool CopyArgbInto(const QImage& image, DibSection& bitmap);
 
