@@ -5,18 +5,29 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIconEngine>
 #include <QListView>
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
+#include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/ImageFile.h"
 
 namespace {
+
+// Qt's decoders go with the application object: once it is going, nothing
+// more is read. Set up before the program runs and with nothing to destroy,
+// so a reading thread may look at it at any time, the end included.
+std::atomic<bool> g_ending{false};
 
 ThumbnailReader& Reader() {
   static ThumbnailReader reader;
@@ -25,35 +36,93 @@ ThumbnailReader& Reader() {
 
 // One file's thumbnail as the background reading fills it in.
 struct tSlot {
-  enum State { Unread, Queued, Done };
+  enum State { Unread, Queued, Reading, Done };
   State state = Unread;
   QImage image;  // null until read, and for a file that does not read
+};
+
+// The threads that read thumbnails, shared by every view of the run. They are
+// threads of their own, never waited for: neither a closing dialog nor the
+// end of the program (whose thread pools Qt waits for) waits for a decode.
+// Each thread holds the readers alive while it runs, so one still reading at
+// exit finds everything it uses in place.
+class cReaders {
+ public:
+  static const std::shared_ptr<cReaders>& Get() {
+    static const std::shared_ptr<cReaders> readers = [] {
+      qAddPostRoutine([] { g_ending = true; });
+      return std::make_shared<cReaders>();
+    }();
+    return readers;
+  }
+
+  // Runs the task after those queued before it, on one of at most
+  // kThumbnailReaders threads; a thread that cannot start leaves it queued
+  // for the next.
+  static void Start(const void* owner, std::function<void()> task) {
+    const std::shared_ptr<cReaders>& self = Get();
+    {
+      const std::lock_guard<std::mutex> guard(self->m_lock);
+      self->m_queue.emplace_back(owner, std::move(task));
+      if (self->m_threads >= kThumbnailReaders) return;
+      ++self->m_threads;
+    }
+    try {
+      std::thread([self] { self->Work(); }).detach();
+    } catch (const std::system_error&) {
+      const std::lock_guard<std::mutex> guard(self->m_lock);
+      --self->m_threads;
+    }
+  }
+
+  // The owner's tasks not begun are dropped.
+  static void Drop(const void* owner) {
+    const std::shared_ptr<cReaders>& self = Get();
+    const std::lock_guard<std::mutex> guard(self->m_lock);
+    std::erase_if(self->m_queue, [owner](const auto& queued) { return queued.first == owner; });
+  }
+
+ private:
+  // A thread's life: the queued tasks in turn, until none is left.
+  void Work() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_queue.empty()) {
+          --m_threads;
+          return;
+        }
+        task = std::move(m_queue.front().second);
+        m_queue.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex m_lock;
+  std::deque<std::pair<const void*, std::function<void()>>> m_queue;
+  int m_threads = 0;
 };
 
 }  // namespace
 
 QImage ReadThumbnailImage(const std::string& path, int side) {
+  if (g_ending) return QImage();
   const std::unique_ptr<platform::GpBitmap> small = platform::LoadImageThumbnail(path, side);
   return small ? small->Image().copy() : QImage();
 }
 
 void SetThumbnailReader(ThumbnailReader reader) { Reader() = std::move(reader); }
 
-// What the dialog's icons, the reading thread and the view share. The slots
-// are reached from Qt's file-information thread as well, under the lock.
-struct cFileThumbnails::tState {
+// What the dialog's icons and the reading threads share; it outlives the
+// thumbnails while a read holds it. The slots are reached from Qt's
+// file-information thread as well, under the lock.
+struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
   std::mutex lock;
   std::map<QString, std::shared_ptr<tSlot>> m_slots;
-  bool stopped = false;
-  // One picture at a time: the reader may set process-wide decoder limits for
-  // the length of a read.
-  QThreadPool pool;
-  // In the user-interface thread: the view to repaint, and the object whose
-  // thread receives the news that a picture is read.
-  QPointer<QListView> view;
-  QObject notifier;
-
-  tState() { pool.setMaxThreadCount(1); }
+  // Tells the view that a picture is read; empty once the thumbnails have gone.
+  std::function<void()> shown;
 
   std::shared_ptr<tSlot> SlotFor(const QString& key) {
     const std::lock_guard<std::mutex> guard(lock);
@@ -65,26 +134,51 @@ struct cFileThumbnails::tState {
   // The slot's picture; a slot not yet read is queued for reading.
   QImage Request(const std::shared_ptr<tSlot>& slot, const QString& path) {
     const std::lock_guard<std::mutex> guard(lock);
-    if (slot->state == tSlot::Unread && !stopped) {
+    if (slot->state == tSlot::Unread && shown) {
       slot->state = tSlot::Queued;
-      const ThumbnailReader custom = Reader();
-      pool.start([this, slot, path = path.toStdString(), custom] {
-        const QImage image = custom ? custom(path, kThumbnailSide) : ReadThumbnailImage(path, kThumbnailSide);
-        {
-          const std::lock_guard<std::mutex> done(lock);
-          slot->image = image;
-          slot->state = tSlot::Done;
-        }
-        // Dropped unread when the thumbnails have gone meanwhile.
-        QMetaObject::invokeMethod(
-            &notifier, [this] {
-              if (view) view->viewport()->update();
-            },
-            Qt::QueuedConnection);
+      cReaders::Start(this, [self = shared_from_this(), slot, path = path.toStdString(), custom = Reader()] {
+        self->Read(*slot, path, custom);
       });
     }
     return slot->image;
   }
+
+  // Pictures not begun are dropped; they are read again when next shown.
+  void DropQueued() {
+    const std::lock_guard<std::mutex> guard(lock);
+    cReaders::Drop(this);
+    for (auto& [key, slot] : m_slots)
+      if (slot->state == tSlot::Queued) slot->state = tSlot::Unread;
+  }
+
+  // Stops the news, and the reading of pictures not begun.
+  void Detach() {
+    const std::lock_guard<std::mutex> guard(lock);
+    shown = nullptr;
+    cReaders::Drop(this);
+  }
+
+ private:
+  void Read(tSlot& slot, const std::string& path, const ThumbnailReader& custom) {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      if (slot.state != tSlot::Queued) return;  // dropped after it left the queue
+      slot.state = tSlot::Reading;
+    }
+    const QImage image = custom ? custom(path, kThumbnailSide) : ReadThumbnailImage(path, kThumbnailSide);
+    const std::lock_guard<std::mutex> guard(lock);
+    slot.image = image;
+    slot.state = tSlot::Done;
+    if (shown) shown();
+  }
+};
+
+// The user-interface side: the view to repaint, and the object in whose
+// thread the news that a picture is read arrives; news sent to it after it
+// has gone is dropped.
+struct cFileThumbnails::tView {
+  QPointer<QListView> list;
+  QObject notifier;
 };
 
 namespace {
@@ -167,26 +261,34 @@ class cFileThumbnails::cProvider : public QFileIconProvider {
   QStringList m_patterns;
 };
 
-cFileThumbnails::cFileThumbnails() : m_state(std::make_shared<tState>()) {}
+cFileThumbnails::cFileThumbnails() : m_state(std::make_shared<tState>()), m_view(std::make_unique<tView>()) {}
 
-cFileThumbnails::~cFileThumbnails() {
-  {
-    const std::lock_guard<std::mutex> guard(m_state->lock);
-    m_state->stopped = true;
-  }
-  m_state->pool.clear();
-  m_state->pool.waitForDone();
-}
+cFileThumbnails::~cFileThumbnails() { m_state->Detach(); }
 
 void cFileThumbnails::Attach(QFileDialog& dialog, const QStringList& patterns) {
   // The dialog keeps using the first provider it was given.
   if (m_provider) return;
   m_provider = std::make_unique<cProvider>(m_state, patterns);
+  tView* const shown = m_view.get();
+  const auto repaint = [shown] {
+    if (shown->list) shown->list->viewport()->update();
+  };
+  {
+    const std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->shown = [shown, repaint] { QMetaObject::invokeMethod(&shown->notifier, repaint, Qt::QueuedConnection); };
+  }
   dialog.setIconProvider(m_provider.get());
   dialog.setViewMode(QFileDialog::List);
+  // Every change of folder, the user's or the program's, passes through the
+  // dialog's model; the pictures still to read are then the old folder's.
+  if (auto* model = dialog.findChild<QFileSystemModel*>())
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &m_view->notifier, [state = m_state, repaint] {
+      state->DropQueued();
+      repaint();
+    });
   auto* view = dialog.findChild<QListView*>("listView");
   if (!view) return;
-  m_state->view = view;
+  m_view->list = view;
   // Large tiles in rows, each picture above its name.
   view->setViewMode(QListView::IconMode);
   view->setIconSize(QSize(kThumbnailSide, kThumbnailSide));

@@ -15,10 +15,15 @@ class QFileDialog;
 
 // The side of the square a thumbnail fits into, in pixels.
 constexpr int kThumbnailSide = 96;
+// The most pictures read at once, for all thumbnails views of the run
+// together: a file that reads slowly holds back its own tile only, and memory
+// stays within this many reads under the import's limits.
+constexpr int kThumbnailReaders = 3;
 
 // The picture of a file fitted into side x side (never enlarged), read as an
-// import reads it; null when the file does not read. The one place that
-// decides how thumbnails are read.
+// import reads it, in a process of its own given a few seconds; null when the
+// file does not read in that time. The one place that decides how thumbnails
+// are read.
 QImage ReadThumbnailImage(const std::string& path, int side);
 
 // Tests stand in for the reader: while one is set, thumbnails are read with it.
@@ -28,20 +33,24 @@ void SetThumbnailReader(ThumbnailReader reader);
 class cFileThumbnails {
  public:
   cFileThumbnails();
-  // Stops reading: pictures not begun are dropped, one under way is waited
-  // for. Declare it before the dialog it serves, which uses it until it goes.
+  // Stops reading without waiting: pictures not begun are dropped, one under
+  // way ends on its own and its picture goes nowhere. Declare it before the
+  // dialog it serves, which uses it until it goes.
   ~cFileThumbnails();
   cFileThumbnails(const cFileThumbnails&) = delete;
   cFileThumbnails& operator=(const cFileThumbnails&) = delete;
 
   // Shows the dialog's file list as thumbnails for the files that match the
-  // patterns ("*.png"); the view stays so across changes of folder. One
-  // dialog per object.
+  // patterns ("*.png"); the view stays so across changes of folder, and a
+  // change of folder drops the old folder's pictures not begun. One dialog
+  // per object.
   void Attach(QFileDialog& dialog, const QStringList& patterns);
 
  private:
   struct tState;
+  struct tView;
   class cProvider;
   std::shared_ptr<tState> m_state;
+  std::unique_ptr<tView> m_view;
   std::unique_ptr<cProvider> m_provider;
 };

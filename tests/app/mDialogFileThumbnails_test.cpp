@@ -3,23 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QListView>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/mDialogFile.h"
 #include "platform/FileIO.h"
 #include "support/ImageFixtures.h"
+#include "tests/app/DialogInput.h"
 
 namespace {
 
@@ -31,10 +42,60 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
   return done();
 }
 
+// A read held back until a test opens its gate, or for 30 s at most, far
+// beyond any time a test allows. The counts live as long as the reads that
+// use them, which may end after the test that made them.
+struct tGate {
+  std::atomic<bool> open{false};
+  std::atomic<int> begun{0}, ended{0};
+};
+
+// Reads that a test holds back: a file whose name begins with a gate's
+// prefix waits for that gate, every other file is read at once.
+struct tHeldReads {
+  std::mutex lock;
+  std::vector<std::pair<QString, std::shared_ptr<tGate>>> gates;
+  std::atomic<int> running{0}, mostAtOnce{0};
+
+  std::shared_ptr<tGate> GateFor(const QString& name) {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const auto& [prefix, gate] : gates)
+      if (name.startsWith(prefix)) return gate;
+    return nullptr;
+  }
+  QImage Read(const std::string& path, int side) {
+    const std::shared_ptr<tGate> gate = GateFor(QFileInfo(QString::fromStdString(path)).fileName());
+    const int now = ++running;
+    int most = mostAtOnce;
+    while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+    }
+    if (gate) {
+      ++gate->begun;
+      for (int i = 0; i < 3000 && !gate->open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QImage image = ReadThumbnailImage(path, side);
+    --running;
+    if (gate) ++gate->ended;
+    return image;
+  }
+};
+
 class ThumbnailsTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-  void TearDown() override { SetThumbnailReader(nullptr); }
+  // The reading threads serve every test: none leaves a read behind for the next.
+  void TearDown() override {
+    std::vector<std::shared_ptr<tGate>> gates;
+    {
+      const std::lock_guard<std::mutex> guard(m_held->lock);
+      for (const auto& entry : m_held->gates) gates.push_back(entry.second);
+    }
+    for (const auto& gate : gates) {
+      gate->open = true;
+      EXPECT_TRUE(WaitFor([&] { return gate->ended == gate->begun; }, 35000));
+    }
+    SetThumbnailReader(nullptr);
+  }
 
   std::string Write(const std::string& name, const QByteArray& bytes) {
     const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
@@ -43,8 +104,22 @@ class ThumbnailsTest : public ::testing::Test {
   }
   QString Folder() const { return m_dir.path(); }
 
+  // Holds back the reads of files whose names begin with prefix; the first
+  // call puts the holding reader in place.
+  std::shared_ptr<tGate> Hold(const QString& prefix) {
+    auto gate = std::make_shared<tGate>();
+    {
+      const std::lock_guard<std::mutex> guard(m_held->lock);
+      m_held->gates.emplace_back(prefix, gate);
+    }
+    SetThumbnailReader([held = m_held](const std::string& path, int side) { return held->Read(path, side); });
+    return gate;
+  }
+  int MostReadsAtOnce() const { return m_held->mostAtOnce; }
+
  private:
   QTemporaryDir m_dir;
+  std::shared_ptr<tHeldReads> m_held = std::make_shared<tHeldReads>();
 };
 
 // The dialog's file list, and what the icon of one of its files shows at its centre.
@@ -139,16 +214,12 @@ TEST_F(ThumbnailsTest, PicturesAreReadInTheBackgroundWhileTheDialogGoesOn) {
   }
 }
 
-TEST_F(ThumbnailsTest, ClosingDropsPicturesNotBegunAndWaitsForTheOneUnderWay) {
-  for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
-    Write(name, fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG"));
-  std::atomic<int> begun{0}, ended{0};
-  SetThumbnailReader([&](const std::string& path, int side) {
-    ++begun;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ++ended;
-    return ReadThumbnailImage(path, side);
-  });
+TEST_F(ThumbnailsTest, ClosingDropsThePicturesNotBegunAndWaitsForNone) {
+  const int files = kThumbnailReaders + 4;
+  for (int i = 0; i < files; ++i)
+    Write("held-" + std::to_string(i) + ".png", fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG"));
+  const std::shared_ptr<tGate> held = Hold("held-");
+  QElapsedTimer closing;
   {
     cFileThumbnails thumbnails;
     QFileDialog dialog(nullptr, QString(), Folder());  // never where an earlier test left Qt
@@ -156,12 +227,163 @@ TEST_F(ThumbnailsTest, ClosingDropsPicturesNotBegunAndWaitsForTheOneUnderWay) {
     thumbnails.Attach(dialog, {"*.png"});
     dialog.setDirectory(Folder());
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 4); }));
-    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) IconCentre(dialog, name);
-    ASSERT_TRUE(WaitFor([&] { return begun > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return Lists(dialog, files); }));
+    for (int i = 0; i < files; ++i) IconCentre(dialog, QString("held-%1.png").arg(i));
+    ASSERT_TRUE(WaitFor([&] { return held->begun == kThumbnailReaders; }));
+    closing.start();
   }
-  EXPECT_EQ(begun, ended) << "no reading outlives the thumbnails";
-  EXPECT_LT(begun, 4);
+  EXPECT_LT(closing.elapsed(), 500) << "closing waits for no read";
+  EXPECT_EQ(held->ended, 0);
+  held->open = true;
+  ASSERT_TRUE(WaitFor([&] { return held->ended == kThumbnailReaders; }));
+  // The readers, free again, find nothing left of the closed dialog's.
+  WaitFor([] { return false; }, 300);
+  EXPECT_EQ(held->begun, kThumbnailReaders);
+}
+
+TEST_F(ThumbnailsTest, ANewFolderShowsItsPicturesWhileAReadOfTheOldOneIsStuck) {
+  const QDir top(Folder());
+  ASSERT_TRUE(top.mkdir("old") && top.mkdir("new"));
+  const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
+  // The stuck file comes first in the list, so it is asked for first.
+  const int oldFiles = 1 + kThumbnailReaders + 3;
+  Write("old/0-stuck.png", green);
+  for (int i = 1; i < oldFiles; ++i) Write("old/held-" + std::to_string(i) + ".png", green);
+  for (const char* name : {"new/a.png", "new/b.png", "new/c.png"}) Write(name, green);
+  const std::shared_ptr<tGate> stuck = Hold("0-stuck");
+  const std::shared_ptr<tGate> held = Hold("held-");
+
+  cFileThumbnails thumbnails;
+  QFileDialog dialog(nullptr, QString(), Folder());  // never where an earlier test left Qt
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  thumbnails.Attach(dialog, {"*.png"});
+  dialog.setDirectory(top.filePath("old"));
+  // Not shown: the pictures are asked for in the order below, not the order of painting.
+  ASSERT_TRUE(WaitFor([&] { return Lists(dialog, oldFiles); }));
+  IconCentre(dialog, "0-stuck.png");
+  for (int i = 1; i < oldFiles; ++i) IconCentre(dialog, QString("held-%1.png").arg(i));
+  // Every reader is busy with the old folder, the rest of which waits.
+  ASSERT_TRUE(WaitFor([&] { return stuck->begun == 1 && held->begun == kThumbnailReaders - 1; }));
+
+  dialog.setDirectory(top.filePath("new"));
+  ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 3) && IconCentre(dialog, "a.png") != 0; }));
+  for (const char* name : {"a.png", "b.png", "c.png"}) IconCentre(dialog, name);
+  // The held reads end, the stuck one does not: the new folder's pictures come next.
+  held->open = true;
+  EXPECT_TRUE(WaitFor([&] {
+    return IconCentre(dialog, "a.png") == 0xFF00FF00u && IconCentre(dialog, "b.png") == 0xFF00FF00u &&
+           IconCentre(dialog, "c.png") == 0xFF00FF00u;
+  }));
+  EXPECT_EQ(stuck->ended, 0) << "the stuck read is still under way";
+  EXPECT_EQ(held->begun, kThumbnailReaders - 1) << "the old folder's pictures not begun were dropped";
+  EXPECT_LE(MostReadsAtOnce(), kThumbnailReaders);
+}
+
+namespace {
+
+// The visible file dialog that the program runs.
+QFileDialog* ShownFileDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(ThumbnailsTest, CancelClosesTheImportDialogAtOnceWhileAPictureIsBeingRead) {
+  Write("0-slow.png", fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG"));
+  Write("fast.png", fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG"));
+  const std::shared_ptr<tGate> slow = Hold("0-slow");
+  QElapsedTimer sinceCancel;
+  bool clicked = false;
+  // The user waits for the slow picture to be under way, then clicks Cancel.
+  QTimer::singleShot(0, [&] {
+    QFileDialog* const dialog = ShownFileDialog();
+    if (!dialog) return;
+    if (WaitFor([&] { return Lists(*dialog, 2); })) IconCentre(*dialog, "0-slow.png");
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+    if (cancel && WaitFor([&] { return slow->begun == 1; })) {
+      clicked = true;
+      sinceCancel.start();
+      test_input::ClickOn(cancel);
+    }
+    if (!clicked) dialog->reject();
+  });
+  int index = 1;
+  const std::string chosen = ShowFileDialog(nullptr, Folder().toStdString() + "/", "PNG images|*.png", index, "Import",
+                                            true, kFileViewThumbnails);
+  const qint64 ms = clicked ? sinceCancel.elapsed() : -1;
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(chosen, "");
+  EXPECT_LT(ms, 500);
+  EXPECT_EQ(slow->ended, 0) << "the picture was still being read";
+}
+
+// A read under way when the program ends. Registered before any thumbnail
+// exists, the exit handler runs once what the thumbnails made is gone; the
+// read ends meanwhile and its thread finds what it uses in place.
+namespace {
+std::atomic<bool> g_exiting{false}, g_readEnded{false};
+}  // namespace
+
+TEST(ThumbnailsAtExit, DISABLED_AReadStillUnderWayWhenTheProgramEnds) {
+  std::atexit([] {
+    g_exiting = true;
+    for (int i = 0; i < 200 && !g_readEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // what the reading thread does after
+    if (g_readEnded) std::fputs("read ended during exit\n", stdout);
+    std::fflush(stdout);
+  });
+  const QString folder = qEnvironmentVariable("VEXA_THUMBNAILS_FOLDER");
+  static std::atomic<int> begun{0};
+  SetThumbnailReader([](const std::string& path, int side) {
+    ++begun;
+    QImage image = ReadThumbnailImage(path, side);
+    for (int i = 0; i < 2000 && !g_exiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Asked for now, a picture is no longer read.
+    if (!ReadThumbnailImage(path, side).isNull()) std::fputs("read during exit\n", stdout);
+    g_readEnded = true;
+    return image;
+  });
+  cFileThumbnails thumbnails;
+  QFileDialog dialog(nullptr, QString(), folder);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  thumbnails.Attach(dialog, {"*.png"});
+  dialog.setDirectory(folder);
+  dialog.show();
+  ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 1); }));
+  IconCentre(dialog, "slow.png");
+  ASSERT_TRUE(WaitFor([&] { return begun == 1; }));
+}
+
+TEST(ThumbnailsAtExit, AReadUnderWayNeitherHoldsTheProgramNorOutlivesWhatItUses) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QByteArray png = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
+  ASSERT_TRUE(platform::WriteFileAtomic(folder.filePath("slow.png").toStdString(),
+                                        std::vector<uint8_t>(png.begin(), png.end())));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VEXA_THUMBNAILS_FOLDER", folder.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess child;
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", "--gtest_filter=ThumbnailsAtExit.DISABLED_*"});
+  // The read would go on for 20 s if anything waited for it.
+  const bool ended = child.waitForFinished(15000);
+  if (!ended) {
+    child.kill();
+    child.waitForFinished();
+  }
+  const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
+  ASSERT_TRUE(ended) << output;
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_NE(output.find("read ended during exit"), std::string::npos) << output;
+  EXPECT_EQ(output.find("read during exit"), std::string::npos) << output;
 }
 
 TEST(FileDialogView, TheImportDialogShowsThumbnailsAndTheOthersAList) {
