@@ -1,9 +1,9 @@
 #include "platform/Profile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/FileIO.h"
 #include "platform/TextCase.h"
@@ -45,6 +45,16 @@ bool PairOf(const std::string& line, std::string& key, std::string& value) {
   return !key.empty();
 }
 
+// Makes the folder of the file and those above it, by the path's bytes.
+bool MakeFolderOf(const std::string& path) {
+  const size_t at = path.find_last_of('/');
+  if (at == std::string::npos || at == 0) return true;
+  const std::filesystem::path folder(path.substr(0, at));
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
+}
+
 }  // namespace
 
 bool Profile::Load(const std::string& path) {
@@ -68,10 +78,9 @@ bool Profile::Load(const std::string& path) {
 bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || !PathExists(path); }
 
 bool Profile::Save(const std::string& path) const {
-  const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
-  if (!QDir().mkpath(folder)) return false;
   std::string text;
   for (const std::string& line : m_lines) text += line + "\n";
+  if (!MakeFolderOf(path)) return false;
   return WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 

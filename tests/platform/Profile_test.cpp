@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,21 @@ TEST(Profile, WritingCreatesTheFileAndItsFolder) {
   // A folder standing where the file should be is a failure, not a crash.
   ASSERT_TRUE(QDir().mkpath(dir.filePath("blocked.ini")));
   EXPECT_FALSE(WritePrivateProfileString("Links", "Home", "x", dir.filePath("blocked.ini").toStdString()));
+}
+
+// Folders are made by their bytes: one whose name is no UTF-8 is the one used.
+TEST(Profile, WritingMakesFoldersNamedInBytesThatAreNoUtf8) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/conf\xe9";
+  const std::string path = folder + "/Vexa/Vexa.ini";
+  ASSERT_TRUE(WritePrivateProfileString("Links", "Home", "https://example.org/", path));
+  EXPECT_EQ(ReadText(path), "[Links]\nHome=https://example.org/\n");
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+    made.push_back(entry.path().filename().native());
+  EXPECT_EQ(made, std::vector<std::string>{"conf\xe9"}) << "no folder under another name";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);  // Qt cannot name it
 }
 
 TEST(Profile, AValueThatCannotBeStoredIsReportedAndLeavesTheFileAlone) {
