@@ -12,9 +12,6 @@ namespace platform {
 
 namespace {
 
-// A settings file is a few hundred bytes; anything far larger is not ours.
-constexpr int64_t kMaxProfileBytes = int64_t(1) << 20;
-
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return {};
@@ -80,6 +77,8 @@ bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || !Pat
 bool Profile::Save(const std::string& path) const {
   std::string text;
   for (const std::string& line : m_lines) text += line + "\n";
+  // A file the reader would refuse is never written: the old one stays readable.
+  if (int64_t(text.size()) > kMaxProfileBytes) return false;
   if (!MakeFolderOf(path)) return false;
   return WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -310,4 +310,22 @@ TEST_F(SettingsTest, TheFolderIsTheOneTheEnvironmentNamesInItsBytes) {
   }
 }
 
+// A file of exactly the size the reader takes would grow past it with the
+// keys of an exit: it is left as it is, and the next start still reads it.
+TEST_F(SettingsTest, AFileAtTheReadersLimitStaysReadable) {
+  std::string text = "[Color]\nColorScreen=255\n";
+  while (text.size() + 50 < size_t(platform::kMaxProfileBytes)) text += "; padding line of the file the reader reads\n";
+  text += ";" + std::string(size_t(platform::kMaxProfileBytes) - text.size() - 2, 'x') + "\n";
+  ASSERT_EQ(text.size(), 1048576u);
+  WriteIni(text);
+  QWidget w;
+  LoadSettings(w);
+  EXPECT_EQ(g_lColorScreen, 255u);
+  g_lColorScreen = 0x123456;
+  SaveSettings(w);
+  EXPECT_EQ(ReadText(IniPath()), text);
+  LoadSettings(w);
+  EXPECT_EQ(g_lColorScreen, 255u) << "the next start reads the file";
+}
+
 }  // namespace
