@@ -63,14 +63,14 @@ std::string Joined(const std::string& folder, const std::string& rest) {
 class cStartPath {
  public:
   explicit cStartPath(const std::string& FileName) {
-    if (FileName.empty()) return;
-    std::string path = FileName;
-    if (path.front() != '/') {
-      std::error_code error;
-      const std::string work = std::filesystem::current_path(error).native();
-      if (error) return;
-      path = Joined(work, path);
-    }
+    std::error_code error;
+    const std::string work = std::filesystem::current_path(error).native();
+    if (error) return;
+    // Without a start name Qt opens in the working folder, which it can
+    // name only when it is text.
+    if (FileName.empty() && Showable(work)) return;
+    std::string path = FileName.empty() ? work + "/" : FileName;
+    if (path.front() != '/') path = Joined(work, path);
     const bool isFolder = path.back() == '/' || IsFolder(path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     for (std::string p = path; !p.empty(); p = ParentOf(p)) m_known.emplace_back(Shown(p), p);

@@ -240,6 +240,18 @@ TEST_F(RealFileDialogTest, ANameOrFolderThatIsNoUtf8IsAnsweredWithItsOwnBytes) {
     EXPECT_EQ(m_messages, c.messages);
   }
   EXPECT_TRUE(platform::ListFileNames(m_base + "work").empty());
+
+  // No start name, in a working folder that is no UTF-8: the name typed goes there.
+  ASSERT_EQ(chdir((m_base + "dir\xe9").c_str()), 0);
+  test_input::WhenTheFileDialogShows([](QFileDialog& d) {
+    QLineEdit* box = test_input::NameBoxOf(d);
+    Key(box, Qt::Key_End);
+    test_input::Type(box, "palette");
+    Key(box, Qt::Key_Return);
+  });
+  int index = 0;
+  EXPECT_EQ(ShowFileDialog(nullptr, "", "JASC palette|*.pal", index, "Save", false, kFileViewList),
+            m_base + "dir\xe9/palette.pal");
 }
 
 TEST(FileFilter, SplitsIntoDescriptionAndPatternPairs) {
