@@ -63,14 +63,16 @@ std::string Joined(const std::string& folder, const std::string& rest) {
 class cStartPath {
  public:
   explicit cStartPath(const std::string& FileName) {
-    std::error_code error;
-    const std::string work = std::filesystem::current_path(error).native();
-    if (error) return;
+    std::error_code ignored;
+    const std::string work = std::filesystem::current_path(ignored).native();  // "" when unknown
     // Without a start name Qt opens in the working folder, which it can
     // name only when it is text.
-    if (FileName.empty() && Showable(work)) return;
+    if (FileName.empty() && (work.empty() || Showable(work))) return;
     std::string path = FileName.empty() ? work + "/" : FileName;
-    if (path.front() != '/') path = Joined(work, path);
+    if (path.front() != '/') {
+      if (work.empty()) return;
+      path = Joined(work, path);
+    }
     const bool isFolder = path.back() == '/' || IsFolder(path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     for (std::string p = path; !p.empty(); p = ParentOf(p)) m_known.emplace_back(Shown(p), p);
