@@ -3,7 +3,6 @@
 // command states that follow the document.
 #include <QAction>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 
@@ -17,6 +16,7 @@
 #include "app/mDialogFile.h"
 #include "app/mUndo.h"
 #include "platform/Clipboard.h"
+#include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/TextCase.h"
@@ -124,9 +124,8 @@ bool fMain::pvSaveAs() {
   pvEnsureExtension(path);
   // The dialog asked about replacing the name it returned, not about the one
   // the extension made of it.
-  const QFileInfo target(QString::fromStdString(path));
-  if (path != chosen && target.exists() &&
-      platform::MsgBox(this, target.fileName().toStdString() + " already exists.\nDo you want to replace it?",
+  if (path != chosen && platform::PathExists(path) &&
+      platform::MsgBox(this, ShownFileName(path) + " already exists.\nDo you want to replace it?",
                        platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault) !=
           platform::AnswerYes)
     return false;

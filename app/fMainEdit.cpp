@@ -97,10 +97,8 @@ void fMain::mnuEdit_Click(int Index) {
     case EditUndo:
     case EditRedo: {
       if (!IsFormatIndex(g_nImageIdx)) return;
+      // The saved flag follows the step, back to the state the file holds or away from it.
       if (!(Index == EditUndo ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
-      // A state other than the one in the file is a change to ask about
-      // when closing, also right after a save.
-      if (!IsAtSavedState()) SetSaved(false);
       pvSetItemText();
       ucIconList->SetListIndex(g_nImageIdx);
       // The restored format has placed the text box anew.

@@ -1,11 +1,15 @@
 #include "app/mDialogFile.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 
 #include "app/mDialogFileThumbnails.h"
+#include "platform/FileIO.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/TextCase.h"
@@ -25,6 +29,82 @@ FileDialogHandler& Handler() {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Qt holds file names as text, which cannot hold bytes that are not UTF-8:
+// a path from the system is shown decoded, and only what the user typed is
+// encoded back.
+QString Shown(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
+bool Showable(const std::string& bytes) { return Encoded(Shown(bytes)) == bytes; }
+
+bool IsFolder(const std::string& bytes) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(bytes, ignored);
+}
+
+// The folder above an absolute path ("/" above "/a"); "" above "/".
+std::string ParentOf(const std::string& path) {
+  if (path == "/") return {};
+  const size_t at = path.find_last_of('/');
+  return at == 0 || at == std::string::npos ? std::string("/") : path.substr(0, at);
+}
+
+std::string Joined(const std::string& folder, const std::string& rest) {
+  if (rest.empty()) return folder;
+  return folder.back() == '/' ? folder + rest : folder + "/" + rest;
+}
+
+// The start path by its bytes: an answer that is the start file, one of its
+// folders or lies below one of them goes back to those bytes, and only the
+// part the user typed is encoded. The dialog opens in the deepest folder of
+// the path that it can show, with the rest of the path in the name box, so
+// accepting what it offers names the start path itself, never a file of the
+// working folder.
+class cStartPath {
+ public:
+  explicit cStartPath(const std::string& FileName) {
+    std::error_code ignored;
+    const std::string work = std::filesystem::current_path(ignored).native();  // "" when unknown
+    // Without a start name Qt opens in the working folder, which it can
+    // name only when it is text.
+    if (FileName.empty() && (work.empty() || Showable(work))) return;
+    std::string path = FileName.empty() ? work + "/" : FileName;
+    if (path.front() != '/') {
+      if (work.empty()) return;
+      path = Joined(work, path);
+    }
+    const bool isFolder = path.back() == '/' || IsFolder(path);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (std::string p = path; !p.empty(); p = ParentOf(p)) m_known.emplace_back(Shown(p), p);
+    // The deepest folder Qt can list; "/" always is one.
+    size_t folder = isFolder ? 0 : 1;
+    while (folder + 1 < m_known.size() && !(Showable(m_known[folder].second) && IsFolder(m_known[folder].second)))
+      ++folder;
+    if (folder >= m_known.size()) return;
+    m_folder = m_known[folder].first;
+    const std::string& bytes = m_known[folder].second;
+    const size_t skip = bytes.size() == 1 ? 1 : bytes.size() + 1;
+    if (path.size() > skip) m_name = Shown(path.substr(skip)) + (isFolder ? "/" : "");
+  }
+
+  // The folder the dialog opens in and the text of its name box; an empty
+  // folder leaves the dialog where Qt puts it.
+  const QString& Folder() const { return m_folder; }
+  const QString& Name() const { return m_name; }
+
+  std::string BytesOf(const QString& answer) const {
+    for (const auto& [shown, bytes] : m_known) {
+      if (answer == shown) return bytes;
+      const QString prefix = shown.endsWith('/') ? shown : shown + '/';
+      if (answer.startsWith(prefix)) return Joined(bytes, Encoded(answer.mid(prefix.size())));
+    }
+    return Encoded(answer);
+  }
+
+ private:
+  std::vector<std::pair<QString, std::string>> m_known;  // the path and its folders, deepest first
+  QString m_folder, m_name;
+};
 
 // The pattern when the entry lists exactly one, else "".
 std::string SinglePattern(const std::string& patterns) {
@@ -53,7 +133,8 @@ QStringList AllPatterns(const tFilters& filters) {
 
 class cFileDialog : public QFileDialog {
  public:
-  cFileDialog(QWidget* owner, const tFilters& filters, bool isOpen) : QFileDialog(owner), m_filters(filters) {
+  cFileDialog(QWidget* owner, const tFilters& filters, bool isOpen, const cStartPath& start)
+      : QFileDialog(owner), m_filters(filters), m_start(start) {
     setOption(QFileDialog::DontUseNativeDialog);
     // The overwrite question is ours, asked about the name with its extension.
     setOption(QFileDialog::DontConfirmOverwrite);
@@ -86,32 +167,40 @@ class cFileDialog : public QFileDialog {
     if (QLineEdit* box = NameBox()) box->setText(pvCutTypedExtension(box->text()));
   }
 
-  // The name as it will be used, with the type's extension added in Save dialogs.
+  // The name as it will be used, as the file system's bytes, with the type's
+  // extension added in Save dialogs.
   std::string FinalPath() const {
     const QStringList files = selectedFiles();
-    return files.isEmpty() ? std::string() : files.first().toStdString();
+    return files.isEmpty() ? std::string() : m_start.BytesOf(files.first());
   }
+  std::string FolderBytes() const { return m_start.BytesOf(directory().absolutePath()); }
 
+  // The checks are made on the bytes that will be opened or written: Qt's
+  // own would look at the decoded name, another file or none.
   void accept() override {
     const std::string path = FinalPath();
-    const QFileInfo info(Q(path));
-    if (!path.empty() && !info.isDir()) {
-      if (acceptMode() == QFileDialog::AcceptOpen && !info.exists()) {
-        platform::MsgBox(this, info.fileName().toStdString() + "\nFile not found.\nCheck the file name and try again.",
-                         platform::BoxOk | platform::BoxExclamation);
-        return;
-      }
-      if (acceptMode() == QFileDialog::AcceptSave && info.exists() &&
-          platform::MsgBox(this, info.fileName().toStdString() + " already exists.\nDo you want to replace it?",
-                           platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault) !=
-              platform::AnswerYes)
-        return;
+    if (path.empty() || path.back() == '/' || IsFolder(path)) {
+      // Qt enters a folder it can show; the others are no answer.
+      if (!path.empty() && Showable(path)) QFileDialog::accept();
+      return;
     }
-    QFileDialog::accept();
+    const std::string name = ShownFileName(path);
+    if (acceptMode() == QFileDialog::AcceptOpen && !platform::PathExists(path)) {
+      platform::MsgBox(this, name + "\nFile not found.\nCheck the file name and try again.",
+                       platform::BoxOk | platform::BoxExclamation);
+      return;
+    }
+    if (acceptMode() == QFileDialog::AcceptSave && platform::PathExists(path) &&
+        platform::MsgBox(this, name + " already exists.\nDo you want to replace it?",
+                         platform::BoxYesNo | platform::BoxExclamation | platform::BoxSecondDefault) !=
+            platform::AnswerYes)
+      return;
+    QDialog::accept();
   }
 
  private:
   tFilters m_filters;
+  const cStartPath& m_start;
 };
 
 // Stands in for the user through the test handler: types the answer's name,
@@ -140,6 +229,10 @@ void SetFileDialogHandler(FileDialogHandler handler) { Handler() = std::move(han
 
 std::string GetSelectedFilterPattern() { return m_sSelectedPattern; }
 
+std::string ShownFileName(const std::string& path) {
+  return Shown(path.substr(path.find_last_of('/') + 1)).toStdString();
+}
+
 tFilters SplitFileFilter(const std::string& Filter) {
   tFilters entries;
   const QStringList parts = Q(Filter).split('|');
@@ -167,20 +260,17 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
 
   // Before the dialog, which draws its icons with it until it is gone.
   cFileThumbnails thumbnails;
-  cFileDialog dialog(owner, filters, IsOpen);
+  const cStartPath start(FileName);
+  cFileDialog dialog(owner, filters, IsOpen, start);
   dialog.setWindowTitle(Q(Title));
   dialog.setViewMode(QFileDialog::List);
   if (ViewCommand == kFileViewThumbnails) thumbnails.Attach(dialog, AllPatterns(filters));
   dialog.SelectFilter(FilterIndex);
 
-  // The dialog opens in the folder the start name names, with its file name typed.
-  const QFileInfo start(Q(FileName));
-  const bool startIsFolder = !FileName.empty() && (FileName.back() == '/' || start.isDir());
-  if (startIsFolder) dialog.setDirectory(start.absoluteFilePath());
-  else if (!FileName.empty()) {
-    dialog.setDirectory(start.absolutePath());
-    dialog.selectFile(start.fileName());
-  }
+  // The dialog opens in the folder the start name names, with its file name
+  // typed (or the deepest folder it can show, with the rest of the path).
+  if (!start.Folder().isEmpty()) dialog.setDirectory(start.Folder());
+  if (!start.Name().isEmpty()) dialog.selectFile(start.Name());
   QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&dialog] {
     if (QLineEdit* box = dialog.NameBox()) box->clear();
   });
@@ -192,7 +282,7 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
     request.Filters = filters;
     request.FilterIndex = FilterIndex;
     request.FileName = FileName;
-    request.Folder = dialog.directory().absolutePath().toStdString();
+    request.Folder = dialog.FolderBytes();
     request.Title = Title;
     request.IsOpen = IsOpen;
     request.ViewCommand = ViewCommand;
@@ -207,7 +297,8 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
   if (!IsOpen) {
     // Qt adds the default suffix itself; a name it left without one gets it here.
     const QString suffix = SuffixOf(m_sSelectedPattern);
-    if (!suffix.isEmpty() && !QFileInfo(Q(path)).fileName().contains('.')) path += "." + suffix.toStdString();
+    if (!suffix.isEmpty() && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
+      path += "." + suffix.toStdString();
   }
   return path;
 }

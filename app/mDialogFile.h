@@ -26,6 +26,10 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
 // closed; "" when that type lists several patterns.
 std::string GetSelectedFilterPattern();
 
+// The file name of a path as the dialogs and their messages show it: bytes
+// that are no UTF-8 show as replacement characters.
+std::string ShownFileName(const std::string& path);
+
 // The filter as (description, pattern) entries.
 std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& Filter);
 // The 1-based entry whose pattern is "*." and the name's extension (compared

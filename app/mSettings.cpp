@@ -1,12 +1,14 @@
 #include "app/mSettings.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 #include "app/AppState.h"
@@ -104,7 +106,20 @@ void FitWindowToScreen(QWidget& window, const QScreen& screen) {
 }
 
 std::string GetAppFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString() + "/";
+  // Qt's rule for the configuration folder, on the environment's bytes: Qt
+  // gives the folder as text, which loses bytes that are no UTF-8.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string folder;
+  if (config && config[0] == '/') {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home && *home ? home : "/") + "/.config";
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (const QString& part : {QCoreApplication::organizationName(), QCoreApplication::applicationName()})
+    if (!part.isEmpty()) folder += "/" + QFile::encodeName(part).toStdString();
+  return folder + "/";
 }
 
 void WriteIniValue(const std::string& FileName, const std::string& Section, const std::string& Key,

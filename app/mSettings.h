@@ -24,8 +24,10 @@ void SaveSettings(const QWidget& mainWindow);
 // minimum size.
 void FitWindowToScreen(QWidget& window, const QScreen& screen);
 
-// The folder of the settings file, ending with "/": the XDG configuration
-// location Qt gives for the application (tests point XDG_CONFIG_HOME elsewhere).
+// The folder of the settings file, ending with "/": XDG_CONFIG_HOME when it
+// is an absolute path, else $HOME/.config, then the application's folder, as
+// Qt places it, taken as the environment's bytes (tests point XDG_CONFIG_HOME
+// elsewhere).
 std::string GetAppFolder();
 void WriteIniValue(const std::string& FileName, const std::string& Section, const std::string& Key,
                    const std::string& Value);

@@ -295,12 +295,14 @@ bool Undo(int16_t Index) {
   if (!pvReadSnapshot(Index, h.Unrecorded ? h.Position - 1 : h.Position - 2)) return false;
   if (h.Unrecorded) h.Unrecorded = false;
   else --h.Position;
+  m_bSaved = IsAtSavedState();
   return true;
 }
 
 bool Redo(int16_t Index) {
   if (!CanRedo(Index) || !pvReadSnapshot(Index, m_aHistory[size_t(Index)].Position)) return false;
   ++m_aHistory[size_t(Index)].Position;
+  m_bSaved = IsAtSavedState();
   return true;
 }
 

@@ -36,7 +36,9 @@ void UndoRemoveImage(int16_t Index);
 // per run.
 void UndoSaveState(int16_t Index);
 // Step back or forward one state; false (and nothing changed) when there is
-// none or its snapshot does not fit the format.
+// none or its snapshot does not fit the format. The saved flag then follows
+// the step: set when every format stands at the state the file holds
+// (IsAtSavedState), cleared otherwise.
 bool Undo(int16_t Index);
 bool Redo(int16_t Index);
 bool CanUndo(int16_t Index);

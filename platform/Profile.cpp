@@ -1,9 +1,9 @@
 #include "platform/Profile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/FileIO.h"
 #include "platform/TextCase.h"
@@ -11,9 +11,6 @@
 namespace platform {
 
 namespace {
-
-// A settings file is a few hundred bytes; anything far larger is not ours.
-constexpr int64_t kMaxProfileBytes = int64_t(1) << 20;
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t");
@@ -45,6 +42,16 @@ bool PairOf(const std::string& line, std::string& key, std::string& value) {
   return !key.empty();
 }
 
+// Makes the folder of the file and those above it, by the path's bytes.
+bool MakeFolderOf(const std::string& path) {
+  const size_t at = path.find_last_of('/');
+  if (at == std::string::npos || at == 0) return true;
+  const std::filesystem::path folder(path.substr(0, at));
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error);
+}
+
 }  // namespace
 
 bool Profile::Load(const std::string& path) {
@@ -68,10 +75,11 @@ bool Profile::Load(const std::string& path) {
 bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || !PathExists(path); }
 
 bool Profile::Save(const std::string& path) const {
-  const QString folder = QFileInfo(QString::fromStdString(path)).absolutePath();
-  if (!QDir().mkpath(folder)) return false;
   std::string text;
   for (const std::string& line : m_lines) text += line + "\n";
+  // A file the reader would refuse is never written: the old one stays readable.
+  if (int64_t(text.size()) > kMaxProfileBytes) return false;
+  if (!MakeFolderOf(path)) return false;
   return WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 

@@ -5,10 +5,15 @@
 // that replaces the old file only when complete.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// A settings file is a few hundred bytes; a larger file than this is not
+// read, so none is written either.
+constexpr int64_t kMaxProfileBytes = int64_t(1) << 20;
 
 class Profile {
  public:
@@ -18,6 +23,8 @@ class Profile {
   // yet. A file that exists but cannot be read (too large, no permission) is
   // not this program's to replace with the few keys it knows.
   bool LoadForUpdate(const std::string& path);
+  // Writes the lines (making the file's folders); false, writing nothing,
+  // when the file would be larger than Load reads.
   bool Save(const std::string& path) const;
 
   std::string Get(const std::string& section, const std::string& key, const std::string& defaultValue) const;

@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "imaging/cDIB.h"
 #include "platform/Clipboard.h"
 #include "platform/FileIO.h"
+#include "platform/TempFolder.h"
+#include "tests/app/FileDialogInput.h"
 #include "tests/app/fMainFixture.h"
 #include "tests/support/SmallDisk.h"
 
@@ -28,6 +34,30 @@ std::vector<std::string> FileRows(const std::string& path) {
   for (int i = 0; i < doc.Count(); ++i) rows.push_back(fMain::FormatCaption(doc.Width(i), doc.Height(i), doc.BPP(i)));
   return rows;
 }
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  platform::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+// The working folder moved to another for one scope.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const std::string& folder) {
+    char old[4096];
+    m_old = getcwd(old, sizeof old) ? old : "";
+    m_moved = !m_old.empty() && chdir(folder.c_str()) == 0;
+  }
+  ~ScopedWorkingFolder() {
+    if (m_moved && chdir(m_old.c_str()) != 0) ADD_FAILURE() << "cannot return to " << m_old;
+  }
+  bool Moved() const { return m_moved; }
+
+ private:
+  std::string m_old;
+  bool m_moved = false;
+};
 
 }  // namespace
 
@@ -264,6 +294,57 @@ TEST_F(MainWindow, SaveAsStartsAnUntitledDocumentInTheRememberedFolder) {
     EXPECT_EQ(g_sOpenSavePath, c.start);
     EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
   }
+}
+
+// A document whose folder or name is no UTF-8: Save as through the real
+// dialog, Enter and Yes to the question write the file that was opened, and
+// nothing lands in the working folder or beside the file.
+TEST_F(MainWindow, SaveAsOfADocumentNamedInBytesThatAreNoUtf8WritesThatFile) {
+  const std::string base = folder.path().toStdString() + "/";
+  ASSERT_EQ(mkdir((base + "dir\xe9").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((base + "work").c_str(), 0700), 0);
+  const ScopedWorkingFolder work(base + "work");
+  ASSERT_TRUE(work.Moved());
+  struct Case {
+    const char* name;
+    const char* question;
+  } cases[] = {{"dir\xe9/doc.ico", "doc.ico already exists.\nDo you want to replace it?"},
+               {"lat\xe9.ico", "lat\uFFFD.ico already exists.\nDo you want to replace it?"}};
+  auto Texts = [this] {
+    std::vector<std::string> texts;
+    for (const Box& b : boxes) texts.push_back(b.text);
+    return texts;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question);
+    TearDown();
+    SetUp();
+    SetFileDialogHandler(nullptr);
+    const std::string path = base + c.name;
+    ASSERT_TRUE(WriteDocument(path, {{32, 32, 8}}));
+    const std::vector<uint8_t> before = Bytes(path);
+    w->Form_LoadArguments({path});
+    w->show();
+    QCoreApplication::processEvents();
+    Stroke(0, 0, 5, 5);
+    test_input::WhenTheFileDialogShows(test_input::PressEnter);
+    answers = {platform::AnswerYes};
+    EXPECT_TRUE(SaveAsFromMenu());
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.question});
+    EXPECT_TRUE(Bytes(path) != before) << "the stroke was written into the file that was opened";
+    EXPECT_EQ(FileRows(path), Rows());
+    EXPECT_EQ(g_sOpenSavePath, path);
+    const std::string folderOfFile = path.substr(0, path.find_last_of('/'));
+    const std::string nameOfFile = path.substr(path.find_last_of('/') + 1);
+    for (const std::string& n : platform::ListFileNames(folderOfFile))
+      EXPECT_EQ(n, nameOfFile) << "a second file beside the one that was opened";
+    EXPECT_TRUE(platform::ListFileNames(base + "work").empty());
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(Texts(), std::vector<std::string>{c.question}) << "the saved document asks nothing at exit";
+  }
+  // Qt cannot name these, so its own clean-up would leave them.
+  std::error_code ignored;
+  for (const char* name : {"dir\xe9", "lat\xe9.ico"}) std::filesystem::remove_all(base + name, ignored);
 }
 
 TEST_F(MainWindow, SaveWritesANamedDocumentWithoutADialog) {

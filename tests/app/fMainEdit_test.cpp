@@ -141,7 +141,7 @@ TEST_F(Edit, UndoAndRedoFollowTheHistoryAndMarkADocumentThatDiffersFromItsFile) 
   EXPECT_EQ(ColorBytes(), opened);
   EXPECT_FALSE(UndoEnabled());
   EXPECT_TRUE(RedoEnabled());
-  EXPECT_FALSE(IsSaved()) << "undone to the opened state, the flag stays as it was";
+  EXPECT_TRUE(IsSaved()) << "undone to the opened state, the document is its file again";
   // The canvas works on the restored state: the next stroke does not bring the undone one back.
   Stroke(2, 20, 9, 20);
   EXPECT_EQ(Mask().hDIB()->Value(5, 2), 1u);

@@ -126,3 +126,36 @@ TEST_F(SavePrompt, CommandsStopWhenTheSaveAfterYesDoesNotHappen) {
       EXPECT_FALSE(IsSaved());
     }
 }
+
+// Saved, then moved through the history by Undo and Redo: back at the saved
+// state the document is its file and File > Exit asks nothing; anywhere else
+// it asks.
+TEST_F(SavePrompt, ExitAsksOnlyAwayFromTheSavedStateAfterUndoAndRedo) {
+  struct Case {
+    const char* what;
+    std::vector<int> steps;
+    bool asks;
+  } cases[] = {
+      {"undo, redo", {EditUndo, EditRedo}, false},
+      {"undo twice, redo twice", {EditUndo, EditUndo, EditRedo, EditRedo}, false},
+      {"undo", {EditUndo}, true},
+      {"undo twice, redo", {EditUndo, EditUndo, EditRedo}, true},
+      {"undo to the opened file's state", {EditUndo, EditUndo}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OpenChanged();
+    Stroke(2, 6, 20, 6);
+    Choose(w->mnuFileTop, w->mnuFile[FileSave]);
+    ASSERT_TRUE(IsSaved());
+    for (int step : c.steps) Choose(w->mnuEditTop, w->mnuEdit[step]);
+    answers = {platform::AnswerCancel};
+    Choose(w->mnuFileTop, w->mnuFile[FileExit]);
+    EXPECT_EQ(w->IsUnloaded(), !c.asks);
+    std::vector<std::string> texts;
+    for (const Box& b : boxes) texts.push_back(b.text);
+    EXPECT_EQ(texts, c.asks ? std::vector<std::string>{kPrompt} : std::vector<std::string>{});
+  }
+}

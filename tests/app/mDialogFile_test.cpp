@@ -4,11 +4,18 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/FileIO.h"
+#include "platform/TempFolder.h"
 #include "platform/MessageBox.h"
+#include "tests/app/FileDialogInput.h"
 
 namespace {
 
@@ -146,6 +153,105 @@ TEST_F(FileDialogTest, PathsLongerThanAWindowsPathPassWhole) {
   EXPECT_GT(result.size(), 500u);
   ASSERT_EQ(m_requests.size(), 1u);
   EXPECT_EQ(m_requests[0].FileName, folder + "/old.ico");
+}
+
+// The real dialog, in a folder that holds a folder and a file whose names are
+// no UTF-8, with the working folder moved to an empty folder of its own.
+class RealFileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.isValid());
+    m_base = m_dir.path().toStdString() + "/";
+    ASSERT_EQ(mkdir((m_base + "dir\xe9").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((m_base + "work").c_str(), 0700), 0);
+    for (const char* name : {"dir\xe9/doc.ico", "lat\xe9.ico"})
+      ASSERT_TRUE(platform::WriteFileAtomic(m_base + name, {1}));
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    m_oldWork = old;
+    ASSERT_EQ(chdir((m_base + "work").c_str()), 0);
+    platform::SetMessageBoxHandler([this](const std::string& text, int) {
+      m_messages.push_back(text);
+      return platform::AnswerYes;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHandler(nullptr);
+    ASSERT_EQ(chdir(m_oldWork.c_str()), 0);
+    // Qt cannot name these, so its own clean-up would leave them.
+    std::error_code ignored;
+    for (const char* name : {"dir\xe9", "lat\xe9.ico"}) std::filesystem::remove_all(m_base + name, ignored);
+  }
+
+  QTemporaryDir m_dir;
+  std::string m_base, m_oldWork;
+  std::vector<std::string> m_messages;
+};
+
+TEST_F(RealFileDialogTest, ANameOrFolderThatIsNoUtf8IsAnsweredWithItsOwnBytes) {
+  using test_input::Key;
+  using Keys = std::function<void(QLineEdit*)>;
+  const Keys enter = [](QLineEdit* box) { Key(box, Qt::Key_Return); };
+  struct Case {
+    const char* what;
+    const char* start;  // in the folder
+    Keys keys;          // typed into the name box
+    const char* result;
+    std::vector<std::string> messages;
+    bool isOpen = false;
+  };
+  const Case cases[] = {
+      {"the offered name in a folder that is no UTF-8 is the file itself", "dir\xe9/doc.ico", enter,
+       "dir\xe9/doc.ico", {"doc.ico already exists.\nDo you want to replace it?"}},
+      {"the offered name that is no UTF-8 is the file itself", "lat\xe9.ico", enter, "lat\xe9.ico",
+       {"lat\uFFFD.ico already exists.\nDo you want to replace it?"}},
+      {"a name typed in that folder keeps the folder's bytes", "dir\xe9/doc.ico",
+       [](QLineEdit* box) {
+         Key(box, Qt::Key_End);
+         for (int i = 0; i < 7; ++i) Key(box, Qt::Key_Backspace);
+         test_input::Type(box, "new");
+         Key(box, Qt::Key_Return);
+       },
+       "dir\xe9/new.ico", {}},
+      {"a name typed over the whole box goes to the folder the dialog shows", "dir\xe9/doc.ico",
+       [](QLineEdit* box) {
+         Key(box, Qt::Key_A, QString(), Qt::ControlModifier);
+         test_input::Type(box, "other");
+         Key(box, Qt::Key_Return);
+       },
+       "other.ico", {}},
+      {"a name typed after that folder alone keeps its bytes", "dir\xe9/",
+       [](QLineEdit* box) {
+         Key(box, Qt::Key_End);
+         test_input::Type(box, "fresh");
+         Key(box, Qt::Key_Return);
+       },
+       "dir\xe9/fresh.ico", {}},
+      {"an open dialog opens the file itself", "dir\xe9/doc.ico", enter, "dir\xe9/doc.ico", {}, true},
+      {"an open dialog opens the file named in bytes", "lat\xe9.ico", enter, "lat\xe9.ico", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_messages.clear();
+    test_input::WhenTheFileDialogShows([&c](QFileDialog& d) { c.keys(test_input::NameBoxOf(d)); });
+    int index = 0;
+    EXPECT_EQ(ShowFileDialog(nullptr, m_base + c.start, "Icon|*.ico", index, "Save", c.isOpen, kFileViewList),
+              m_base + c.result);
+    EXPECT_EQ(m_messages, c.messages);
+  }
+  EXPECT_TRUE(platform::ListFileNames(m_base + "work").empty());
+
+  // No start name, in a working folder that is no UTF-8: the name typed goes there.
+  ASSERT_EQ(chdir((m_base + "dir\xe9").c_str()), 0);
+  test_input::WhenTheFileDialogShows([](QFileDialog& d) {
+    QLineEdit* box = test_input::NameBoxOf(d);
+    Key(box, Qt::Key_End);
+    test_input::Type(box, "palette");
+    Key(box, Qt::Key_Return);
+  });
+  int index = 0;
+  EXPECT_EQ(ShowFileDialog(nullptr, "", "JASC palette|*.pal", index, "Save", false, kFileViewList),
+            m_base + "dir\xe9/palette.pal");
 }
 
 TEST(FileFilter, SplitsIntoDescriptionAndPatternPairs) {

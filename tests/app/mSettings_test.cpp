@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -15,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "platform/FileIO.h"
+#include "platform/Profile.h"
 #include "tests/app/TestEnv.h"
 
 namespace {
@@ -265,6 +268,64 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftUntouched) {
   std::filesystem::create_directory(IniPath());
   SaveSettings(w);
   EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
+}
+
+// The folder is built from the environment's bytes by Qt's rule: the real
+// file under a name that is no UTF-8 is read and written, no other is made.
+TEST_F(SettingsTest, TheFolderIsTheOneTheEnvironmentNamesInItsBytes) {
+  const std::string home = m_home.path().toStdString();
+  const std::string app = QFile::encodeName(QCoreApplication::applicationName()).toStdString();
+  struct Case {
+    const char* what;
+    std::string config;  // XDG_CONFIG_HOME; "-" leaves it unset
+    std::string folder;  // where the file is
+  };
+  const Case cases[] = {
+      {"a configuration home that is no UTF-8", home + "/conf\xe9", home + "/conf\xe9/" + app + "/"},
+      {"no configuration home", "-", home + "/h\xe9/.config/" + app + "/"},
+      {"an empty configuration home", "", home + "/h\xe9/.config/" + app + "/"},
+      {"a relative configuration home", "conf", home + "/h\xe9/.config/" + app + "/"},
+  };
+  const ScopedEnv homeEnv("HOME", (home + "/h\xe9").c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ScopedEnv config("XDG_CONFIG_HOME", c.config == "-" ? nullptr : c.config.c_str());
+    EXPECT_EQ(GetAppFolder(), c.folder);
+    std::filesystem::create_directories(c.folder);
+    const std::string stored = "[Color]\nColorScreen=255\n";
+    ASSERT_TRUE(platform::WriteFileAtomic(c.folder + "Vexa.ini", std::vector<uint8_t>(stored.begin(), stored.end())));
+    QWidget w;
+    LoadSettings(w);
+    EXPECT_EQ(g_lColorScreen, 255u);
+    g_lColorScreen = 0x123456;
+    SaveSettings(w);
+    EXPECT_NE(ReadText(c.folder + "Vexa.ini").find("ColorScreen=1193046\n"), std::string::npos);
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(home)) made.push_back(entry.path().filename());
+    const std::string top = c.folder.substr(home.size() + 1, c.folder.find('/', home.size() + 1) - home.size() - 1);
+    EXPECT_EQ(made, std::vector<std::string>{top}) << "no folder under another name";
+    // Qt cannot name these, so its own clean-up would leave them.
+    std::error_code ignored;
+    for (const char* name : {"/conf\xe9", "/h\xe9"}) std::filesystem::remove_all(home + name, ignored);
+  }
+}
+
+// A file of exactly the size the reader takes would grow past it with the
+// keys of an exit: it is left as it is, and the next start still reads it.
+TEST_F(SettingsTest, AFileAtTheReadersLimitStaysReadable) {
+  std::string text = "[Color]\nColorScreen=255\n";
+  while (text.size() + 50 < size_t(platform::kMaxProfileBytes)) text += "; padding line of the file the reader reads\n";
+  text += ";" + std::string(size_t(platform::kMaxProfileBytes) - text.size() - 2, 'x') + "\n";
+  ASSERT_EQ(text.size(), 1048576u);
+  WriteIni(text);
+  QWidget w;
+  LoadSettings(w);
+  EXPECT_EQ(g_lColorScreen, 255u);
+  g_lColorScreen = 0x123456;
+  SaveSettings(w);
+  EXPECT_EQ(ReadText(IniPath()), text);
+  LoadSettings(w);
+  EXPECT_EQ(g_lColorScreen, 255u) << "the next start reads the file";
 }
 
 }  // namespace

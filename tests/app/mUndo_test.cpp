@@ -177,12 +177,16 @@ TEST_F(UndoTest, WorkedHistoryOfEditsUndosRedoAndAnEdit) {
   ASSERT_TRUE(Undo(1));
   EXPECT_EQ(Mark(1), 1);
   EXPECT_EQ(UndoPosition(1), 2);
-  EXPECT_TRUE(IsSaved()) << "Undo leaves the saved flag";
+  EXPECT_FALSE(IsSaved()) << "a state the file does not hold";
   EXPECT_TRUE(CanRedo(1));
   ASSERT_TRUE(Redo(1));
   EXPECT_EQ(Mark(1), 2);
   EXPECT_EQ(UndoPosition(1), 3);
   EXPECT_EQ(UndoTop(1), 4);
+  EXPECT_FALSE(IsSaved());
+  ASSERT_TRUE(Redo(1));
+  EXPECT_TRUE(IsSaved()) << "back at the saved state";
+  ASSERT_TRUE(Undo(1));
 
   Edit(1, 9);  // writes level 3 over the old redo state
   EXPECT_EQ(UndoPosition(1), 4);
@@ -432,6 +436,7 @@ TEST_F(UndoTest, ASaveOfAnUnrecordedEditIsNoLevelOfTheHistory) {
   ASSERT_TRUE(Redo(0));
   EXPECT_EQ(Mark(0), 1);
   EXPECT_FALSE(IsAtSavedState()) << "the saved edit cannot be reached again";
+  EXPECT_FALSE(IsSaved());
 }
 
 TEST_F(UndoTest, AnEditWithoutItsSnapshotLeavesNothingToRedo) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,53 @@ TEST(Profile, WritingCreatesTheFileAndItsFolder) {
   // A folder standing where the file should be is a failure, not a crash.
   ASSERT_TRUE(QDir().mkpath(dir.filePath("blocked.ini")));
   EXPECT_FALSE(WritePrivateProfileString("Links", "Home", "x", dir.filePath("blocked.ini").toStdString()));
+}
+
+// Folders are made by their bytes: one whose name is no UTF-8 is the one used.
+TEST(Profile, WritingMakesFoldersNamedInBytesThatAreNoUtf8) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/conf\xe9";
+  const std::string path = folder + "/Vexa/Vexa.ini";
+  ASSERT_TRUE(WritePrivateProfileString("Links", "Home", "https://example.org/", path));
+  EXPECT_EQ(ReadText(path), "[Links]\nHome=https://example.org/\n");
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString()))
+    made.push_back(entry.path().filename().native());
+  EXPECT_EQ(made, std::vector<std::string>{"conf\xe9"}) << "no folder under another name";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);  // Qt cannot name it
+}
+
+// The writer never makes a file the reader would refuse: a file of exactly
+// the size the reader takes is written back, one that a change would take
+// past it is left as it was.
+TEST(Profile, AFileLargerThanTheReaderTakesIsNeverWritten) {
+  const std::string head = "[Forms]\nMainWidth=1\n;";
+  const std::string full = head + std::string(size_t(kMaxProfileBytes) - head.size() - 1, 'x') + "\n";
+  struct Case {
+    const char* what;
+    const char* key;  // set in "Forms", or nullptr
+    const char* value;
+    bool written;
+  } cases[] = {
+      {"unchanged at the limit", nullptr, nullptr, true},
+      {"a value of the same length", "MainWidth", "2", true},
+      {"a new key past the limit", "MainHeight", "2", false},
+      {"a longer value past the limit", "MainWidth", "10", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const std::string path = WriteText(dir, full);
+    Profile p;
+    ASSERT_TRUE(p.Load(path));
+    if (c.key) ASSERT_TRUE(p.Set("Forms", c.key, c.value));
+    EXPECT_EQ(p.Save(path), c.written);
+    const std::string text = ReadText(path);
+    EXPECT_LE(int64_t(text.size()), kMaxProfileBytes);
+    EXPECT_EQ(text == full, !c.written || !c.key) << "a refused save leaves the file as it was";
+    EXPECT_TRUE(p.Load(path)) << "the file reads back";
+  }
 }
 
 TEST(Profile, AValueThatCannotBeStoredIsReportedAndLeavesTheFileAlone) {
