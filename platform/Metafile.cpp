@@ -520,6 +520,7 @@ bool SealEmfRecords(std::vector<uint8_t>& emf, const EmfLibrary& lib) {
     uint8_t* r = emf.data() + at;
     const uint32_t type = ReadLe32(r), bytes = ReadLe32(r + 4);
     if (bytes < 8 || bytes > emf.size() - at) return false;
+    if (type == kEmrEof) return true;  // the converter reads no further
     if (type != kEmrSmallTextOut && !lib.U_emf_record_safe(reinterpret_cast<const char*>(r))) return false;
     if (type == kEmrExtTextOutA || type == kEmrExtTextOutW || type == kEmrSmallTextOut) {
       RecordText text;

@@ -168,3 +168,13 @@ TEST(Metafile, GlyphIndexTextDrawsNoMarkup) {
   EXPECT_EQ(RedPixels(file), control);
   EXPECT_FALSE(Converted(file).contains("circle"));
 }
+
+// What follows the end record is no part of the drawing, escaped or not.
+TEST(Metafile, DrawsNothingAfterTheEndRecord) {
+  const QByteArray drawing = File(QByteArray());
+  const int control = RedPixels(drawing);
+  ASSERT_GT(control, 0);
+  const QByteArray file = drawing + TextRecord(kTextMarkup, 0) + Record(82, Words({kFontHandle}));
+  EXPECT_EQ(RedPixels(file), control);
+  EXPECT_FALSE(Converted(file).contains("circle"));
+}
