@@ -164,7 +164,7 @@ TEST(Metafile, GlyphIndexTextDrawsNoMarkup) {
   const int control = RedPixels(File(FontRecord(u"DejaVu Sans")));
   ASSERT_GT(control, 0);
   const QByteArray file = File(FontRecord(u"DejaVu Sans") + Record(37, Words({kFontHandle})) + TextRecord(indices, kGlyphIndex));
-  // The square is drawn and nothing covers it; the rest of the file is not lost either.
+  // The square is drawn and nothing covers it.
   EXPECT_EQ(RedPixels(file), control);
   EXPECT_FALSE(Converted(file).contains("circle"));
 }
