@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -59,6 +60,7 @@ bool KeepOnlyThePipe(int out) {
   return true;
 }
 
+#ifndef VEXA_ASAN
 // The process's address space in bytes, 0 when it cannot be read.
 int64_t MappedBytes() {
   const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
@@ -68,8 +70,15 @@ int64_t MappedBytes() {
   ::close(fd);
   return n > 0 ? std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE) : 0;
 }
+#endif
 
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int out, const IsolationLimits& limits) {
+[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int out, const IsolationLimits& limits,
+                           pid_t parent) {
+  // The child ends with the editor even when the editor is killed before it
+  // can end the child (the signal follows the forking thread, which waits
+  // for the child); an editor that ended before this took hold is no longer
+  // the parent.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
   ::setpgid(0, 0);
   if (!KeepOnlyThePipe(out)) ::_exit(1);
   const rlim_t seconds = rlim_t((limits.timeLimitMs + 999) / 1000);
@@ -149,6 +158,7 @@ bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string&
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   const auto deadline = Clock::now() + std::chrono::milliseconds(limits.timeLimitMs);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(fds[0]);
@@ -157,7 +167,7 @@ bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string&
   }
   if (pid == 0) {
     ::close(fds[0]);
-    RunChild(work, fds[1], limits);
+    RunChild(work, fds[1], limits, parent);
   }
   // Set here too, so the group exists before anything below signals it.
   ::setpgid(pid, pid);

@@ -20,7 +20,8 @@ struct IsolationLimits {
 // False when the work reported failure, the child died, ran past a limit or
 // produced more than outputLimit bytes; result is then empty. The child runs
 // in a process group of its own, which is killed before the call returns, so
-// nothing it started outlives it; it keeps no file descriptor of the editor
+// nothing it started outlives it, and ends with the editor should the editor
+// be killed meanwhile; it keeps no file descriptor of the editor
 // (the display connection included) but the pipe of its result, writes no
 // files and shares no output with the parent but the result.
 bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string& result,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <emf2svg.h>
+#include <uemf_safe.h>
 #include <libwmf/api.h>
 #include <libwmf/ipa.h>
 #include <libwmf/svg.h>
@@ -181,11 +182,13 @@ struct WmfLibrary {
 
 struct EmfLibrary {
   decltype(::emf2svg)* emf2svg = nullptr;
+  // From libuemf, which the converter is built on and loads with it.
+  decltype(::U_emf_record_safe)* U_emf_record_safe = nullptr;
   bool loaded = false;
 
   EmfLibrary() {
     const Library library(VEXA_EMF2SVG_SONAME);
-    loaded = VEXA_FIND(emf2svg);
+    loaded = VEXA_FIND(emf2svg) && VEXA_FIND(U_emf_record_safe);
   }
 };
 #undef VEXA_FIND
@@ -422,7 +425,12 @@ constexpr char kBracketInSvg[] = "]]]><![CDATA[";
 
 constexpr uint32_t kEmrExtCreateFontIndirectW = 82, kEmrExtTextOutA = 83, kEmrExtTextOutW = 84;
 constexpr uint32_t kEmrSmallTextOut = 108;
-constexpr size_t kFaceNameAt = 40, kFaceNameChars = 32;
+// A font record as far as its LOGFONTW, whose face name is the last field.
+constexpr size_t kFaceNameAt = 40, kFaceNameChars = 32, kFontRecordBytes = kFaceNameAt + 2 * kFaceNameChars;
+// The fixed parts of the text records: ExtTextOut up to its options, and
+// SmallTextOut up to its text (a clipping rectangle follows unless NO_RECT).
+constexpr size_t kExtTextOutBytes = 56, kSmallTextOutBytes = 36, kClipRectBytes = 16;
+constexpr uint32_t kGlyphIndex = 0x10, kNoRect = 0x100, kSmallChars = 0x200;
 
 bool IsXmlChar(uint32_t c) { return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE); }
 // Characters a text or name may keep: XML ones other than the stand-ins.
@@ -453,45 +461,85 @@ void EscapeNarrowText(uint8_t* p, size_t chars) {
   }
 }
 
-// The characters of a record's text, from where they start.
-void EscapeText(uint8_t* record, size_t bytes, size_t stringAt, size_t chars, bool wide) {
-  const size_t width = wide ? 2 : 1;
-  if (stringAt > bytes || chars > (bytes - stringAt) / width) return;  // the converter skips such a record too
-  if (wide) {
-    EscapeWideText(record + stringAt, chars);
+// Where a text record keeps its count of characters, its options and the
+// characters themselves, as the converter reads them.
+struct RecordText {
+  size_t countAt = 0, optionsAt = 0, stringAt = 0;
+  bool wide = true;
+};
+
+// The text of a text record; false for one too short for its fixed part or
+// whose characters do not lie within it (the converter would read them from
+// the records after it).
+bool FindText(const uint8_t* r, uint32_t type, size_t bytes, RecordText& text) {
+  if (type == kEmrSmallTextOut) {
+    if (bytes < kSmallTextOutBytes) return false;
+    const uint32_t options = ReadLe32(r + 20);
+    text = {16, 20, kSmallTextOutBytes + ((options & kNoRect) ? 0 : kClipRectBytes), !(options & kSmallChars)};
   } else {
-    EscapeNarrowText(record + stringAt, chars);
+    if (bytes < kExtTextOutBytes) return false;
+    text = {44, 52, ReadLe32(r + 48), type == kEmrExtTextOutW};
+  }
+  const uint64_t chars = ReadLe32(r + text.countAt);
+  return text.stringAt <= bytes && chars * (text.wide ? 2 : 1) <= bytes - text.stringAt;
+}
+
+// Glyph-index text names glyphs of a font, which the converter maps to the
+// characters the font draws with them: what reaches the SVG depends on a font
+// the file does not carry and cannot be escaped beforehand, so such text is
+// dropped. Other text is escaped.
+void SealText(uint8_t* r, const RecordText& text) {
+  const size_t chars = ReadLe32(r + text.countAt);
+  if (ReadLe32(r + text.optionsAt) & kGlyphIndex) {
+    WriteLe32(r + text.countAt, 0);
+  } else if (text.wide) {
+    EscapeWideText(r + text.stringAt, chars);
+  } else {
+    EscapeNarrowText(r + text.stringAt, chars);
   }
 }
 
-void EscapeEmfStrings(std::vector<uint8_t>& emf) {
+void SealFaceName(uint8_t* r) {
+  for (size_t i = 0; i < kFaceNameChars; ++i) {
+    uint8_t* c = r + kFaceNameAt + 2 * i;
+    const uint16_t ch = ReadLe16(c);
+    if (ch == 0) break;
+    if (ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '&' || !Keeps(ch)) WriteLe16(c, ' ');
+  }
+}
+
+// Checks every record against the structure the converter reads from it and
+// seals what it writes into the SVG as characters; false for a record shorter
+// than its structure or whose parts lie outside it, which the converter would
+// fill from the records after it. The structures of most records are checked
+// by libuemf, whose own structures the converter reads; the text records, of
+// which libuemf checks less than the converter reads (and of SmallTextOut
+// more than the format needs), are checked here.
+bool SealEmfRecords(std::vector<uint8_t>& emf, const EmfLibrary& lib) {
   for (size_t at = 0; emf.size() - at >= 8;) {
     uint8_t* r = emf.data() + at;
     const uint32_t type = ReadLe32(r), bytes = ReadLe32(r + 4);
-    if (bytes < 8 || bytes > emf.size() - at) break;
-    if ((type == kEmrExtTextOutA || type == kEmrExtTextOutW) && bytes >= 52)
-      EscapeText(r, bytes, ReadLe32(r + 48), ReadLe32(r + 44), type == kEmrExtTextOutW);
-    if (type == kEmrSmallTextOut && bytes >= 36) {
-      const uint32_t options = ReadLe32(r + 20);
-      const size_t stringAt = 36 + ((options & 0x100) ? 0 : 16);           // a clipping rectangle unless ETO_NO_RECT
-      EscapeText(r, bytes, stringAt, ReadLe32(r + 16), !(options & 0x200));  // ETO_SMALL_CHARS: 8-bit
+    if (bytes < 8 || bytes > emf.size() - at) return false;
+    if (type == kEmrEof) return true;  // the converter reads no further
+    if (type != kEmrSmallTextOut && !lib.U_emf_record_safe(reinterpret_cast<const char*>(r))) return false;
+    if (type == kEmrExtTextOutA || type == kEmrExtTextOutW || type == kEmrSmallTextOut) {
+      RecordText text;
+      if (!FindText(r, type, bytes, text)) return false;
+      SealText(r, text);
     }
-    if (type == kEmrExtCreateFontIndirectW && bytes >= kFaceNameAt + 2 * kFaceNameChars) {
-      for (size_t i = 0; i < kFaceNameChars; ++i) {
-        uint8_t* c = r + kFaceNameAt + 2 * i;
-        const uint16_t ch = ReadLe16(c);
-        if (ch == 0) break;
-        if (ch == '"' || ch == '\'' || ch == '<' || ch == '>' || ch == '&' || !Keeps(ch)) WriteLe16(c, ' ');
-      }
+    if (type == kEmrExtCreateFontIndirectW) {
+      if (bytes < kFontRecordBytes) return false;
+      SealFaceName(r);
     }
     at += bytes;
   }
+  return true;
 }
 
 // Runs in the isolated child: libemf2svg over the data.
 bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::string& svg) {
   std::vector<uint8_t> bytes(data, data + size);
-  EscapeEmfStrings(bytes);
+  if (!SealEmfRecords(bytes, lib)) return false;
   static char nameSpace[] = "";
   generatorOptions options{};
   options.nameSpace = nameSpace;

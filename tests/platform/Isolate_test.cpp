@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::IsolationLimits;
@@ -114,4 +116,40 @@ TEST(Isolate, TheChildKeepsNothingOfTheEditorAndTakesWhatItStartedWithIt) {
   while (!Dead(grandchild) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(Dead(grandchild)) << "a process the child started outlived it";
+}
+
+// An editor killed during a conversion leaves no converter behind: a copy of
+// the test forked to start one, killed as a user's signal or the system would.
+TEST(Isolate, TheChildEndsWithAKilledEditor) {
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    // Where the child tells its id, shared across both forks.
+    void* page = ::mmap(nullptr, sizeof(pid_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    auto* child = static_cast<volatile pid_t*>(page);
+    *child = 0;
+    const pid_t editor = ::fork();
+    ASSERT_GE(editor, 0);
+    if (editor == 0) {
+      IsolationLimits patient;
+      patient.timeLimitMs = 60000;
+      std::string out;
+      RunIsolated([child](std::string&) { *child = ::getpid(); for (;;) ::pause(); return true; }, out, patient);
+      ::_exit(0);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (*child == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const pid_t started = *child;
+    ::kill(editor, signal);
+    int status = 0;
+    ::waitpid(editor, &status, 0);
+    ::munmap(page, sizeof(pid_t));
+    ASSERT_GT(started, 0) << "the child never started";
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!Dead(started) && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool dead = Dead(started);
+    if (!dead) ::kill(-started, SIGKILL);
+    EXPECT_TRUE(dead) << "the child outlived the editor";
+  }
 }
