@@ -42,8 +42,8 @@ class DrawToolStrip : public QFrame {
  protected:
   // Runs once the controls exist: shows them and gives them the window's state.
   void pvBuilt();
-  // Sizes the captions to their text; runs on every showing, as measuring
-  // captions nobody sees would load faces that no visible text needs.
+  // Sizes the captions to their text whenever the strip shows, not when it
+  // is built: measuring captions nobody sees would load faces no text needs.
   virtual void pvFitCaptions();
   void showEvent(QShowEvent* event) override;
 
