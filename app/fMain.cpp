@@ -6,18 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 
-#include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "app/AppState.h"
@@ -34,36 +28,41 @@
 namespace {
 
 constexpr char kProductName[] = "Vexa";
-constexpr int kStripWidth = 315;
 constexpr int kStripHeight = 21;
-constexpr int kComboHeight = 21;
 
-// Sizes a strip's captions to their text when the strip first shows, then
-// runs what depends on those sizes: measuring the captions of strips nobody
-// opens would load and shape faces that no visible text needs.
-void FitCaptions(QWidget& strip) {
-  for (QLabel* l : strip.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) l->adjustSize();
-  for (QCheckBox* c : strip.findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) c->adjustSize();
+// Each strip at the index of the tool its options serve.
+template <class... Options>
+void MakeStrips(DrawToolStrips& Strips, QWidget& Parent, fMain& Window) {
+  ((Strips[size_t(Options::kTool)] = new ToolStrip<Options>(Parent, Window)), ...);
 }
 
-class FitCaptionsOnFirstShow : public QObject {
+// Builds the strips no one has reached yet once the window has painted for
+// the first time: they are ready before the user can choose a tool, and the
+// start does not wait for them.
+class BuildStripsAfterFirstPaint : public QObject {
  public:
-  FitCaptionsOnFirstShow(QWidget& strip, std::function<void()> after) : QObject(&strip), m_after(std::move(after)) {
-    strip.installEventFilter(this);
+  explicit BuildStripsAfterFirstPaint(fMain& Window) : QObject(&Window), m_window(Window) {
+    Window.installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched == parent()) {
-      watched->removeEventFilter(this);
-      FitCaptions(*static_cast<QWidget*>(watched));
-      if (m_after) m_after();
+    if (watched == &m_window && event->type() == QEvent::Paint) {
+      m_window.removeEventFilter(this);
+      fMain& window = m_window;
+      QMetaObject::invokeMethod(
+          &window,
+          [&window] {
+            for (int i = 1; i <= fMain::kDrawToolStrips; ++i) window.fraDrawTools[size_t(i)]->Build();
+          },
+          Qt::QueuedConnection);
+      deleteLater();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  std::function<void()> m_after;
+  fMain& m_window;
 };
 
 }  // namespace
@@ -157,132 +156,14 @@ void fMain::pvBuildControls() {
 }
 
 void fMain::pvBuildDrawToolStrips() {
-  QWidget* client = centralWidget();
-  for (int i = 1; i <= kDrawToolStrips; ++i) {
-    auto* fra = new QFrame(client);
-    fra->setFrameShape(QFrame::NoFrame);
-    fra->resize(kStripWidth, kStripHeight);
-    fra->hide();
-    fraDrawTools[size_t(i)] = fra;
-  }
+  // The engine holds the options before any strip can show them.
+  SetStartOptions(ucIconCanvas->CanvasEx);
+  MakeStrips<SelectionOptions, PencilOptions, StraightLineOptions, BrushOptions, EraserOptions, ShapeOptions,
+             FloodFillOptions, TextOptions, ColorSelectorOptions, HotSpotOptions>(fraDrawTools, *centralWidget(),
+                                                                                  *this);
   for (int i : {ToolSelectionFrame, ToolColorSelector, ToolSetHotSpot})
     fraDrawTools[size_t(i)]->setProperty("Tag", "NoPixelMask");
-}
-
-void fMain::pvEnsureDrawToolStrips() {
-  if (m_bStripsBuilt) return;
-  m_bStripsBuilt = true;
-  pvBuildDrawToolStripControls();
-  pvConnectStripHandlers();
-  pvEnableStripControls();
-  if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
-  pvInitDrawToolStrips();
-}
-
-void fMain::pvInitDrawToolStrips() {
-  if (!m_bStripsBuilt || !m_bApplicationReady || m_bStripsInitialised) return;
-  m_bStripsInitialised = true;
-  InitDrawToolStrips(*this);
-}
-
-void fMain::paintEvent(QPaintEvent* event) {
-  QMainWindow::paintEvent(event);
-  // Built once the window is on the screen, before the user can reach them.
-  if (!m_bStripsBuilt && !m_bStripsQueued) {
-    m_bStripsQueued = true;
-    QMetaObject::invokeMethod(this, [this] { pvEnsureDrawToolStrips(); }, Qt::QueuedConnection);
-  }
-}
-
-void fMain::pvBuildDrawToolStripControls() {
-  auto check = [](QFrame* fra, const char* caption, int x, int y) {
-    auto* c = new QCheckBox(QString::fromUtf8(caption), fra);
-    c->move(x, y);
-    return c;
-  };
-  auto label = [](QFrame* fra, const char* caption, int x, int y) {
-    auto* l = new QLabel(QString::fromUtf8(caption), fra);
-    l->move(x, y);
-    return l;
-  };
-  // Drop-down lists that cannot be typed into.
-  auto list = [](QFrame* fra, int x, int width) {
-    auto* c = new QComboBox(fra);
-    c->setEditable(false);
-    c->setGeometry(x, 0, width, kComboHeight);
-    return c;
-  };
-  auto upDown = [](QFrame* fra, int x, int min, int max) {
-    auto* u = new ucUpDownBox(fra);
-    u->setGeometry(x, 0, 50, kComboHeight);
-    u->SetAlignment(2);
-    u->SetMin(min);
-    u->SetMax(max);
-    return u;
-  };
-
-  QFrame* f1 = fraDrawTools[ToolSelectionFrame];
-  chkImportColorBAsScreen = check(f1, "导入 B 到屏幕", 0, 4);
-  chkImport32bppOpaque = check(f1, "不透明的", 115, 4);
-  chkExportScreenAsColorB = check(f1, "导出屏幕到 B", 190, 4);
-
-  lblStraightLineWidth = label(fraDrawTools[ToolStraightLine], "线宽", 1, 4);
-  cbStraightLineWidth = list(fraDrawTools[ToolStraightLine], 66, 51);
-
-  lblBrushLineWidth = label(fraDrawTools[ToolBrush], "画笔宽度", 1, 4);
-  cbBrushLineWidth = list(fraDrawTools[ToolBrush], 66, 51);
-
-  QFrame* f5 = fraDrawTools[ToolEraser];
-  lblEraserBrushLineWidth = label(f5, "橡皮宽度", 1, 4);
-  cbEraserBrushLineWidth = list(f5, 66, 51);
-  lblEraserTolerance = label(f5, "容差", 126, 4);
-  ucEraserTolerance = upDown(f5, 178, 0, 100);
-
-  QFrame* f6 = fraDrawTools[ToolShape];
-  lblShape = label(f6, "形状类型", 1, 4);
-  cbShape = list(f6, 62, 106);
-  lblShapeLineWidth = label(f6, "形状宽度", 176, 4);
-  cbShapeLineWidth = list(f6, 240, 51);
-
-  QFrame* f7 = fraDrawTools[ToolFloodFill];
-  lblTolerance = label(f7, "AHSL容差", 1, 4);
-  const int toleranceX[4] = {80, 134, 188, 242};
-  const int toleranceMax[4] = {255, 360, 100, 100};
-  for (size_t k = 0; k < 4; ++k) ucARGBTolerance[k] = upDown(f7, toleranceX[k], 0, toleranceMax[k]);
-
-  QFrame* f8 = fraDrawTools[ToolText];
-  txtText = new QLineEdit(f8);
-  txtText->setGeometry(0, 0, 57, kComboHeight);
-  txtText->setMaxLength(25);
-  cbFont = list(f8, 62, 132);
-  cbFontSize = list(f8, 198, 47);
-  ucToolbarFont = new ucToolbar(f8, true, BarHorizontal, BarStyleFlat);
-  ucToolbarFont->move(250, -1);
-
-  chkPickAlpha = check(fraDrawTools[ToolColorSelector], "选择不透明度", 0, 4);
-
-  lblHotSpot = label(fraDrawTools[ToolSetHotSpot], "Hot spot coord.:", 0, 5);
-  lblHotSpotV = label(fraDrawTools[ToolSetHotSpot], "", 84, 5);
-
-  // Beside the caption, which the interface font may make wider than its
-  // designed 84 pixels.
-  auto placeHotSpotValue = [this] {
-    lblHotSpotV->move(std::max(84, lblHotSpot->x() + lblHotSpot->width() + 2), 5);
-    lblHotSpotV->resize(80, lblHotSpot->height());
-  };
-  for (int i = 1; i <= kDrawToolStrips; ++i) {
-    QFrame* strip = fraDrawTools[size_t(i)];
-    // Controls added to a window already shown stay hidden until shown.
-    for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) control->show();
-    std::function<void()> after;
-    if (i == ToolSetHotSpot) after = placeHotSpotValue;
-    if (strip->isVisible()) {
-      FitCaptions(*strip);
-      if (after) after();
-    } else {
-      new FitCaptionsOnFirstShow(*strip, std::move(after));
-    }
-  }
+  new BuildStripsAfterFirstPaint(*this);
 }
 
 void fMain::pvBuildMenus() {
@@ -469,8 +350,6 @@ void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   m_bLoaded = true;
   LoadSettings(*this);
   InitApplication(*this);
-  m_bApplicationReady = true;
-  pvInitDrawToolStrips();
 
   // The command line names files as they are: a double quote is a legal
   // character of a file name here, so nothing is stripped.

@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "app/DrawToolOptions.h"
+#include "app/DrawToolStrip.h"
 #include "app/fMainCommands.h"
 #include "widgets/ucColor.h"
 #include "widgets/ucIconInfo.h"
@@ -42,34 +44,6 @@ struct tImagePalette;
 bool IsFormatIndex(int Index);
 // The palette record of the current format; none before the first format.
 tImagePalette* CurrentImagePalette();
-
-class fMain;
-
-// A control on one of the drawing tools' option strips. The strips' controls
-// are built the first time any of them is reached, or just after the
-// window's first paint, whichever comes first: the start shows only the
-// pencil's strip, which has none, so it need not pay for the others.
-template <class T>
-class StripControl {
- public:
-  StripControl(fMain* Owner) : m_owner(Owner) {}  // NOLINT: for the array members
-  // A copy is taken of the built control.
-  StripControl(const StripControl& Other) : m_owner(Other.m_owner), m_control(Other.get()) {}
-  StripControl& operator=(const StripControl&) = delete;
-  StripControl& operator=(T* Control) {
-    m_control = Control;
-    return *this;
-  }
-  // The control, the strips being built first when they are not yet.
-  T* get() const;
-  operator T*() const { return get(); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
-
- private:
-  fMain* m_owner;
-  T* m_control = nullptr;
-};
 
 // A picture box that keeps what was drawn on it: a surface cleared to its
 // background colour and painted on by its host, shown as it stands.
@@ -107,8 +81,9 @@ class fMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  // Builds every control and menu in its designed state, hidden; the
-  // start-up runs in Form_Load.
+  // Builds the controls and menus in their designed state, hidden, and
+  // the empty option strips, which build their own controls when first
+  // needed; the start-up runs in Form_Load.
   explicit fMain(QWidget* parent = nullptr);
   ~fMain() override;
 
@@ -129,7 +104,6 @@ class fMain : public QMainWindow {
   ucToolbar* ucToolbarFormat = nullptr;
   ucToolbar* ucToolbarDrawTools = nullptr;
   ucToolbar* ucToolbarPixelMask = nullptr;
-  StripControl<ucToolbar> ucToolbarFont{this};
   class ucIconList* ucIconList = nullptr;
   PictureBox* picPreview = nullptr;
   ucColor* ucColorScreen = nullptr;
@@ -142,33 +116,44 @@ class fMain : public QMainWindow {
 
   // Option strips 1 to 10, one per drawing tool (index 0 unused).
   static constexpr int kDrawToolStrips = 10;
-  std::array<QFrame*, kDrawToolStrips + 1> fraDrawTools{};
+  DrawToolStrips fraDrawTools{};
+  static_assert(std::tuple_size_v<DrawToolStrips> == kDrawToolStrips + 1);
   // The strip's Tag ("NoPixelMask" for the strips that hide the pixel-mask bar).
   std::string DrawToolsTag(int Index) const;
+  // What the strips show of the current format and the clipboard.
+  tStripState DrawToolsState() const;
 
-  StripControl<QCheckBox> chkImportColorBAsScreen{this};
-  StripControl<QCheckBox> chkImport32bppOpaque{this};
-  StripControl<QCheckBox> chkExportScreenAsColorB{this};
-  StripControl<QLabel> lblStraightLineWidth{this};
-  StripControl<QComboBox> cbStraightLineWidth{this};
-  StripControl<QLabel> lblBrushLineWidth{this};
-  StripControl<QComboBox> cbBrushLineWidth{this};
-  StripControl<QLabel> lblEraserBrushLineWidth{this};
-  StripControl<QComboBox> cbEraserBrushLineWidth{this};
-  StripControl<QLabel> lblEraserTolerance{this};
-  StripControl<ucUpDownBox> ucEraserTolerance{this};
-  StripControl<QLabel> lblShape{this};
-  StripControl<QComboBox> cbShape{this};
-  StripControl<QLabel> lblShapeLineWidth{this};
-  StripControl<QComboBox> cbShapeLineWidth{this};
-  StripControl<QLabel> lblTolerance{this};
-  std::array<StripControl<ucUpDownBox>, 4> ucARGBTolerance{{this, this, this, this}};
-  StripControl<QLineEdit> txtText{this};
-  StripControl<QComboBox> cbFont{this};
-  StripControl<QComboBox> cbFontSize{this};
-  StripControl<QCheckBox> chkPickAlpha{this};
-  StripControl<QLabel> lblHotSpot{this};
-  StripControl<QLabel> lblHotSpotV{this};
+  // The strips' controls by the names the handlers use. Each belongs to its
+  // tool's options class (DrawToolOptions.h), which declares, builds, wires
+  // and fills it and gives it its state; reaching one builds that strip only.
+  StripControl<QCheckBox> chkImportColorBAsScreen = StripOf<&SelectionOptions::chkImportColorBAsScreen>(fraDrawTools);
+  StripControl<QCheckBox> chkImport32bppOpaque = StripOf<&SelectionOptions::chkImport32bppOpaque>(fraDrawTools);
+  StripControl<QCheckBox> chkExportScreenAsColorB = StripOf<&SelectionOptions::chkExportScreenAsColorB>(fraDrawTools);
+  StripControl<QLabel> lblStraightLineWidth = StripOf<&StraightLineOptions::lblStraightLineWidth>(fraDrawTools);
+  StripControl<QComboBox> cbStraightLineWidth = StripOf<&StraightLineOptions::cbStraightLineWidth>(fraDrawTools);
+  StripControl<QLabel> lblBrushLineWidth = StripOf<&BrushOptions::lblBrushLineWidth>(fraDrawTools);
+  StripControl<QComboBox> cbBrushLineWidth = StripOf<&BrushOptions::cbBrushLineWidth>(fraDrawTools);
+  StripControl<QLabel> lblEraserBrushLineWidth = StripOf<&EraserOptions::lblEraserBrushLineWidth>(fraDrawTools);
+  StripControl<QComboBox> cbEraserBrushLineWidth = StripOf<&EraserOptions::cbEraserBrushLineWidth>(fraDrawTools);
+  StripControl<QLabel> lblEraserTolerance = StripOf<&EraserOptions::lblEraserTolerance>(fraDrawTools);
+  StripControl<ucUpDownBox> ucEraserTolerance = StripOf<&EraserOptions::ucEraserTolerance>(fraDrawTools);
+  StripControl<QLabel> lblShape = StripOf<&ShapeOptions::lblShape>(fraDrawTools);
+  StripControl<QComboBox> cbShape = StripOf<&ShapeOptions::cbShape>(fraDrawTools);
+  StripControl<QLabel> lblShapeLineWidth = StripOf<&ShapeOptions::lblShapeLineWidth>(fraDrawTools);
+  StripControl<QComboBox> cbShapeLineWidth = StripOf<&ShapeOptions::cbShapeLineWidth>(fraDrawTools);
+  StripControl<QLabel> lblTolerance = StripOf<&FloodFillOptions::lblTolerance>(fraDrawTools);
+  std::array<StripControl<ucUpDownBox>, 4> ucARGBTolerance = {
+      StripOf<&FloodFillOptions::ucARGBTolerance, 0>(fraDrawTools),
+      StripOf<&FloodFillOptions::ucARGBTolerance, 1>(fraDrawTools),
+      StripOf<&FloodFillOptions::ucARGBTolerance, 2>(fraDrawTools),
+      StripOf<&FloodFillOptions::ucARGBTolerance, 3>(fraDrawTools)};
+  StripControl<QLineEdit> txtText = StripOf<&TextOptions::txtText>(fraDrawTools);
+  StripControl<QComboBox> cbFont = StripOf<&TextOptions::cbFont>(fraDrawTools);
+  StripControl<QComboBox> cbFontSize = StripOf<&TextOptions::cbFontSize>(fraDrawTools);
+  StripControl<ucToolbar> ucToolbarFont = StripOf<&TextOptions::ucToolbarFont>(fraDrawTools);
+  StripControl<QCheckBox> chkPickAlpha = StripOf<&ColorSelectorOptions::chkPickAlpha>(fraDrawTools);
+  StripControl<QLabel> lblHotSpot = StripOf<&HotSpotOptions::lblHotSpot>(fraDrawTools);
+  StripControl<QLabel> lblHotSpotV = StripOf<&HotSpotOptions::lblHotSpotV>(fraDrawTools);
 
   // ---- Menus; separators are items too, as in the menu tables ----
   QMenu* mnuFileTop = nullptr;
@@ -225,12 +210,9 @@ class fMain : public QMainWindow {
   // "1 image/s: 2,216 bytes", digits grouped by the locale.
   static std::string ImagesInfoText(int Count, int Bytes);
 
-  // ---- Colours, tools and the canvas: the handlers the start-up runs ----
+  // ---- Colours, tools and the canvas ----
   void ucAlphaPicker_Change(uint8_t Value);
   void ucToolbarDrawTools_ButtonClick(int Index);
-  void cbShape_Click();
-  void cbFont_Click();
-  void cbFontSize_Click();
   void ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection);
   void ucIconCanvas_IconChange();
   void picPreview_Paint();
@@ -255,7 +237,6 @@ class fMain : public QMainWindow {
 
   // ---- Tools, options and canvas events (fMainTools.cpp) ----
   void ucToolbarPixelMask_ButtonClick(int Index);
-  void ucToolbarFont_ButtonCheck(int Index);
   void ucIconCanvas_MouseMove(int Button, int Shift, int X, int Y, bool InSelection);
   void ucIconCanvas_MouseUp(int Button, int Shift, int X, int Y, bool InSelection);
   void ucIconCanvas_MouseOut();
@@ -279,25 +260,15 @@ class fMain : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   // The application's clipboard watch reports each change to the window.
   friend void HookMainWindow(fMain& Main);
-  template <class T>
-  friend class StripControl;
 
   // ---- Option strips ----
-  // Builds the strips' controls once, wires them and brings them to the
-  // state the window is in; a no-op once built.
-  void pvEnsureDrawToolStrips();
-  void pvBuildDrawToolStripControls();
-  void pvConnectStripHandlers();
-  // Fills the strips' lists once both they and the application are ready.
-  void pvInitDrawToolStrips();
-  // The strip controls that follow the current format's depth and the clipboard.
-  void pvEnableStripControls();
+  // Gives the built strips the state of the current format and the clipboard.
+  void pvShowStripState();
 
   // ---- Close request and save prompt ----
   // Asks whether to save a changed document; Cancel becomes true when the
@@ -340,9 +311,8 @@ class fMain : public QMainWindow {
   void pvRestoreColorsFromPalette();
   void pvCheckPaletteColors();
 
-  // ---- Colours, tools and the canvas: the handlers the start-up runs ----
+  // ---- Colours, tools and the canvas ----
   void pvShowToolOptions();
-  void pvSetLineWidth(QComboBox* List);
 
   // ---- Colours and palettes (fMainColors.cpp) ----
   // Connects the swatches, the palette grid, the Palette menu and the screen
@@ -396,23 +366,14 @@ class fMain : public QMainWindow {
   void pvAlignBars();
   // Aligns the bars, then places the controls between them.
   void pvLayout();
-  // Shows the hot spot of the format in the tool's label, as "x,y".
+  // Shows the hot spot of the format at Index, the current one, in the
+  // tool's label, as "x,y".
   void pvShowHotSpot(int Index);
   // Gives both colour swatches the alpha and repaints them.
   void pvSetSwatchAlpha(uint8_t Alpha);
 
   bool m_bLoaded = false;
   bool m_bUnloaded = false;
-  bool m_bApplicationReady = false;
-  bool m_bStripsBuilt = false;
-  bool m_bStripsInitialised = false;
-  bool m_bStripsQueued = false;
   // Whether the clipboard held another program's picture at the last report.
   bool m_bForeignBitmap = false;
 };
-
-template <class T>
-T* StripControl<T>::get() const {
-  m_owner->pvEnsureDrawToolStrips();
-  return m_control;
-}

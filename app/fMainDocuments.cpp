@@ -330,11 +330,8 @@ void fMain::ucIconList_Click() {
   ucIconCanvas->Initialize();
 }
 
-void fMain::pvShowHotSpot(int Index) {
-  // Strips not built yet show it when they are.
-  if (!m_bStripsBuilt) return;
-  lblHotSpotV->setText(QString("%1,%2").arg(g_oIcon.HotSpotX(Index)).arg(g_oIcon.HotSpotY(Index)));
-}
+// Index is the current format's: the strips show the current format only.
+void fMain::pvShowHotSpot(int Index) { pvShowStripState(); }
 
 void fMain::pvUpdateUndoRedo() {
   mnuEdit[EditUndo]->setEnabled(CanUndo(g_nImageIdx));
@@ -352,19 +349,24 @@ void fMain::pvUpdateAlphaControls(bool ClipboardBitmap) {
   pvSetSwatchAlpha(alpha);
   ucAlphaPicker->SetEnabled(is32);
   m_bForeignBitmap = ClipboardBitmap && !ucIconCanvas->IsPrivateClipboardAvailable();
-  pvEnableStripControls();
+  pvShowStripState();
 }
 
-void fMain::pvEnableStripControls() {
-  // Strips not built yet take the state when they are.
-  if (!m_bStripsBuilt || !IsFormatIndex(g_nImageIdx)) return;
-  const bool is32 = g_oIcon.BPP(g_nImageIdx) == 32;
-  chkImportColorBAsScreen->setEnabled(m_bForeignBitmap);
-  chkImport32bppOpaque->setEnabled(m_bForeignBitmap && is32);
-  chkExportScreenAsColorB->setEnabled(!is32);
-  lblTolerance->setEnabled(is32);
-  for (ucUpDownBox* box : ucARGBTolerance) box->SetEnabled(is32);
-  chkPickAlpha->setEnabled(is32);
+tStripState fMain::DrawToolsState() const {
+  tStripState state;
+  if (!IsFormatIndex(g_nImageIdx)) return state;
+  state.HasFormat = true;
+  state.Is32 = g_oIcon.BPP(g_nImageIdx) == 32;
+  state.ForeignBitmap = m_bForeignBitmap;
+  state.HotSpotX = g_oIcon.HotSpotX(g_nImageIdx);
+  state.HotSpotY = g_oIcon.HotSpotY(g_nImageIdx);
+  return state;
+}
+
+void fMain::pvShowStripState() {
+  // Strips not built yet read the state when they are.
+  const tStripState state = DrawToolsState();
+  for (int i = 1; i <= kDrawToolStrips; ++i) fraDrawTools[size_t(i)]->ShowState(state);
 }
 
 // ---- Clipboard watch ----

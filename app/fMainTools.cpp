@@ -1,14 +1,11 @@
 // The main window's tools and canvas events: choosing a tool and showing its
-// options, every option control, the status texts while the pointer moves,
+// option strip (the strips' own controls are in DrawToolOptions.cpp), the
+// pixel-mask bar, the status texts while the pointer moves,
 // the selection popup, the colour selector and the hot spot, the undo
 // snapshot after every completed change, and the 1:1 preview.
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCursor>
-#include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 
@@ -16,7 +13,6 @@
 #include "app/fMain.h"
 #include "app/mUndo.h"
 #include "platform/Gdi.h"
-#include "platform/NumericText.h"
 #include "platform/Rounding.h"
 
 void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
@@ -33,39 +29,13 @@ void fMain::ucToolbarDrawTools_ButtonClick(int Index) {
 }
 
 void fMain::pvShowToolOptions() {
-  // Sized to their captions as the strip shows, so built before.
-  pvEnsureDrawToolStrips();
   const int tool = ucIconCanvas->Tool();
   for (int i = 1; i <= kDrawToolStrips; ++i) fraDrawTools[size_t(i)]->hide();
   if (tool < 1 || tool > kDrawToolStrips) return;
-  fraDrawTools[size_t(tool)]->show();
+  DrawToolStrip* strip = fraDrawTools[size_t(tool)];
+  strip->show();
   ucToolbarPixelMask->setVisible(DrawToolsTag(tool) != "NoPixelMask");
-  QWidget* first = nullptr;
-  switch (tool) {
-    case ToolStraightLine: first = cbStraightLineWidth; break;
-    case ToolBrush: first = cbBrushLineWidth; break;
-    case ToolEraser: first = cbEraserBrushLineWidth; break;
-    case ToolShape: first = cbShape; break;
-    case ToolFloodFill: first = ucARGBTolerance[0]; break;
-    case ToolText: first = txtText; break;
-    default: break;
-  }
-  if (first) first->setFocus();
-}
-
-void fMain::pvSetLineWidth(QComboBox* List) {
-  const int width = 2 * List->currentIndex() + 1;
-  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
-  if (List == cbStraightLineWidth) engine.SetStraightLineWidth(width);
-  else if (List == cbBrushLineWidth) engine.SetBrushLineWidth(width);
-  else if (List == cbEraserBrushLineWidth) engine.SetEraserBrushLineWidth(width);
-  else if (List == cbShapeLineWidth) engine.SetShapeLineWidth(width);
-  ucIconCanvas->Refresh(true);
-}
-
-void fMain::cbShape_Click() {
-  ucIconCanvas->CanvasEx.SetShape(cbShape->currentIndex());
-  ucIconCanvas->Refresh(true);
+  if (QWidget* first = strip->FirstOption()) first->setFocus();
 }
 
 namespace {
@@ -90,48 +60,11 @@ PixelInfo ReadPixel(ucIconCanvas& Canvas, int X, int Y, PixelInfo p = {}) {
   return p;
 }
 
-// Selects the whole text whenever the box takes the focus.
-class SelectAllOnFocus : public QObject {
- public:
-  explicit SelectAllOnFocus(QLineEdit* box) : QObject(box), m_box(box) { box->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_box && event->type() == QEvent::FocusIn) m_box->setSelection(0, int(m_box->text().size()));
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QLineEdit* m_box;
-};
-
-// The size list holds whole numbers of points.
-void TakeFontSize(StdFont& font, const QComboBox& sizes) {
-  double size = 0;
-  if (platform::ParseNumber(sizes.currentText().toStdString(), size)) font.Size = float(size);
-}
-
 }  // namespace
-
-void fMain::cbFont_Click() {
-  StdFont& font = *ucIconCanvas->CanvasEx.Font();
-  font.Name = cbFont->currentText().toStdString();
-  TakeFontSize(font, *cbFontSize);
-  font.Bold = ucToolbarFont->IsButtonChecked(FontBold);
-  font.Italic = ucToolbarFont->IsButtonChecked(FontItalic);
-  ucIconCanvas->Refresh(false);
-}
 
 void fMain::ucToolbarPixelMask_ButtonClick(int Index) {
   ucIconCanvas->CanvasEx.SetPixelMask(Index - 1);
   ucIconCanvas->Refresh();
-}
-
-void fMain::ucToolbarFont_ButtonCheck(int Index) {
-  StdFont& font = *ucIconCanvas->CanvasEx.Font();
-  font.Bold = ucToolbarFont->IsButtonChecked(FontBold);
-  font.Italic = ucToolbarFont->IsButtonChecked(FontItalic);
-  ucIconCanvas->Refresh(false);
 }
 
 void fMain::pvConnectToolHandlers() {
@@ -147,41 +80,6 @@ void fMain::pvConnectToolHandlers() {
           });
   connect(ucIconCanvas, &::ucIconCanvas::MouseOut, this, [this] { ucIconCanvas_MouseOut(); });
   connect(ucIconCanvas, &::ucIconCanvas::SelectionChange, this, [this] { ucIconCanvas_SelectionChange(); });
-}
-
-void fMain::pvConnectStripHandlers() {
-  cIconCanvasEx& engine = ucIconCanvas->CanvasEx;
-  for (QComboBox* c : std::initializer_list<QComboBox*>{cbStraightLineWidth, cbBrushLineWidth,
-                                                         cbEraserBrushLineWidth, cbShapeLineWidth})
-    connect(c, &QComboBox::currentIndexChanged, this, [this, c] { pvSetLineWidth(c); });
-  connect(cbShape, &QComboBox::currentIndexChanged, this, [this] { cbShape_Click(); });
-  connect(cbFont, &QComboBox::currentIndexChanged, this, [this] { cbFont_Click(); });
-  connect(cbFontSize, &QComboBox::currentIndexChanged, this, [this] { cbFontSize_Click(); });
-  connect(ucToolbarFont, &ucToolbar::ButtonCheck, this,
-          [this](int Index, int, int, int, int) { ucToolbarFont_ButtonCheck(Index); });
-  connect(chkImportColorBAsScreen, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetMaskImport(on); });
-  connect(chkExportScreenAsColorB, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetMaskExport(on); });
-  connect(chkImport32bppOpaque, &QCheckBox::toggled, this, [&engine](bool on) { engine.SetImport32bppOpaque(on); });
-  connect(ucEraserTolerance, &ucUpDownBox::Change, this,
-          [this, &engine] { engine.SetEraserTolerance(uint8_t(ucEraserTolerance->Value())); });
-  connect(ucARGBTolerance[0], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.SetFillToleranceA(uint8_t(ucARGBTolerance[0]->Value())); });
-  connect(ucARGBTolerance[1], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.SetFillToleranceH(ucARGBTolerance[1]->Value()); });
-  connect(ucARGBTolerance[2], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.SetFillToleranceS(ucARGBTolerance[2]->Value()); });
-  connect(ucARGBTolerance[3], &ucUpDownBox::Change, this,
-          [this, &engine] { engine.SetFillToleranceL(ucARGBTolerance[3]->Value()); });
-  new SelectAllOnFocus(txtText);
-  connect(txtText, &QLineEdit::textChanged, this, [this, &engine](const QString& text) {
-    engine.SetText(text.toStdString());
-    ucIconCanvas->Refresh(false);
-  });
-}
-
-void fMain::cbFontSize_Click() {
-  TakeFontSize(*ucIconCanvas->CanvasEx.Font(), *cbFontSize);
-  ucIconCanvas->Refresh(false);
 }
 
 void fMain::ucIconCanvas_MouseDown(int Button, int Shift, int X, int Y, bool InSelection) {

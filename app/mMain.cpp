@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
-#include <QSignalBlocker>
 
 #include <algorithm>
 #include <memory>
@@ -102,18 +101,6 @@ void AppendShortcutLabel(QAction* item, char letter) {
   item->setText(item->text() + "\tShift+" + QChar(letter));
 }
 
-// Fills a list with the texts and then selects the item at the index, so
-// that its selection handler runs once, on the finished list.
-void FillAndSelect(QComboBox& list, const QStringList& texts, int index) {
-  {
-    const QSignalBlocker quiet(&list);
-    list.clear();
-    list.addItems(texts);
-    list.setCurrentIndex(-1);
-  }
-  list.setCurrentIndex(index);
-}
-
 // Web-page items with no address in the settings stay disabled.
 void EnableLinkItems(fMain& Main) {
   const auto links = Main.LinkItems();
@@ -161,7 +148,6 @@ void InitApplication(fMain& Main) {
   Main.ucAlphaPicker->SetValue(255);
   Main.fraDrawTools[ToolPencil]->show();
   Main.ucToolbarPixelMask->CheckButton(PixelMaskPaintAll, true);
-  // The strips' lists are filled when the strips are built (InitDrawToolStrips).
 
   SetBorderStyle(*Main.ucIconList, 1);
   SetBorderStyle(*Main.ucIconCanvas, 1);
@@ -169,30 +155,6 @@ void InitApplication(fMain& Main) {
 
   QCoreApplication::processEvents();
   HookMainWindow(Main);
-}
-
-void InitDrawToolStrips(fMain& Main) {
-  BuildToolbarFromResource(*Main.ucToolbarFont, "TB_FONT", 11, 13, "CC", "Bold|Italic");
-  const QStringList widths = {"1", "3", "5", "7", "9"};
-  for (QComboBox* list : std::initializer_list<QComboBox*>{Main.cbStraightLineWidth, Main.cbBrushLineWidth,
-                                                         Main.cbEraserBrushLineWidth, Main.cbShapeLineWidth})
-    FillAndSelect(*list, widths, 0);
-  FillAndSelect(*Main.cbShape, {"Rectangle", "Rectangle solid", "Ellipse", "Ellipse solid"}, 0);
-  QStringList sizes;
-  for (int v = 5; v <= 72; ++v) sizes << QString::number(v);
-  FillAndSelect(*Main.cbFontSize, sizes, 3);
-
-  {
-    const QSignalBlocker quiet(Main.cbFont.get());
-    Main.cbFont->clear();
-    EnumFontFamilies(*Main.cbFont);
-    Main.cbFont->setCurrentIndex(-1);
-  }
-  // Only the exact face: without it the list shows no choice and the text
-  // tool keeps the platform's default face, which nothing claims is Tahoma.
-  const int tahoma = Main.cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (tahoma >= 0) Main.cbFont->setCurrentIndex(tahoma);
-  SetComboDropSize(*Main.cbFont, 200, 300);
 }
 
 void HookMainWindow(fMain& Main) {

@@ -10,13 +10,10 @@ class QComboBox;
 class fMain;
 
 // Steps 2 to 23 of the start-up: the window icon, the document, the undo
-// history, the toolbars, the menu shortcuts, the option lists, the font list
-// and the window's hooks.
+// history, the toolbars, the menu shortcuts and the window's hooks. The
+// option strips build the font bar and fill their lists, the font list
+// among them, when they are built (DrawToolOptions.h).
 void InitApplication(fMain& Main);
-// The option strips' part of the start-up: the font style bar, the width,
-// shape and size lists, the font list and its dropped size. Runs when the
-// strips are built, after InitApplication.
-void InitDrawToolStrips(fMain& Main);
 // Releases what the start-up took: the clipboard watch, the size limits and
 // the dialogs. Safe to call more than once.
 void TerminateApplication(fMain& Main);

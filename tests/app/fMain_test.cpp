@@ -124,6 +124,58 @@ TEST_F(MainWindow, BuildsTheToolStripsWhenFirstReachedOrAfterTheFirstPaint) {
   EXPECT_EQ(w->lblEraserTolerance->size(), w->lblEraserTolerance->sizeHint());
 }
 
+// Reaching a control builds its own strip and no other, and comparing one
+// with a widget builds nothing. A strip built late shows the engine's
+// options and the window's state as they are then, whatever changed while
+// it waited.
+TEST_F(MainWindow, EachStripIsBuiltAloneAndShowsTheStateOfItsTime) {
+  auto builtStrips = [&] {
+    std::vector<int> built;
+    for (int i = 1; i <= fMain::kDrawToolStrips; ++i)
+      if (!w->fraDrawTools[size_t(i)]->findChildren<QWidget*>().isEmpty()) built.push_back(i);
+    return built;
+  };
+  const std::string path = Path("doc.cur");
+  ASSERT_TRUE(WriteDocument(path, {{32, 32, 32}, {16, 16, 8}}, rtCursor));
+  Load({QString::fromStdString(path)});
+  const int is32 = g_oIcon.BPP(0) == 32 ? 0 : 1, is8 = 1 - is32;
+  w->ucIconList->SetListIndex(is32);
+  ASSERT_EQ(g_nImageIdx, is32);
+  EXPECT_FALSE(w->focusWidget() == w->txtText);
+  EXPECT_EQ(builtStrips(), std::vector<int>{});
+  // The engine draws with the options' start values before any strip shows them.
+  cIconCanvasEx& engine = w->ucIconCanvas->CanvasEx;
+  EXPECT_EQ(engine.ShapeLineWidth(), 1);
+  EXPECT_FLOAT_EQ(engine.Font()->Size, 8.0f);
+
+  EXPECT_TRUE(w->chkPickAlpha->isEnabled()) << "a 32-bit format";
+  EXPECT_EQ(builtStrips(), std::vector<int>{ToolColorSelector});
+
+  // The 8-bit format is chosen while the flood fill's strip waits.
+  g_oIcon.SetHotSpotX(is8, 3);
+  g_oIcon.SetHotSpotY(is8, 9);
+  w->ucIconList->SetListIndex(is8);
+  ASSERT_EQ(g_nImageIdx, is8);
+  EXPECT_FALSE(w->chkPickAlpha->isEnabled()) << "a built strip follows";
+  EXPECT_FALSE(w->ucARGBTolerance[0]->isEnabled()) << "a strip built later reads the depth";
+  EXPECT_FALSE(w->lblTolerance->isEnabled());
+  EXPECT_EQ(w->lblHotSpotV->text(), "3,9");
+
+  engine.SetShape(ShapeEllipse);
+  engine.SetBrushLineWidth(7);
+  engine.SetEraserTolerance(40);
+  engine.SetText("Hi");
+  EXPECT_EQ(w->cbShape->currentText(), "Ellipse");
+  EXPECT_EQ(w->cbBrushLineWidth->currentText(), "7");
+  EXPECT_EQ(w->ucEraserTolerance->Value(), 40);
+  EXPECT_EQ(w->txtText->text(), "Hi");
+  // Building shows the options and changes none of them.
+  EXPECT_EQ(engine.Shape(), ShapeEllipse);
+  EXPECT_EQ(engine.BrushLineWidth(), 7);
+  EXPECT_EQ(engine.EraserTolerance(), 40);
+  EXPECT_EQ(engine.ShapeLineWidth(), 1);
+}
+
 TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
   Load();
   const std::vector<std::pair<QAction*, std::string>> items = {
