@@ -17,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fMainMenus.h"
 #include "app/fCapture.h"
 #include "app/fImport.h"
 #include "app/fNew.h"
@@ -98,10 +99,6 @@ void BuildToolbarFromResource(ucToolbar& bar, const char* name, int w, int h, co
   bar.SetTooltips(tooltips);
 }
 
-void AppendShortcutLabel(QAction* item, char letter) {
-  item->setText(item->text() + "\tShift+" + QChar(letter));
-}
-
 // Fills a list with the texts and then selects the item at the index, so
 // that its selection handler runs once, on the finished list.
 void FillAndSelect(QComboBox& list, const QStringList& texts, int index) {
@@ -141,11 +138,7 @@ void InitApplication(fMain& Main) {
   BuildToolbarFromResource(*Main.ucToolbarPixelMask, "TB_PIXELMASK", 13, 13, "OOO",
                            "Paint all pixels|Paint even pixels|Paint odd pixels");
 
-  AppendShortcutLabel(Main.mnuCanvas[CanvasAntialias], 'A');
-  const char alphaKeys[] = "SBFL", colorKeys[] = "CGN", enhanceKeys[] = "OHD";
-  for (size_t i = 0; i < Main.mnuAlpha.size(); ++i) AppendShortcutLabel(Main.mnuAlpha[i], alphaKeys[i]);
-  for (size_t i = 0; i < Main.mnuColor.size(); ++i) AppendShortcutLabel(Main.mnuColor[i], colorKeys[i]);
-  for (size_t i = 0; i < Main.mnuEnhance.size(); ++i) AppendShortcutLabel(Main.mnuEnhance[i], enhanceKeys[i]);
+  fMainMenus::AppendShiftLabels(Main);
   EnableLinkItems(Main);
 
   Main.ucIconList->SetIconSource(&g_oIcon);
