@@ -337,6 +337,8 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
     ucIconCanvas->SetTool(tool);
     ucIconCanvas->Initialize();
     pvShowSelectionText();
+    // A hot spot turned with the dropped selection has gone back.
+    pvShowTurnedHotSpot();
     return;
   }
   if (!IsCurrent32() || !(Shift & 1)) return;

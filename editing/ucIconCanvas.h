@@ -145,6 +145,14 @@ class ucIconCanvas : public QWidget {
   bool pvHasFloating() const { return SelectionTool() == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
   void pvFlip(bool Horizontal);
   void pvRotate(bool Left);
+  // The floating selection's W x H pixels stand over the whole format.
+  bool pvFloatingCoversFormat() const;
+  // A cursor's hot spot turned with a floating selection over the whole
+  // format, from (FromX, FromY) to where it is now; the merge keeps it.
+  void pvNoteTurnedHotSpot(int16_t FromX, int16_t FromY);
+  // A floating selection dropped without a merge takes its turns with it:
+  // the hot spot it turned goes back, unless it was set anew since.
+  void pvRestoreTurnedHotSpot();
   cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
   cDIB& pvAND() const { return m_oIcon->oANDDIB(m_nImageIdx); }
   void pvLayout();
@@ -186,6 +194,12 @@ class ucIconCanvas : public QWidget {
   std::shared_ptr<platform::Brush> m_hGridBrush;
   int m_lZoom = 1;
   uint32_t m_lBlinkColor = 0;
+  struct TurnedHotSpot {
+    bool pending = false;
+    int16_t format = 0;
+    int16_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+  };
+  TurnedHotSpot m_tTurnedHotSpot;  // see pvNoteTurnedHotSpot
 
   ucIconCanvasPicture* m_picCanvas = nullptr;  // owned by this widget as its child
   cDIB m_oSurface;                             // the picture box's persistent drawing surface
