@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -109,6 +110,14 @@ void FillAndSelect(QComboBox& list, const QStringList& texts, int index) {
     list.setCurrentIndex(-1);
   }
   list.setCurrentIndex(index);
+}
+
+// Qt offers the generic names of the font configuration as families of
+// their own; each stands for whichever installed family the configuration
+// prefers, so none is a face of its own.
+bool IsGenericFamily(const QString& Family) {
+  static const QStringList generic = {"Serif", "Sans Serif", "Monospace"};
+  return generic.contains(Family) && QFontInfo(QFont(Family)).family() != Family;
 }
 
 // Web-page items with no address in the settings stay disabled.
@@ -241,7 +250,7 @@ void EnumFontFamilies(QComboBox& cbFont) {
   // foundries has one.
   std::vector<std::pair<std::string, bool>> offers;
   for (const QString& family : QFontDatabase::families()) {
-    if (QFontDatabase::isPrivateFamily(family)) continue;
+    if (QFontDatabase::isPrivateFamily(family) || IsGenericFamily(family)) continue;
     const std::string name = PlainFamilyName(family.toStdString());
     const bool outline = QFontDatabase::isSmoothlyScalable(family);
     auto same = std::find_if(offers.begin(), offers.end(), [&name](const auto& o) { return o.first == name; });

@@ -36,7 +36,8 @@ constexpr int kMainMaxSize = 10000;
 // One font family offered to the enumeration: outline (scalable) faces join
 // the font list, in sorted place; others are skipped. Always 1: go on.
 int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont);
-// Offers every installed family to EnumFontFamProc, once, by its plain name.
+// Offers every installed family to EnumFontFamProc, once, by its plain name;
+// the generic names ("Serif", "Sans Serif", "Monospace") are no family.
 void EnumFontFamilies(QComboBox& cbFont);
 // A family's name without the foundry that the font database adds in
 // brackets when several foundries make it: "C059 [urw]" is "C059".
