@@ -15,6 +15,7 @@
 #include "platform/Browser.h"
 #include "pushbutton/kavobutton.h"
 #include "tests/app/fMainFixture.h"
+#include "tests/support/ByteNamedFolder.h"
 
 using namespace mainfx;
 
@@ -159,7 +160,10 @@ TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
     TearDown();
     SetUp();
     boxes.clear();
-    const std::string path = folder.path().toStdString() + "/" + c.name;
+    // A folder that can remove the Latin-1 name too.
+    const ByteNamedFolder files;
+    ASSERT_TRUE(files.isValid());
+    const std::string path = files.filePath(c.name);
     if (!c.bytes) ASSERT_TRUE(WriteDocument(path, {{32, 32, 4}, {16, 16, 1}}, rtCursor));
     else if (std::string(c.name) != "missing.ico") WriteBytes(path, std::string(c.bytes, 10));
     if (c.type) {
