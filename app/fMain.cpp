@@ -341,10 +341,9 @@ void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   m_bApplicationReady = true;
   pvInitDrawToolStrips();
 
-  // The command line names files as they are: a double quote is a legal
-  // character of a file name here, so nothing is stripped.
-  if (!Arguments.empty() && !Arguments.front().empty()) {
-    pvOpenFile(Arguments.front());
+  const std::string path = CommandLinePath(Arguments);
+  if (!path.empty()) {
+    pvOpenFile(path);
   } else {
     g_oIcon.SetResourceType(rtIcon);
     pvInitDocument(true, true);

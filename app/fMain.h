@@ -114,8 +114,8 @@ class fMain : public QMainWindow {
   ~fMain() override;
 
   // The start-up of the window, once, before it is first shown. Arguments
-  // are the command line after the program's own name; the first is opened
-  // as a file path, exactly as given.
+  // are the command line after the program's own name; together they are
+  // one file path (CommandLinePath), opened exactly as given.
   void Form_Load(const QStringList& Arguments);
   // The same with the arguments as the system passed them: their bytes are
   // the file's name, whether or not they are UTF-8.

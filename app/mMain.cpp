@@ -197,6 +197,15 @@ void InitDrawToolStrips(fMain& Main) {
   SetComboDropSize(*Main.cbFont, 200, 300);
 }
 
+std::string CommandLinePath(const std::vector<std::string>& Arguments) {
+  std::string path;
+  for (size_t i = 0; i < Arguments.size(); ++i) {
+    if (i > 0) path += ' ';
+    path += Arguments[i];
+  }
+  return path;
+}
+
 void HookMainWindow(fMain& Main) {
   MainModule& m = Module();
   m.hook = std::make_unique<MainWindowHook>(Main);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QComboBox;
 class fMain;
@@ -17,6 +18,11 @@ void InitApplication(fMain& Main);
 // shape and size lists, the font list and its dropped size. Runs when the
 // strips are built, after InitApplication.
 void InitDrawToolStrips(fMain& Main);
+// The file path that the command line names: its arguments joined by single
+// spaces, so that a path with spaces that the shell split is whole again and
+// two paths are one path that names no file. A double quote is a legal
+// character of a file name here, so nothing is stripped.
+std::string CommandLinePath(const std::vector<std::string>& Arguments);
 // Releases what the start-up took: the clipboard watch, the size limits and
 // the dialogs. Safe to call more than once.
 void TerminateApplication(fMain& Main);

@@ -192,6 +192,32 @@ TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
   }
 }
 
+// The arguments together are one path: a path with a space that the shell
+// split opens, and two paths name no file, even when each names one.
+TEST_F(MainWindow, TakesTheCommandLineArgumentsAsOnePath) {
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split ? "a path split at its space" : "two paths");
+    TearDown();
+    SetUp();
+    boxes.clear();
+    for (const char* file : {"two formats.cur", "a.cur", "b.cur"})
+      ASSERT_TRUE(WriteDocument(Path(file), {{32, 32, 4}, {16, 16, 1}}, rtCursor));
+    w->Form_LoadArguments(split ? std::vector<std::string>{Path("two"), "formats.cur"}
+                                : std::vector<std::string>{Path("a.cur"), Path("b.cur")});
+    w->show();
+    EXPECT_TRUE(IsSaved());
+    if (split) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(w->ucIconInfo->TextFile(), Path("two formats.cur"));
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Unexpected error opening resource.");
+      EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"});
+      EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
+    }
+  }
+}
+
 TEST_F(MainWindow, ClosesUnaskedWhileNothingChanged) {
   Load();
   EXPECT_TRUE(Close());
