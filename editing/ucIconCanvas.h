@@ -103,7 +103,6 @@ class ucIconCanvas : public QWidget {
   // ---- Read-outs for the host's layout and for tests ----
   int Zoom() const { return m_lZoom; }
   QWidget* picCanvas() const;
-  QTimer& tmrSelection() { return m_tmrSelection; }
   // The picture box's persistent surface (32 bits per pixel, alpha ignored) and the 1:1 frame.
   const cDIB& CanvasSurface() const { return m_oSurface; }
   const cDIB& RenderBuffer() const { return m_oCanvasDIB; }
