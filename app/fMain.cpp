@@ -1,5 +1,5 @@
 // The main window's construction: its controls in their designed state, the
-// option strips of the drawing tools, the menus, the wiring of the handlers,
+// option strips of the drawing tools, the wiring of the handlers,
 // and the start-up, close request and shutdown that tie the window's life
 // to the application's.
 #include "app/fMain.h"
@@ -166,129 +166,6 @@ void fMain::pvBuildDrawToolStrips() {
   new BuildStripsAfterFirstPaint(*this);
 }
 
-void fMain::pvBuildMenus() {
-  QMenuBar* bar = menuBar();
-  auto top = [bar](const char* caption) { return bar->addMenu(QString::fromUtf8(caption)); };
-  auto item = [](QMenu* menu, const char* caption, const QKeySequence& key = QKeySequence()) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    if (!key.isEmpty()) a->setShortcut(key);
-    return a;
-  };
-  auto sub = [](QMenu* menu, const char* caption) { return menu->addMenu(QString::fromUtf8(caption)); };
-
-  mnuFileTop = top("文件");
-  mnuFile = {item(mnuFileTop, "新建...", QKeySequence("Ctrl+N")),
-             item(mnuFileTop, "打开...", QKeySequence("Ctrl+O")),
-             mnuFileTop->addSeparator(),
-             item(mnuFileTop, "保存", QKeySequence("Ctrl+S")),
-             item(mnuFileTop, "另存为..."),
-             mnuFileTop->addSeparator(),
-             item(mnuFileTop, "导入文件..."),
-             item(mnuFileTop, "导入到剪切板..."),
-             item(mnuFileTop, "资源管理器..."),
-             mnuFileTop->addSeparator(),
-             item(mnuFileTop, "退出")};
-  mnuFile[FileResourceExplorer]->setVisible(false);
-
-  mnuEditTop = top("编辑");
-  mnuEdit = {item(mnuEditTop, "撤销", QKeySequence("Ctrl+Z")),
-             item(mnuEditTop, "恢复", QKeySequence("Ctrl+Y")),
-             mnuEditTop->addSeparator(),
-             item(mnuEditTop, "剪切", QKeySequence("Ctrl+X")),
-             item(mnuEditTop, "复制", QKeySequence("Ctrl+C")),
-             item(mnuEditTop, "粘贴", QKeySequence("Ctrl+V")),
-             item(mnuEditTop, "清除", QKeySequence(Qt::Key_Delete)),
-             mnuEditTop->addSeparator(),
-             item(mnuEditTop, "全选", QKeySequence("Ctrl+A"))};
-
-  mnuPaletteTop = top("调色板");
-  mnuPalette[PaletteLoad] = item(mnuPaletteTop, "载入...");
-  mnuPalette[PaletteSave] = item(mnuPaletteTop, "保存...");
-  mnuPalette[PaletteSeparator1] = mnuPaletteTop->addSeparator();
-  QMenu* predefined = sub(mnuPaletteTop, "预定义");
-  mnuPalette[PalettePredefined] = predefined->menuAction();
-  mnuPalettePredefined = {item(predefined, "灰度 216"), item(predefined, "灰色标度"),
-                          item(predefined, "光谱"),     item(predefined, "Windows XP"),
-                          predefined->addSeparator(),   item(predefined, "最优的")};
-
-  mnuCanvasTop = top("画布");
-  mnuCanvas = {item(mnuCanvasTop, "屏幕色彩...", QKeySequence(Qt::Key_F11)),
-               item(mnuCanvasTop, "像素网格", QKeySequence(Qt::Key_F12)), mnuCanvasTop->addSeparator(),
-               item(mnuCanvasTop, "抗锯齿")};
-  mnuCanvas[CanvasPixelGrid]->setCheckable(true);
-  mnuCanvas[CanvasAntialias]->setCheckable(true);
-
-  mnuEffectTop = top("特效");
-  mnuEffect[EffectFlipHorizontal] = item(mnuEffectTop, "水平旋转");
-  mnuEffect[EffectFlipVertical] = item(mnuEffectTop, "垂直旋转");
-  mnuEffect[EffectSeparator1] = mnuEffectTop->addSeparator();
-  mnuEffect[EffectRotateLeft] = item(mnuEffectTop, "左旋90度");
-  mnuEffect[EffectRotateRight] = item(mnuEffectTop, "右旋90度");
-  mnuEffect[EffectSeparator2] = mnuEffectTop->addSeparator();
-  QMenu* alpha = sub(mnuEffectTop, "不透明度");
-  mnuEffect[EffectOpacity] = alpha->menuAction();
-  mnuAlpha = {item(alpha, "阴影"), item(alpha, "模糊阴影"), item(alpha, "衰减"), item(alpha, "扫描线")};
-  QMenu* color = sub(mnuEffectTop, "颜色");
-  mnuEffect[EffectColor] = color->menuAction();
-  mnuColor = {item(color, "上色 A"), item(color, "灰度"), item(color, "负片")};
-  QMenu* enhance = sub(mnuEffectTop, "增益");
-  mnuEffect[EffectEnhance] = enhance->menuAction();
-  mnuEnhance = {item(enhance, "柔和"), item(enhance, "锐化"), item(enhance, "去斑")};
-  mnuEffect[EffectSeparator3] = mnuEffectTop->addSeparator();
-  mnuEffect[EffectMask] = item(mnuEffectTop, "蒙板...");
-
-  mnuHelpTop = top("帮助");
-  mnuHelp = {item(mnuHelpTop, "关于"), mnuHelpTop->addSeparator()};
-  gov = item(mnuHelpTop, "更多产品...");
-  wei = sub(mnuHelpTop, "社交网页");
-  t = item(wei, "微博页面 1...");
-  s = item(wei, "微博页面 2...");
-  ad = item(wei, "推广...");
-  mu = item(wei, "产品页面 1...");
-  go = item(wei, "产品页面 2...");
-  gi = sub(mnuHelpTop, "捐助");
-  g = item(gi, "捐助...");
-  vi = item(gi, "会员...");
-  up = sub(mnuHelpTop, "升级");
-  mo = item(up, "升级版本...");
-
-  // Shown at the pointer by the canvas, never in the bar.
-  mnuFrameSelectionTop = new QMenu(QString::fromUtf8("选区"), this);
-  mnuFrameSelection = {item(mnuFrameSelectionTop, "合并"), mnuFrameSelectionTop->addSeparator(),
-                       item(mnuFrameSelectionTop, "剪切"), item(mnuFrameSelectionTop, "复制"),
-                       item(mnuFrameSelectionTop, "粘贴"), mnuFrameSelectionTop->addSeparator(),
-                       item(mnuFrameSelectionTop, "取消")};
-
-  // Every item carries its control's name, "mnuEdit_5" for item 5 of mnuEdit,
-  // so that tests and Qt's tooling find it without counting.
-  auto names = [](auto& items, const char* control) {
-    for (size_t i = 0; i < items.size(); ++i)
-      items[i]->setObjectName(QString::fromLatin1(control) + '_' + QString::number(i));
-  };
-  names(mnuFile, "mnuFile");
-  names(mnuEdit, "mnuEdit");
-  names(mnuPalette, "mnuPalette");
-  names(mnuPalettePredefined, "mnuPalettePredefined");
-  names(mnuCanvas, "mnuCanvas");
-  names(mnuEffect, "mnuEffect");
-  names(mnuAlpha, "mnuAlpha");
-  names(mnuColor, "mnuColor");
-  names(mnuEnhance, "mnuEnhance");
-  names(mnuHelp, "mnuHelp");
-  names(mnuFrameSelection, "mnuFrameSelection");
-  for (const LinkItem& link : LinkItems()) link.item->setObjectName(QString::fromLatin1(link.key));
-  const std::pair<QMenu*, const char*> menus[] = {
-      {mnuFileTop, "mnuFileTop"},     {mnuEditTop, "mnuEditTop"},     {mnuPaletteTop, "mnuPaletteTop"},
-      {mnuCanvasTop, "mnuCanvasTop"}, {mnuEffectTop, "mnuEffectTop"}, {mnuHelpTop, "mnuHelpTop"},
-      {wei, "wei"},                   {gi, "gi"},                     {up, "up"},
-      {mnuFrameSelectionTop, "mnuFrameSelectionTop"}};
-  for (const auto& [menu, name] : menus) menu->setObjectName(QString::fromLatin1(name));
-}
-
-std::array<fMain::LinkItem, 9> fMain::LinkItems() const {
-  return {{{gov, "gov"}, {t, "t"}, {s, "s"}, {ad, "ad"}, {mu, "mu"}, {go, "go"}, {g, "g"}, {vi, "vi"}, {mo, "mo"}}};
-}
-
 // The address alone goes to the default browser; a failing page gives no message.
 void fMain::pvShellOpen(const std::string& Target) {
   if (!Target.empty()) platform::OpenWebPage(Target);
@@ -305,8 +182,6 @@ void fMain::pvShowAbout() {
 void fMain::pvScreenCapture() { fCapture::Get().Start(this); }
 
 void fMain::pvConnectHandlers() {
-  for (size_t i = 0; i < mnuFile.size(); ++i)
-    connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(int(i)); });
   connect(ucToolbarMain, &ucToolbar::ButtonClick, this, [this](int Index, int, int, int, int) {
     ucToolbarMain_ButtonClick(Index);
   });
@@ -331,12 +206,6 @@ void fMain::pvConnectHandlers() {
   pvConnectEditHandlers();
 
   pvConnectColorHandlers();
-
-  connect(mnuHelp[HelpAbout], &QAction::triggered, this, [this] { pvShowAbout(); });
-  for (const LinkItem& link : LinkItems()) {
-    const std::string key = link.key;
-    connect(link.item, &QAction::triggered, this, [this, key] { pvShellOpen(LinkAddress(key)); });
-  }
 }
 
 void fMain::Form_Load(const QStringList& Arguments) {
@@ -351,10 +220,9 @@ void fMain::Form_LoadArguments(const std::vector<std::string>& Arguments) {
   LoadSettings(*this);
   InitApplication(*this);
 
-  // The command line names files as they are: a double quote is a legal
-  // character of a file name here, so nothing is stripped.
-  if (!Arguments.empty() && !Arguments.front().empty()) {
-    pvOpenFile(Arguments.front());
+  const std::string path = CommandLinePath(Arguments);
+  if (!path.empty()) {
+    pvOpenFile(path);
   } else {
     g_oIcon.SetResourceType(rtIcon);
     pvInitDocument(true, true);

@@ -4,7 +4,8 @@
 // Its handlers live in one source file per area: construction (fMain.cpp),
 // documents and formats (fMainDocuments.cpp), layout (fMainLayout.cpp),
 // palette records (fMainPalette.cpp), colours (fMainColors.cpp), tools
-// (fMainTools.cpp) and the edit, canvas and effect commands (fMainEdit.cpp).
+// (fMainTools.cpp), the edit, canvas and effect commands (fMainEdit.cpp) and
+// the menus built from their tables (fMainMenus.cpp).
 #pragma once
 
 #include <array>
@@ -88,8 +89,8 @@ class fMain : public QMainWindow {
   ~fMain() override;
 
   // The start-up of the window, once, before it is first shown. Arguments
-  // are the command line after the program's own name; the first is opened
-  // as a file path, exactly as given.
+  // are the command line after the program's own name; together they are
+  // one file path (CommandLinePath), opened exactly as given.
   void Form_Load(const QStringList& Arguments);
   // The same with the arguments as the system passed them: their bytes are
   // the file's name, whether or not they are UTF-8.
@@ -157,21 +158,21 @@ class fMain : public QMainWindow {
 
   // ---- Menus; separators are items too, as in the menu tables ----
   QMenu* mnuFileTop = nullptr;
-  std::array<QAction*, 11> mnuFile{};
+  std::array<QAction*, FileItemCount> mnuFile{};
   QMenu* mnuEditTop = nullptr;
-  std::array<QAction*, 9> mnuEdit{};
+  std::array<QAction*, EditItemCount> mnuEdit{};
   QMenu* mnuPaletteTop = nullptr;
-  std::array<QAction*, 4> mnuPalette{};
-  std::array<QAction*, 6> mnuPalettePredefined{};
+  std::array<QAction*, PaletteItemCount> mnuPalette{};
+  std::array<QAction*, PredefinedItemCount> mnuPalettePredefined{};
   QMenu* mnuCanvasTop = nullptr;
-  std::array<QAction*, 4> mnuCanvas{};
+  std::array<QAction*, CanvasItemCount> mnuCanvas{};
   QMenu* mnuEffectTop = nullptr;
-  std::array<QAction*, 11> mnuEffect{};
-  std::array<QAction*, 4> mnuAlpha{};
-  std::array<QAction*, 3> mnuColor{};
-  std::array<QAction*, 3> mnuEnhance{};
+  std::array<QAction*, EffectItemCount> mnuEffect{};
+  std::array<QAction*, AlphaItemCount> mnuAlpha{};
+  std::array<QAction*, ColorItemCount> mnuColor{};
+  std::array<QAction*, EnhanceItemCount> mnuEnhance{};
   QMenu* mnuHelpTop = nullptr;
-  std::array<QAction*, 2> mnuHelp{};
+  std::array<QAction*, HelpItemCount> mnuHelp{};
   // The web-page items and their submenus.
   QAction* gov = nullptr;
   QMenu* wei = nullptr;
@@ -187,7 +188,7 @@ class fMain : public QMainWindow {
   QAction* mo = nullptr;
   // The canvas's popup menu, never in the menu bar.
   QMenu* mnuFrameSelectionTop = nullptr;
-  std::array<QAction*, 7> mnuFrameSelection{};
+  std::array<QAction*, FrameSelectionItemCount> mnuFrameSelection{};
 
   // The web-page items with the settings key that holds each address.
   struct LinkItem {
@@ -265,6 +266,8 @@ class fMain : public QMainWindow {
  private:
   // The application's clipboard watch reports each change to the window.
   friend void HookMainWindow(fMain& Main);
+  // The menu tables run the window's own commands.
+  friend struct fMainMenus;
 
   // ---- Option strips ----
   // Gives the built strips the state of the current format and the clipboard.
@@ -320,6 +323,12 @@ class fMain : public QMainWindow {
   void pvConnectColorHandlers();
   // The Canvas menu's screen colour command (F11).
   void pvChooseScreenColor();
+  // The Palette menu's Load and Save commands: a JASC palette file.
+  void pvLoadPalette();
+  void pvSavePalette();
+  // A predefined palette that Make builds, applied to the current format;
+  // Make answers false when it could build none.
+  void pvApplyPredefinedPalette(bool (*Make)(cPalette& Palette));
   // Makes oPal the current format's palette, dithering the image to it
   // (above 8 bits only when the user agrees), and takes one snapshot.
   void pvApplyPalette(cPalette& oPal);
@@ -347,9 +356,17 @@ class fMain : public QMainWindow {
 
   // ---- Edit, canvas and effect commands (fMainEdit.cpp) ----
   void pvConnectEditHandlers();
-  // One of the ten 32-bit effects, in the order of the Alpha, Color and
-  // Enhance submenus (0 shadow ... 9 despeckle).
-  void pvApplyEffect(int Effect);
+  void pvUndoRedo(bool Backward);
+  void pvCutOrCopy(bool Cut);
+  void pvPaste();
+  void pvSelectAll();
+  // Refreshes the canvas after the grid or antialiasing switch.
+  void pvCanvasSwitched();
+  // Shows the current format's hot spot after a flip or rotation, which
+  // turns a cursor's hot spot with the whole format.
+  void pvShowTurnedHotSpot();
+  // One of the ten 32-bit effects on the floating selection or the format.
+  void pvApplyEffect(void (*Filter)(cDIB& Target, const fMain& Window));
   void pvRotate(bool Left);
 
   // ---- Web pages, the about box and the screen capture ----

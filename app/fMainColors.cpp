@@ -11,6 +11,7 @@
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fMainMenus.h"
 #include "app/fMaskFix.h"
 #include "app/mDialogColor.h"
 #include "app/mDialogFile.h"
@@ -133,11 +134,6 @@ void fMain::pvConnectColorHandlers() {
   connect(ucPalettePicker, &Grid::MouseOut, this, [this] { ucPalettePicker_MouseOut(); });
 
   connect(mnuPaletteTop, &QMenu::aboutToShow, this, [this] { mnuPaletteTop_Click(); });
-  for (int i : {PaletteLoad, PaletteSave})
-    connect(mnuPalette[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalette_Click(i); });
-  for (int i : {PredefinedHalftone, PredefinedGreyScale, PredefinedSpectrum, PredefinedWindowsXP, PredefinedOptimal})
-    connect(mnuPalettePredefined[size_t(i)], &QAction::triggered, this, [this, i] { mnuPalettePredefined_Click(i); });
-  connect(mnuCanvas[CanvasScreenColor], &QAction::triggered, this, [this] { pvChooseScreenColor(); });
 }
 
 // ---- Swatches and the alpha slider ----
@@ -282,62 +278,108 @@ void fMain::mnuPaletteTop_Click() {
   mnuPalettePredefined[PredefinedOptimal]->setEnabled(bpp > 8 && noSelection);
 }
 
-void fMain::mnuPalette_Click(int Index) {
-  int filterIndex = 0;
-  if (Index == PaletteLoad) {
-    const std::string path =
-        ShowFileDialog(this, g_sPalettePath, kPaletteFilter, filterIndex, "Load", true, kFileViewList);
-    if (path.empty()) return;
-    g_sPalettePath = path;
-    cPalette palette;
-    if (!palette.LoadFromJASCFile(path)) {
-      platform::MsgBox(this, "Unexpected error loading palette.", platform::BoxExclamation);
-      return;
-    }
-    palette.SetEntries(256);
-    palette.BuildLogicalPalette();
-    pvApplyPalette(palette);
-  } else if (Index == PaletteSave) {
-    const std::string path = ShowFileDialog(this, "", kPaletteFilter, filterIndex, "Save", false, kFileViewList);
-    if (path.empty()) return;
-    const tImagePalette* record = CurrentImagePalette();
-    if (!record) return;
-    cPalette palette;
-    palette.Initialize(256);
-    std::memcpy(palette.lpPalette(), record->Palette.data(), std::min<size_t>(1024, record->Palette.size()));
-    if (!palette.SaveToJASCFile(path))
-      platform::MsgBox(this, "Unexpected error saving palette.", platform::BoxExclamation);
-  }
+namespace {
+
+// The predefined palettes; the halftone, the basic colours and the optimal
+// palette fill their tables to 256 entries.
+bool Halftone216(cPalette& Palette) {
+  Palette.CreateHalftone(4);
+  Palette.SetEntries(256);
+  Palette.BuildLogicalPalette();
+  return true;
 }
 
-void fMain::mnuPalettePredefined_Click(int Index) {
+bool GreyLevels(cPalette& Palette) {
+  Palette.CreateGreyScale(2);
+  return true;
+}
+
+bool Spectrum(cPalette& Palette) {
+  Palette.CreateSpectrum();
+  return true;
+}
+
+bool WindowsXP(cPalette& Palette) {
+  Palette.CreateWindowXPBasic();
+  Palette.SetEntries(256);
+  return true;
+}
+
+// The colours of the current format, read from a 32-bit copy of it.
+bool OptimalOfCurrent(cPalette& Palette) {
+  const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
+  cDIB copy;
+  if (!CopyAs32(image, copy)) return false;
+  Palette.CreateOptimal(copy, 255, 8);
+  Palette.SetEntries(256);
+  Palette.SortPalette();
+  Palette.BuildLogicalPalette();
+  return true;
+}
+
+}  // namespace
+
+const std::array<MenuRow, PaletteItemCount>& fMainMenus::Palette() {
+  static constexpr std::array<MenuRow, PaletteItemCount> rows{{
+      Item(PaletteLoad, "载入...", [](fMain& m) { m.pvLoadPalette(); }),
+      Item(PaletteSave, "保存...", [](fMain& m) { m.pvSavePalette(); }),
+      Separator(PaletteSeparator1),
+      Submenu(PalettePredefined, "预定义"),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+const std::array<MenuRow, PredefinedItemCount>& fMainMenus::Predefined() {
+  static constexpr std::array<MenuRow, PredefinedItemCount> rows{{
+      Item(PredefinedHalftone, "灰度 216", [](fMain& m) { m.pvApplyPredefinedPalette(Halftone216); }),
+      Item(PredefinedGreyScale, "灰色标度", [](fMain& m) { m.pvApplyPredefinedPalette(GreyLevels); }),
+      Item(PredefinedSpectrum, "光谱", [](fMain& m) { m.pvApplyPredefinedPalette(Spectrum); }),
+      Item(PredefinedWindowsXP, "Windows XP", [](fMain& m) { m.pvApplyPredefinedPalette(WindowsXP); }),
+      Separator(PredefinedSeparator1),
+      Item(PredefinedOptimal, "最优的", [](fMain& m) { m.pvApplyPredefinedPalette(OptimalOfCurrent); }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+void fMain::mnuPalette_Click(int Index) { fMainMenus::Run(fMainMenus::Palette(), Index, *this); }
+
+void fMain::pvLoadPalette() {
+  int filterIndex = 0;
+  const std::string path =
+      ShowFileDialog(this, g_sPalettePath, kPaletteFilter, filterIndex, "Load", true, kFileViewList);
+  if (path.empty()) return;
+  g_sPalettePath = path;
+  cPalette palette;
+  if (!palette.LoadFromJASCFile(path)) {
+    platform::MsgBox(this, "Unexpected error loading palette.", platform::BoxExclamation);
+    return;
+  }
+  palette.SetEntries(256);
+  palette.BuildLogicalPalette();
+  pvApplyPalette(palette);
+}
+
+void fMain::pvSavePalette() {
+  int filterIndex = 0;
+  const std::string path = ShowFileDialog(this, "", kPaletteFilter, filterIndex, "Save", false, kFileViewList);
+  if (path.empty()) return;
+  const tImagePalette* record = CurrentImagePalette();
+  if (!record) return;
+  cPalette palette;
+  palette.Initialize(256);
+  std::memcpy(palette.lpPalette(), record->Palette.data(), std::min<size_t>(1024, record->Palette.size()));
+  if (!palette.SaveToJASCFile(path))
+    platform::MsgBox(this, "Unexpected error saving palette.", platform::BoxExclamation);
+}
+
+void fMain::mnuPalettePredefined_Click(int Index) { fMainMenus::Run(fMainMenus::Predefined(), Index, *this); }
+
+void fMain::pvApplyPredefinedPalette(bool (*Make)(cPalette& Palette)) {
   if (!IsFormatIndex(g_nImageIdx)) return;
   cPalette palette;
-  switch (Index) {
-    case PredefinedHalftone:
-      palette.CreateHalftone(4);
-      palette.SetEntries(256);
-      palette.BuildLogicalPalette();
-      break;
-    case PredefinedGreyScale: palette.CreateGreyScale(2); break;
-    case PredefinedSpectrum: palette.CreateSpectrum(); break;
-    case PredefinedWindowsXP:
-      palette.CreateWindowXPBasic();
-      palette.SetEntries(256);
-      break;
-    case PredefinedOptimal: {
-      const cDIB& image = g_oIcon.oXORDIB(g_nImageIdx);
-      cDIB copy;
-      if (!CopyAs32(image, copy)) return;
-      palette.CreateOptimal(copy, 255, 8);
-      palette.SetEntries(256);
-      palette.SortPalette();
-      palette.BuildLogicalPalette();
-      break;
-    }
-    default: return;
-  }
-  pvApplyPalette(palette);
+  if (Make(palette)) pvApplyPalette(palette);
 }
 
 void fMain::pvApplyPalette(cPalette& oPal) {

@@ -1,7 +1,9 @@
 // The main window's menu items and toolbar buttons by name. Each menu
 // enumerator is the item's index in its control array (fMain::mnuFile and
-// the others; separators count), each toolbar enumerator the button's number
-// on its bar, so a reader goes from a caption to its code without counting.
+// the others; separators count) and in its menu's table (fMainMenus.h), and
+// each menu's last, ...ItemCount, is the number of its items; each toolbar
+// enumerator is the button's number on its bar, so a reader goes from a
+// caption to its code without counting.
 #pragma once
 
 // fMain::mnuFile, the File menu ("文件").
@@ -17,6 +19,7 @@ enum FileItem : int {
   FileResourceExplorer = 8,  // "资源管理器..." (hidden)
   FileSeparator3 = 9,        // "-"
   FileExit = 10,             // "退出"
+  FileItemCount,
 };
 
 // fMain::mnuEdit, the Edit menu ("编辑").
@@ -30,6 +33,7 @@ enum EditItem : int {
   EditClear = 6,       // "清除"
   EditSeparator2 = 7,  // "-"
   EditSelectAll = 8,   // "全选"
+  EditItemCount,
 };
 
 // fMain::mnuPalette, the Palette menu ("调色板").
@@ -38,6 +42,7 @@ enum PaletteItem : int {
   PaletteSave = 1,        // "保存..."
   PaletteSeparator1 = 2,  // "-"
   PalettePredefined = 3,  // "预定义", the submenu below
+  PaletteItemCount,
 };
 
 // fMain::mnuPalettePredefined, the submenu "预定义".
@@ -48,6 +53,7 @@ enum PredefinedItem : int {
   PredefinedWindowsXP = 3,   // "Windows XP"
   PredefinedSeparator1 = 4,  // "-"
   PredefinedOptimal = 5,     // "最优的"
+  PredefinedItemCount,
 };
 
 // fMain::mnuCanvas, the Canvas menu ("画布").
@@ -56,6 +62,7 @@ enum CanvasItem : int {
   CanvasPixelGrid = 1,    // "像素网格"
   CanvasSeparator1 = 2,   // "-"
   CanvasAntialias = 3,    // "抗锯齿"
+  CanvasItemCount,
 };
 
 // fMain::mnuEffect, the Effects menu ("特效").
@@ -71,6 +78,7 @@ enum EffectItem : int {
   EffectEnhance = 8,         // "增益", the submenu fMain::mnuEnhance
   EffectSeparator3 = 9,      // "-"
   EffectMask = 10,           // "蒙板..."
+  EffectItemCount,
 };
 
 // fMain::mnuAlpha, the submenu "不透明度".
@@ -79,6 +87,7 @@ enum AlphaItem : int {
   AlphaBlurredShadow = 1,  // "模糊阴影"
   AlphaFade = 2,           // "衰减"
   AlphaScanlines = 3,      // "扫描线"
+  AlphaItemCount,
 };
 
 // fMain::mnuColor, the submenu "颜色".
@@ -86,6 +95,7 @@ enum ColorItem : int {
   ColorColorize = 0,   // "上色 A"
   ColorGreyScale = 1,  // "灰度"
   ColorNegative = 2,   // "负片"
+  ColorItemCount,
 };
 
 // fMain::mnuEnhance, the submenu "增益".
@@ -93,12 +103,14 @@ enum EnhanceItem : int {
   EnhanceSoften = 0,     // "柔和"
   EnhanceSharpen = 1,    // "锐化"
   EnhanceDespeckle = 2,  // "去斑"
+  EnhanceItemCount,
 };
 
 // fMain::mnuHelp, the first items of the Help menu ("帮助").
 enum HelpItem : int {
   HelpAbout = 0,       // "关于"
   HelpSeparator1 = 1,  // "-"
+  HelpItemCount,
 };
 
 // fMain::mnuFrameSelection, the canvas's popup menu ("选区").
@@ -110,6 +122,7 @@ enum FrameSelectionItem : int {
   FrameSelectionPaste = 4,       // "粘贴"
   FrameSelectionSeparator2 = 5,  // "-"
   FrameSelectionCancel = 6,      // "取消"
+  FrameSelectionItemCount,
 };
 
 // fMain::ucToolbarMain; each button runs a File or Edit item.

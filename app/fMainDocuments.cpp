@@ -41,19 +41,6 @@ bool IsFormatIndex(int Index) { return Index >= 0 && Index < g_oIcon.Count(); }
 
 // ---- Commands ----
 
-void fMain::mnuFile_Click(int Index) {
-  switch (Index) {
-    case FileNew: pvNew(); break;
-    case FileOpen: pvOpen(); break;
-    case FileSave: pvSave(); break;
-    case FileSaveAs: pvSaveAs(); break;
-    case FileImport: pvImportFromFile(); break;
-    case FileImportClipboard: pvImportFromClipboard(); break;
-    case FileExit: close(); break;
-    default: break;
-  }
-}
-
 void fMain::ucToolbarMain_ButtonClick(int Index) {
   switch (Index) {
     case MainNew: mnuFile_Click(FileNew); break;

@@ -10,20 +10,15 @@
 #include <QSignalBlocker>
 #include <QWindow>
 
-#include <cstring>
-
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fMainMenus.h"
 #include "app/mUndo.h"
 #include "imaging/mARGBFilter.h"
 #include "platform/Clipboard.h"
 #include "platform/KeyCodes.h"
 
 namespace {
-
-// The Shift letters of the ten effects, in the order of pvApplyEffect.
-constexpr char kEffectKeys[] = "SBFLCGNOHD";
-constexpr int kColorizeEffect = 4;
 
 bool IsCurrent32() { return IsFormatIndex(g_nImageIdx) && g_oIcon.BPP(g_nImageIdx) == 32; }
 
@@ -69,82 +64,191 @@ class KeyPreview : public QObject {
   fMain& m_window;
 };
 
+
+// The ten effects at the strengths their items give them.
+void Shadow(cDIB& Target, const fMain&) { mARGBFilter::DropShadow(Target, 1, 1, 75); }
+void BlurredShadow(cDIB& Target, const fMain&) { mARGBFilter::DropShadow(Target, 0, 0, 100); }
+void Fade(cDIB& Target, const fMain&) { mARGBFilter::Fade(Target); }
+void Scanlines(cDIB& Target, const fMain&) { mARGBFilter::Scanlines(Target); }
+void ColorizeA(cDIB& Target, const fMain& Window) { mARGBFilter::Colorize(Target, Window.ucColorA->Color()); }
+void GreyScale(cDIB& Target, const fMain&) { mARGBFilter::GreyScale(Target); }
+void Negative(cDIB& Target, const fMain&) { mARGBFilter::Negative(Target); }
+void Soften(cDIB& Target, const fMain&) { mARGBFilter::Soften(Target, 75); }
+void Sharpen(cDIB& Target, const fMain&) { mARGBFilter::Sharpen(Target, 75); }
+void Despeckle(cDIB& Target, const fMain&) { mARGBFilter::Despeckle(Target); }
+
 }  // namespace
 
+// ---- The menu tables ----
+
+const std::array<MenuRow, EditItemCount>& fMainMenus::Edit() {
+  static constexpr std::array<MenuRow, EditItemCount> rows{{
+      Item(EditUndo, "撤销", [](fMain& m) { m.pvUndoRedo(true); }, "Ctrl+Z"),
+      Item(EditRedo, "恢复", [](fMain& m) { m.pvUndoRedo(false); }, "Ctrl+Y"),
+      Separator(EditSeparator1),
+      Item(EditCut, "剪切", [](fMain& m) { m.pvCutOrCopy(true); }, "Ctrl+X"),
+      Item(EditCopy, "复制", [](fMain& m) { m.pvCutOrCopy(false); }, "Ctrl+C"),
+      Item(EditPaste, "粘贴", [](fMain& m) { m.pvPaste(); }, "Ctrl+V"),
+      Item(EditClear, "清除", [](fMain& m) { m.ucIconCanvas->ClearSelection(); }, "Del"),
+      Separator(EditSeparator2),
+      Item(EditSelectAll, "全选", [](fMain& m) { m.pvSelectAll(); }, "Ctrl+A"),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+// The canvas's popup menu; Cancel only closes it.
+const std::array<MenuRow, FrameSelectionItemCount>& fMainMenus::FrameSelection() {
+  static constexpr std::array<MenuRow, FrameSelectionItemCount> rows{{
+      Item(FrameSelectionMerge, "合并", [](fMain& m) { m.ucIconCanvas->MergeSelection(); }),
+      Separator(FrameSelectionSeparator1),
+      Item(FrameSelectionCut, "剪切", [](fMain& m) { m.pvCutOrCopy(true); }),
+      Item(FrameSelectionCopy, "复制", [](fMain& m) { m.pvCutOrCopy(false); }),
+      Item(FrameSelectionPaste, "粘贴", [](fMain& m) { m.pvPaste(); }),
+      Separator(FrameSelectionSeparator2),
+      Item(FrameSelectionCancel, "取消", nullptr),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+// The grid and antialiasing items are check items: the menu has inverted
+// the check mark when their handler runs.
+const std::array<MenuRow, CanvasItemCount>& fMainMenus::Canvas() {
+  static constexpr std::array<MenuRow, CanvasItemCount> rows{{
+      Item(CanvasScreenColor, "屏幕色彩...", [](fMain& m) { m.pvChooseScreenColor(); }, "F11"),
+      Item(CanvasPixelGrid, "像素网格",
+           [](fMain& m) {
+             m.ucIconCanvas->SetShowGrid(m.mnuCanvas[CanvasPixelGrid]->isChecked());
+             m.pvCanvasSwitched();
+           },
+           "F12"),
+      Separator(CanvasSeparator1),
+      ShiftItem(CanvasAntialias, "抗锯齿", 'A',
+                [](fMain& m) {
+                  m.ucIconCanvas->CanvasEx.SetAntialias(m.mnuCanvas[CanvasAntialias]->isChecked());
+                  m.pvCanvasSwitched();
+                }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+const std::array<MenuRow, EffectItemCount>& fMainMenus::Effect() {
+  static constexpr std::array<MenuRow, EffectItemCount> rows{{
+      Item(EffectFlipHorizontal, "水平旋转",
+           [](fMain& m) {
+             m.ucIconCanvas->FlipHorizontaly();
+             m.pvShowTurnedHotSpot();
+           }),
+      Item(EffectFlipVertical, "垂直旋转",
+           [](fMain& m) {
+             m.ucIconCanvas->FlipVerticaly();
+             m.pvShowTurnedHotSpot();
+           }),
+      Separator(EffectSeparator1),
+      Item(EffectRotateLeft, "左旋90度",
+           [](fMain& m) {
+             m.pvRotate(true);
+             m.pvShowTurnedHotSpot();
+           }),
+      Item(EffectRotateRight, "右旋90度",
+           [](fMain& m) {
+             m.pvRotate(false);
+             m.pvShowTurnedHotSpot();
+           }),
+      Separator(EffectSeparator2),
+      Submenu(EffectOpacity, "不透明度"),
+      Submenu(EffectColor, "颜色"),
+      Submenu(EffectEnhance, "增益"),
+      Separator(EffectSeparator3),
+      Item(EffectMask, "蒙板...", [](fMain& m) { m.pvShowMaskFix(); }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+const std::array<MenuRow, AlphaItemCount>& fMainMenus::Alpha() {
+  static constexpr std::array<MenuRow, AlphaItemCount> rows{{
+      ShiftItem(AlphaShadow, "阴影", 'S', [](fMain& m) { m.pvApplyEffect(Shadow); }),
+      ShiftItem(AlphaBlurredShadow, "模糊阴影", 'B', [](fMain& m) { m.pvApplyEffect(BlurredShadow); }),
+      ShiftItem(AlphaFade, "衰减", 'F', [](fMain& m) { m.pvApplyEffect(Fade); }),
+      ShiftItem(AlphaScanlines, "扫描线", 'L', [](fMain& m) { m.pvApplyEffect(Scanlines); }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+const std::array<MenuRow, ColorItemCount>& fMainMenus::Color() {
+  static constexpr std::array<MenuRow, ColorItemCount> rows{{
+      ShiftItem(ColorColorize, "上色 A", 'C', [](fMain& m) { m.pvApplyEffect(ColorizeA); }),
+      ShiftItem(ColorGreyScale, "灰度", 'G', [](fMain& m) { m.pvApplyEffect(GreyScale); }),
+      ShiftItem(ColorNegative, "负片", 'N', [](fMain& m) { m.pvApplyEffect(Negative); }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
+const std::array<MenuRow, EnhanceItemCount>& fMainMenus::Enhance() {
+  static constexpr std::array<MenuRow, EnhanceItemCount> rows{{
+      ShiftItem(EnhanceSoften, "柔和", 'O', [](fMain& m) { m.pvApplyEffect(Soften); }),
+      ShiftItem(EnhanceSharpen, "锐化", 'H', [](fMain& m) { m.pvApplyEffect(Sharpen); }),
+      ShiftItem(EnhanceDespeckle, "去斑", 'D', [](fMain& m) { m.pvApplyEffect(Despeckle); }),
+  }};
+  static_assert(InItemOrder(rows));
+  return rows;
+}
+
 void fMain::pvConnectEditHandlers() {
-  for (size_t i = 0; i < mnuEdit.size(); ++i)
-    connect(mnuEdit[i], &QAction::triggered, this, [this, i] { mnuEdit_Click(int(i)); });
-  for (size_t i = 0; i < mnuFrameSelection.size(); ++i)
-    connect(mnuFrameSelection[i], &QAction::triggered, this, [this, i] { mnuFrameSelection_Click(int(i)); });
-  for (int i : {CanvasPixelGrid, CanvasAntialias})
-    connect(mnuCanvas[size_t(i)], &QAction::triggered, this, [this, i] { mnuCanvas_Click(i); });
   connect(mnuEffectTop, &QMenu::aboutToShow, this, [this] { mnuEffectTop_Click(); });
-  for (size_t i = 0; i < mnuEffect.size(); ++i)
-    connect(mnuEffect[i], &QAction::triggered, this, [this, i] { mnuEffect_Click(int(i)); });
-  for (size_t i = 0; i < mnuAlpha.size(); ++i)
-    connect(mnuAlpha[i], &QAction::triggered, this, [this, i] { mnuAlpha_Click(int(i)); });
-  for (size_t i = 0; i < mnuColor.size(); ++i)
-    connect(mnuColor[i], &QAction::triggered, this, [this, i] { mnuColor_Click(int(i)); });
-  for (size_t i = 0; i < mnuEnhance.size(); ++i)
-    connect(mnuEnhance[i], &QAction::triggered, this, [this, i] { mnuEnhance_Click(int(i)); });
   new KeyPreview(*this);
 }
 
 // ---- Edit ----
 
-void fMain::mnuEdit_Click(int Index) {
-  switch (Index) {
-    case EditUndo:
-    case EditRedo: {
-      if (!IsFormatIndex(g_nImageIdx)) return;
-      // The saved flag follows the step, back to the state the file holds or away from it.
-      if (!(Index == EditUndo ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
-      pvSetItemText();
-      ucIconList->SetListIndex(g_nImageIdx);
-      // The restored format has placed the text box anew.
-      pvShowSelectionText();
-      break;
-    }
-    case EditCut:
-    case EditCopy:
-      if (Index == EditCut) ucIconCanvas->Cut();
-      else ucIconCanvas->Copy();
-      if (platform::IsClipboardDibAvailable()) ucToolbarMain->EnableButton(MainPaste, true);
-      break;
-    case EditPaste:
-      if (!platform::IsClipboardDibAvailable()) return;
-      ucIconCanvas->Paste();
-      // The pasted image floats with the selection tool; a bitmap that could
-      // not be read leaves the tool as it was.
-      ucToolbarDrawTools->CheckButton(ucIconCanvas->Tool(), true);
-      pvShowToolOptions();
-      break;
-    case EditClear: ucIconCanvas->ClearSelection(); break;
-    case EditSelectAll:
-      ucToolbarDrawTools->CheckButton(ToolSelectionFrame, true);
-      ucIconCanvas->SelectAll();
-      pvShowToolOptions();
-      break;
-    default: break;
-  }
+void fMain::mnuEdit_Click(int Index) { fMainMenus::Run(fMainMenus::Edit(), Index, *this); }
+
+void fMain::pvUndoRedo(bool Backward) {
+  if (!IsFormatIndex(g_nImageIdx)) return;
+  // The saved flag follows the step, back to the state the file holds or away from it.
+  if (!(Backward ? Undo(g_nImageIdx) : Redo(g_nImageIdx))) return;
+  pvSetItemText();
+  ucIconList->SetListIndex(g_nImageIdx);
+  // The restored format has placed the text box anew.
+  pvShowSelectionText();
 }
 
-void fMain::mnuFrameSelection_Click(int Index) {
-  switch (Index) {
-    case FrameSelectionMerge: ucIconCanvas->MergeSelection(); break;
-    case FrameSelectionCut: mnuEdit_Click(EditCut); break;
-    case FrameSelectionCopy: mnuEdit_Click(EditCopy); break;
-    case FrameSelectionPaste: mnuEdit_Click(EditPaste); break;
-    default: break;
-  }
+void fMain::pvCutOrCopy(bool Cut) {
+  if (Cut) ucIconCanvas->Cut();
+  else ucIconCanvas->Copy();
+  if (platform::IsClipboardDibAvailable()) ucToolbarMain->EnableButton(MainPaste, true);
 }
+
+void fMain::pvPaste() {
+  if (!platform::IsClipboardDibAvailable()) return;
+  ucIconCanvas->Paste();
+  // The pasted image floats with the selection tool; a bitmap that could
+  // not be read leaves the tool as it was.
+  ucToolbarDrawTools->CheckButton(ucIconCanvas->Tool(), true);
+  pvShowToolOptions();
+}
+
+void fMain::pvSelectAll() {
+  ucToolbarDrawTools->CheckButton(ToolSelectionFrame, true);
+  ucIconCanvas->SelectAll();
+  pvShowToolOptions();
+}
+
+void fMain::mnuFrameSelection_Click(int Index) { fMainMenus::Run(fMainMenus::FrameSelection(), Index, *this); }
 
 // ---- Canvas ----
 
 void fMain::mnuCanvas_Click(int Index) {
-  if (Index == CanvasPixelGrid) ucIconCanvas->SetShowGrid(mnuCanvas[CanvasPixelGrid]->isChecked());
-  else if (Index == CanvasAntialias) ucIconCanvas->CanvasEx.SetAntialias(mnuCanvas[CanvasAntialias]->isChecked());
-  else return;
+  // The screen colour item has its own handler (pvChooseScreenColor).
+  if (Index == CanvasPixelGrid || Index == CanvasAntialias) fMainMenus::Run(fMainMenus::Canvas(), Index, *this);
+}
+
+void fMain::pvCanvasSwitched() {
   const int tool = ucIconCanvas->Tool();
   ucIconCanvas->Refresh(tool != ToolText && tool != ToolSelectionFrame);
 }
@@ -161,16 +265,9 @@ void fMain::mnuEffectTop_Click() {
   mnuColor[ColorColorize]->setEnabled(!ucColorA->IsColorScreen());
 }
 
-void fMain::mnuEffect_Click(int Index) {
-  switch (Index) {
-    case EffectFlipHorizontal: ucIconCanvas->FlipHorizontaly(); break;
-    case EffectFlipVertical: ucIconCanvas->FlipVerticaly(); break;
-    case EffectRotateLeft: pvRotate(true); break;
-    case EffectRotateRight: pvRotate(false); break;
-    case EffectMask: pvShowMaskFix(); return;
-    default: return;
-  }
-  // A cursor's hot spot turns with the whole format.
+void fMain::mnuEffect_Click(int Index) { fMainMenus::Run(fMainMenus::Effect(), Index, *this); }
+
+void fMain::pvShowTurnedHotSpot() {
   if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
 }
 
@@ -210,30 +307,17 @@ void fMain::pvRotate(bool Left) {
   pvUpdateUndoRedo();
 }
 
-void fMain::mnuAlpha_Click(int Index) { pvApplyEffect(Index); }
-void fMain::mnuColor_Click(int Index) { pvApplyEffect(kColorizeEffect + Index); }
-void fMain::mnuEnhance_Click(int Index) { pvApplyEffect(kColorizeEffect + 3 + Index); }
+void fMain::mnuAlpha_Click(int Index) { fMainMenus::Run(fMainMenus::Alpha(), Index, *this); }
+void fMain::mnuColor_Click(int Index) { fMainMenus::Run(fMainMenus::Color(), Index, *this); }
+void fMain::mnuEnhance_Click(int Index) { fMainMenus::Run(fMainMenus::Enhance(), Index, *this); }
 
-void fMain::pvApplyEffect(int Effect) {
+void fMain::pvApplyEffect(void (*Filter)(cDIB& Target, const fMain& Window)) {
   // The filters work on 32-bit colour only; below that nothing changes and no
   // snapshot is taken.
   if (!IsCurrent32()) return;
   cDIB* floating = ucIconCanvas->oFrameSelectionXOR();
   cDIB& target = floating ? *floating : g_oIcon.oXORDIB(g_nImageIdx);
-  using namespace mARGBFilter;
-  switch (Effect) {
-    case 0: DropShadow(target, 1, 1, 75); break;
-    case 1: DropShadow(target, 0, 0, 100); break;
-    case 2: Fade(target); break;
-    case 3: Scanlines(target); break;
-    case 4: Colorize(target, ucColorA->Color()); break;
-    case 5: GreyScale(target); break;
-    case 6: Negative(target); break;
-    case 7: Soften(target, 75); break;
-    case 8: Sharpen(target, 75); break;
-    case 9: Despeckle(target); break;
-    default: return;
-  }
+  Filter(target, *this);
   // A floating selection takes its snapshot when it is merged.
   if (floating) {
     ucIconCanvas->Refresh();
@@ -253,15 +337,19 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
     ucIconCanvas->SetTool(tool);
     ucIconCanvas->Initialize();
     pvShowSelectionText();
+    // A hot spot turned with the dropped selection has gone back.
+    pvShowTurnedHotSpot();
     return;
   }
   if (!IsCurrent32() || !(Shift & 1)) return;
-  if (KeyCode == 'A') {
+  if (KeyCode < 'A' || KeyCode > 'Z') return;
+  const char letter = char(KeyCode);
+  if (letter == fMainMenus::Canvas()[CanvasAntialias].shiftLetter) {
     mnuCanvas[CanvasAntialias]->setChecked(!mnuCanvas[CanvasAntialias]->isChecked());
     mnuCanvas_Click(CanvasAntialias);
     return;
   }
   // The letters go to the text box.
-  if (tool == ToolText || KeyCode < 'A' || KeyCode > 'Z') return;
-  if (const char* at = std::strchr(kEffectKeys, KeyCode)) pvApplyEffect(int(at - kEffectKeys));
+  if (tool == ToolText) return;
+  if (const MenuRow* effect = fMainMenus::EffectOfShiftLetter(letter)) effect->run(*this);
 }

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include "app/AppState.h"
 #include "app/fMain.h"
+#include "app/fMainMenus.h"
 #include "app/fCapture.h"
 #include "app/fImport.h"
 #include "app/fNew.h"
@@ -97,8 +99,12 @@ void BuildToolbarFromResource(ucToolbar& bar, const char* name, int w, int h, co
   bar.SetTooltips(tooltips);
 }
 
-void AppendShortcutLabel(QAction* item, char letter) {
-  item->setText(item->text() + "\tShift+" + QChar(letter));
+// Qt offers the generic names of the font configuration as families of
+// their own; each stands for whichever installed family the configuration
+// prefers, so none is a face of its own.
+bool IsGenericFamily(const QString& Family) {
+  static const QStringList generic = {"Serif", "Sans Serif", "Monospace"};
+  return generic.contains(Family) && QFontInfo(QFont(Family)).family() != Family;
 }
 
 // Web-page items with no address in the settings stay disabled.
@@ -128,11 +134,7 @@ void InitApplication(fMain& Main) {
   BuildToolbarFromResource(*Main.ucToolbarPixelMask, "TB_PIXELMASK", 13, 13, "OOO",
                            "Paint all pixels|Paint even pixels|Paint odd pixels");
 
-  AppendShortcutLabel(Main.mnuCanvas[CanvasAntialias], 'A');
-  const char alphaKeys[] = "SBFL", colorKeys[] = "CGN", enhanceKeys[] = "OHD";
-  for (size_t i = 0; i < Main.mnuAlpha.size(); ++i) AppendShortcutLabel(Main.mnuAlpha[i], alphaKeys[i]);
-  for (size_t i = 0; i < Main.mnuColor.size(); ++i) AppendShortcutLabel(Main.mnuColor[i], colorKeys[i]);
-  for (size_t i = 0; i < Main.mnuEnhance.size(); ++i) AppendShortcutLabel(Main.mnuEnhance[i], enhanceKeys[i]);
+  fMainMenus::AppendShiftLabels(Main);
   EnableLinkItems(Main);
 
   Main.ucIconList->SetIconSource(&g_oIcon);
@@ -155,6 +157,15 @@ void InitApplication(fMain& Main) {
 
   QCoreApplication::processEvents();
   HookMainWindow(Main);
+}
+
+std::string CommandLinePath(const std::vector<std::string>& Arguments) {
+  std::string path;
+  for (size_t i = 0; i < Arguments.size(); ++i) {
+    if (i > 0) path += ' ';
+    path += Arguments[i];
+  }
+  return path;
 }
 
 void HookMainWindow(fMain& Main) {
@@ -210,7 +221,7 @@ void EnumFontFamilies(QComboBox& cbFont) {
   // foundries has one.
   std::vector<std::pair<std::string, bool>> offers;
   for (const QString& family : QFontDatabase::families()) {
-    if (QFontDatabase::isPrivateFamily(family)) continue;
+    if (QFontDatabase::isPrivateFamily(family) || IsGenericFamily(family)) continue;
     const std::string name = PlainFamilyName(family.toStdString());
     const bool outline = QFontDatabase::isSmoothlyScalable(family);
     auto same = std::find_if(offers.begin(), offers.end(), [&name](const auto& o) { return o.first == name; });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QComboBox;
 class fMain;
@@ -14,6 +15,11 @@ class fMain;
 // option strips build the font bar and fill their lists, the font list
 // among them, when they are built (DrawToolOptions.h).
 void InitApplication(fMain& Main);
+// The file path that the command line names: its arguments joined by single
+// spaces, so that a path with spaces that the shell split is whole again and
+// two paths are one path that names no file. A double quote is a legal
+// character of a file name here, so nothing is stripped.
+std::string CommandLinePath(const std::vector<std::string>& Arguments);
 // Releases what the start-up took: the clipboard watch, the size limits and
 // the dialogs. Safe to call more than once.
 void TerminateApplication(fMain& Main);
@@ -33,7 +39,8 @@ constexpr int kMainMaxSize = 10000;
 // One font family offered to the enumeration: outline (scalable) faces join
 // the font list, in sorted place; others are skipped. Always 1: go on.
 int EnumFontFamProc(const std::string& FaceName, bool IsOutline, QComboBox& cbFont);
-// Offers every installed family to EnumFontFamProc, once, by its plain name.
+// Offers every installed family to EnumFontFamProc, once, by its plain name;
+// the generic names ("Serif", "Sans Serif", "Monospace") are no family.
 void EnumFontFamilies(QComboBox& cbFont);
 // A family's name without the foundry that the font database adds in
 // brackets when several foundries make it: "C059 [urw]" is "C059".

@@ -430,6 +430,7 @@ bool ucIconCanvas::pvRestoreImageFromBackup() {
 
 void ucIconCanvas::pvResetSelection() {
   if (!pvHasFormat()) return;
+  pvRestoreTurnedHotSpot();
   const int W = pvXOR().Width(), H = pvXOR().Height();
   m_oSourceRect.Init(0, 0, W, H);
   m_oSelectionRect.Init(0, 0, W, H);

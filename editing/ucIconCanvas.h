@@ -103,7 +103,6 @@ class ucIconCanvas : public QWidget {
   // ---- Read-outs for the host's layout and for tests ----
   int Zoom() const { return m_lZoom; }
   QWidget* picCanvas() const;
-  QTimer& tmrSelection() { return m_tmrSelection; }
   // The picture box's persistent surface (32 bits per pixel, alpha ignored) and the 1:1 frame.
   const cDIB& CanvasSurface() const { return m_oSurface; }
   const cDIB& RenderBuffer() const { return m_oCanvasDIB; }
@@ -145,6 +144,14 @@ class ucIconCanvas : public QWidget {
   bool pvHasFloating() const { return SelectionTool() == ToolSelectionFrame && !m_oSelectionRect.IsEmpty(); }
   void pvFlip(bool Horizontal);
   void pvRotate(bool Left);
+  // The floating selection's W x H pixels stand over the whole format.
+  bool pvFloatingCoversFormat() const;
+  // A cursor's hot spot turned with a floating selection over the whole
+  // format, from (FromX, FromY) to where it is now; the merge keeps it.
+  void pvNoteTurnedHotSpot(int16_t FromX, int16_t FromY);
+  // A floating selection dropped without a merge takes its turns with it:
+  // the hot spot it turned goes back, unless it was set anew since.
+  void pvRestoreTurnedHotSpot();
   cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
   cDIB& pvAND() const { return m_oIcon->oANDDIB(m_nImageIdx); }
   void pvLayout();
@@ -186,6 +193,12 @@ class ucIconCanvas : public QWidget {
   std::shared_ptr<platform::Brush> m_hGridBrush;
   int m_lZoom = 1;
   uint32_t m_lBlinkColor = 0;
+  struct TurnedHotSpot {
+    bool pending = false;
+    int16_t format = 0;
+    int16_t fromX = 0, fromY = 0, toX = 0, toY = 0;
+  };
+  TurnedHotSpot m_tTurnedHotSpot;  // see pvNoteTurnedHotSpot
 
   ucIconCanvasPicture* m_picCanvas = nullptr;  // owned by this widget as its child
   cDIB m_oSurface;                             // the picture box's persistent drawing surface

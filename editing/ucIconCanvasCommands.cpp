@@ -50,6 +50,14 @@ void ucIconCanvas::pvFlip(bool Horizontal) {
     emit IconChange();
     return;
   }
+  // A selection over the whole format flips the format once merged, and
+  // the hot spot goes with it as with a plain flip.
+  if (pvFloatingCoversFormat()) {
+    const int16_t x = m_oIcon->HotSpotX(m_nImageIdx), y = m_oIcon->HotSpotY(m_nImageIdx);
+    TurnHotSpot(*m_oIcon, m_nImageIdx, Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical,
+                m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height());
+    pvNoteTurnedHotSpot(x, y);
+  }
   flip(m_oFrameSelectionXOR);
   if (!is32) flip(m_oFrameSelectionAND);
   pvRefreshCanvas(false);
@@ -80,6 +88,13 @@ void ucIconCanvas::pvRotate(bool Left) {
     emit IconChange();
     return;
   }
+  // Square, the turned selection still covers the whole format.
+  if (pvFloatingCoversFormat() && m_oFrameSelectionXOR.Width() == m_oFrameSelectionXOR.Height()) {
+    const int16_t x = m_oIcon->HotSpotX(m_nImageIdx), y = m_oIcon->HotSpotY(m_nImageIdx);
+    TurnHotSpot(*m_oIcon, m_nImageIdx, Left ? Turn::Left : Turn::Right, m_oFrameSelectionXOR.Width(),
+                m_oFrameSelectionXOR.Height());
+    pvNoteTurnedHotSpot(x, y);
+  }
   rotate(m_oFrameSelectionXOR);
   if (!is32) rotate(m_oFrameSelectionAND);
   const int x1 = m_oSelectionRect.x1(), y1 = m_oSelectionRect.y1();
@@ -91,6 +106,31 @@ void ucIconCanvas::pvRotate(bool Left) {
   pvRefreshCanvas(false);
 }
 
+bool ucIconCanvas::pvFloatingCoversFormat() const {
+  const int W = pvXOR().Width(), H = pvXOR().Height();
+  return m_oFrameSelectionXOR.Width() == W && m_oFrameSelectionXOR.Height() == H && m_oSelectionRect.x1() == 0 &&
+         m_oSelectionRect.y1() == 0 && m_oSelectionRect.x2() == W && m_oSelectionRect.y2() == H;
+}
+
+void ucIconCanvas::pvNoteTurnedHotSpot(int16_t FromX, int16_t FromY) {
+  TurnedHotSpot& t = m_tTurnedHotSpot;
+  if (!t.pending) t = {true, m_nImageIdx, FromX, FromY};
+  t.toX = m_oIcon->HotSpotX(m_nImageIdx);
+  t.toY = m_oIcon->HotSpotY(m_nImageIdx);
+}
+
+void ucIconCanvas::pvRestoreTurnedHotSpot() {
+  TurnedHotSpot& t = m_tTurnedHotSpot;
+  if (!t.pending) return;
+  t.pending = false;
+  // Another format, or a hot spot set or restored since, is left as it is.
+  if (!pvHasFormat() || t.format != m_nImageIdx || m_oIcon->HotSpotX(m_nImageIdx) != t.toX ||
+      m_oIcon->HotSpotY(m_nImageIdx) != t.toY)
+    return;
+  m_oIcon->SetHotSpotX(m_nImageIdx, t.fromX);
+  m_oIcon->SetHotSpotY(m_nImageIdx, t.fromY);
+}
+
 void ucIconCanvas::FlipHorizontaly() { pvFlip(true); }
 void ucIconCanvas::FlipVerticaly() { pvFlip(false); }
 void ucIconCanvas::RotateLeft() { pvRotate(true); }
@@ -98,6 +138,7 @@ void ucIconCanvas::RotateRight() { pvRotate(false); }
 
 void ucIconCanvas::SelectAll() {
   if (!pvHasFormat()) return;
+  pvRestoreTurnedHotSpot();
   m_Tool = ToolSelectionFrame;
   pvSetCursor("CURSOR_MOVE");
   const int W = pvXOR().Width(), H = pvXOR().Height();
@@ -169,6 +210,8 @@ void ucIconCanvas::Paste() {
   } else if (!CanvasEx.PasteFromClipboard(m_oFrameSelectionXOR, m_oFrameSelectionAND, m_oSelectionRect)) {
     return;
   }
+  // The pasted pixels replace what floated, and its turns with it.
+  pvRestoreTurnedHotSpot();
   m_Tool = ToolSelectionFrame;
   pvSetCursor("CURSOR_MOVE");
   // Pasted over a lifted selection that was not moved: the pasted pixels
@@ -189,6 +232,8 @@ void ucIconCanvas::MergeSelection() {
     whole.SetCoords(0, 0, m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height());
     CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
     CanvasEx.MergeRect(m_oSelectionRect, whole, pvXOR(), pvAND(), m_oFrameSelectionXOR, m_oFrameSelectionAND);
+    // The merged pixels are the format's: a hot spot that turned with them stays.
+    if (pvFloatingCoversFormat()) m_tTurnedHotSpot.pending = false;
     // The selection keeps floating with its pixels and can be merged again elsewhere.
     m_oSourceRect.Clear();
   } else if (m_Tool == ToolText) {

@@ -188,7 +188,6 @@ class Dc {
   DibSection* Bitmap() const { return m_bitmap; }
 
   int SetStretchBltMode(int mode) { int o = m_stretchMode; m_stretchMode = mode; return o; }
-  int GetStretchBltMode() const { return m_stretchMode; }
   COLORREF SetTextColor(COLORREF c) { COLORREF o = m_textColor; m_textColor = c; return o; }
   COLORREF GetTextColor() const { return m_textColor; }
   COLORREF SetBkColor(COLORREF c) { COLORREF o = m_bkColor; m_bkColor = c; return o; }
@@ -202,8 +201,6 @@ class Dc {
   }
   int BrushOrgX() const { return m_brushOrgX; }
   int BrushOrgY() const { return m_brushOrgY; }
-  std::shared_ptr<Brush> SelectBrush(std::shared_ptr<Brush> b) { auto o = m_brush; m_brush = std::move(b); return o; }
-  const std::shared_ptr<Brush>& CurrentBrush() const { return m_brush; }
 
  private:
   DibSection* m_bitmap = nullptr;
@@ -211,7 +208,6 @@ class Dc {
   COLORREF m_textColor = 0;
   COLORREF m_bkColor = 0xFFFFFF;
   int m_brushOrgX = 0, m_brushOrgY = 0;
-  std::shared_ptr<Brush> m_brush;
 };
 
 // Fills the rectangle (clipped to the bitmap) with the brush. Colours map to

@@ -31,7 +31,6 @@ class Region {
   bool Contains(int x, int y) const;
   // The runs of row y (empty when the row holds none).
   const std::vector<std::pair<int, int>>& Row(int y) const;
-  int RowCount() const { return int(m_rows.size()); }
 
  private:
   std::map<int, std::vector<std::pair<int, int>>> m_rows;

@@ -127,9 +127,7 @@ class kavobutton : public QWidget {
   bool IsParentActive() const { return m_bParentActive; }
   // A Space release waits to be told from a held key's repeat.
   bool SpaceReleaseWaiting() const;
-  platform::RECT CaptionFocusRect() const { return m_rcCaptionFocus; }
   int PictureWidth() const { return m_lPicWidth; }
-  int PictureHeight() const { return m_lPicHeight; }
   // Where the last redraw put the picture's and the caption's top-left corners.
   QPoint PicturePos() const { return m_picPos; }
   QPoint CaptionPos() const { return m_captionPos; }

@@ -488,6 +488,82 @@ TEST_F(Edit, TurningACursorFormatTurnsItsHotSpotWithIt) {
   EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 5);
 }
 
+// A selection over the whole cursor turns like the format itself: its hot
+// spot keeps marking the same pixel once merged. 16 x 16 with the hot spot
+// at (12, 2), on a pixel of its own colour.
+TEST_F(Edit, TurningTheWholeFormatAsASelectionTurnsTheHotSpotWithIt) {
+  const struct {
+    const char* name;
+    int item;
+    int x, y;  // where the hot spot and its pixel go
+  } cases[] = {
+      {"flip horizontal", EffectFlipHorizontal, 3, 2},  // 16 - 1 - 12
+      {"flip vertical", EffectFlipVertical, 12, 13},    // 16 - 1 - 2
+      {"rotate left", EffectRotateLeft, 2, 3},          // (y, 16 - 1 - x)
+      {"rotate right", EffectRotateRight, 13, 12},      // (16 - 1 - y, x)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open({{16, 16, 8}}, rtCursor);
+    SetPixel(12, 2, 9);
+    Tool(ToolSetHotSpot);
+    Click(12, 2);
+    ASSERT_EQ(w->lblHotSpotV->text(), "12,2");
+
+    w->mnuEdit[EditSelectAll]->trigger();
+    w->mnuEffect[c.item]->trigger();
+    w->mnuFrameSelection[FrameSelectionMerge]->trigger();
+    EXPECT_EQ(Color().hDIB()->Value(c.x, c.y), 9u);
+    EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), c.x);
+    EXPECT_EQ(g_oIcon.HotSpotY(g_nImageIdx), c.y);
+    EXPECT_EQ(w->lblHotSpotV->text(), QString("%1,%2").arg(c.x).arg(c.y));
+
+    // The turned hot spot is what is saved, and Undo brings the old one back.
+    w->mnuFile_Click(FileSave);
+    cIcon saved;
+    ASSERT_TRUE(saved.LoadFromFile(Path("doc.cur")));
+    EXPECT_EQ(saved.HotSpotX(0), c.x);
+    EXPECT_EQ(saved.HotSpotY(0), c.y);
+    w->mnuEdit[EditUndo]->trigger();
+    EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 12);
+    EXPECT_EQ(g_oIcon.HotSpotY(g_nImageIdx), 2);
+  }
+}
+
+// Turns that are never merged leave the hot spot where the pixels stay;
+// a part of the format that turns takes no hot spot with it.
+TEST_F(Edit, TurnsOfASelectionThatAreNotMergedLeaveTheHotSpot) {
+  enum Ending { Escape, OtherTool, PartMerged };
+  const struct {
+    const char* name;
+    Ending ending;
+  } cases[] = {
+      {"whole format, Escape", Escape},
+      {"whole format, another tool", OtherTool},
+      {"the right half of the top, merged", PartMerged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open({{16, 16, 8}}, rtCursor);
+    Tool(ToolSetHotSpot);
+    Click(12, 2);
+    if (c.ending == PartMerged) {
+      Tool(ToolSelectionFrame);
+      Drag(8, 0, 15, 7);
+    } else {
+      w->mnuEdit[EditSelectAll]->trigger();
+    }
+    w->mnuEffect[EffectFlipHorizontal]->trigger();
+    switch (c.ending) {
+      case Escape: Key(Qt::Key_Escape); break;
+      case OtherTool: Tool(ToolPencil); break;
+      case PartMerged: w->mnuFrameSelection[FrameSelectionMerge]->trigger(); break;
+    }
+    EXPECT_EQ(g_oIcon.HotSpotX(g_nImageIdx), 12);
+    EXPECT_EQ(g_oIcon.HotSpotY(g_nImageIdx), 2);
+  }
+}
+
 TEST_F(Edit, ARotationThatWouldDuplicateAFormatChangesNothing) {
   Open({{16, 32, 8}, {32, 16, 8}});
   SetPixel(0, 0, 9);

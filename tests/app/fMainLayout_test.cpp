@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -202,7 +203,24 @@ TEST(MainFontList, NamesEachFamilyOnceWithoutItsFoundry) {
   }
   for (const QString& family : QFontDatabase::families()) {
     if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)) continue;
+    // A name that a font of another family answers is no installed family.
+    if (QFontInfo(QFont(family)).family() != family) continue;
     EXPECT_TRUE(listed.count(QString::fromStdString(PlainFamilyName(family.toStdString())))) << family.toStdString();
+  }
+}
+
+// Qt's generic names stand for another family each, and are none.
+TEST(MainFontList, ListsInstalledFamiliesOnly) {
+  QComboBox list;
+  EnumFontFamilies(list);
+  ASSERT_GT(list.count(), 0);
+  for (const char* generic : {"Monospace", "Sans Serif", "Serif"})
+    EXPECT_EQ(list.findText(generic, Qt::MatchExactly | Qt::MatchCaseSensitive), -1) << generic;
+  for (int i = 0; i < list.count(); ++i) {
+    const QString face = list.itemText(i);
+    const QString resolved = QFontInfo(QFont(face)).family();
+    EXPECT_TRUE(resolved == face || resolved.startsWith(face + " ["))
+        << face.toStdString() << " is " << resolved.toStdString();
   }
 }
 

@@ -159,3 +159,22 @@ TEST_F(SavePrompt, ExitAsksOnlyAwayFromTheSavedStateAfterUndoAndRedo) {
     EXPECT_EQ(texts, c.asks ? std::vector<std::string>{kPrompt} : std::vector<std::string>{});
   }
 }
+
+// A moved hot spot is saved with the cursor and nowhere else: closing asks
+// about it, and Yes writes it, so it is not lost at exit.
+TEST_F(SavePrompt, AMovedHotSpotIsAskedAboutAndSavedOnClosing) {
+  const std::string cursor = Path("pointer.cur");
+  ASSERT_TRUE(WriteDocument(cursor, {{32, 32, 1}}, rtCursor));
+  Load({QString::fromStdString(cursor)});
+  w->ucToolbarDrawTools_ButtonClick(ToolSetHotSpot);
+  w->ucIconCanvas_MouseDown(1, 0, 5, 7, false);
+  answers = {platform::AnswerYes, platform::AnswerYes};
+  AnswerFile(cursor);
+  EXPECT_TRUE(Close());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "Current cursor has been changed.\r\n\r\nSave changes before continuing ?");
+  cIcon written;
+  ASSERT_TRUE(written.LoadFromFile(cursor));
+  EXPECT_EQ(written.HotSpotX(0), 5);
+  EXPECT_EQ(written.HotSpotY(0), 7);
+}

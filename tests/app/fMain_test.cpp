@@ -15,6 +15,7 @@
 #include "platform/Browser.h"
 #include "pushbutton/kavobutton.h"
 #include "tests/app/fMainFixture.h"
+#include "tests/support/ByteNamedFolder.h"
 
 using namespace mainfx;
 
@@ -211,7 +212,10 @@ TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
     TearDown();
     SetUp();
     boxes.clear();
-    const std::string path = folder.path().toStdString() + "/" + c.name;
+    // A folder that can remove the Latin-1 name too.
+    const ByteNamedFolder files;
+    ASSERT_TRUE(files.isValid());
+    const std::string path = files.filePath(c.name);
     if (!c.bytes) ASSERT_TRUE(WriteDocument(path, {{32, 32, 4}, {16, 16, 1}}, rtCursor));
     else if (std::string(c.name) != "missing.ico") WriteBytes(path, std::string(c.bytes, 10));
     if (c.type) {
@@ -237,6 +241,32 @@ TEST_F(MainWindow, OpensTheFileNamedOnTheCommandLine) {
     }
     // Every format has its first state and nothing to undo.
     for (int i = 0; i < g_oIcon.Count(); ++i) EXPECT_EQ(UndoPosition(int16_t(i)), 1);
+  }
+}
+
+// The arguments together are one path: a path with a space that the shell
+// split opens, and two paths name no file, even when each names one.
+TEST_F(MainWindow, TakesTheCommandLineArgumentsAsOnePath) {
+  for (const bool split : {true, false}) {
+    SCOPED_TRACE(split ? "a path split at its space" : "two paths");
+    TearDown();
+    SetUp();
+    boxes.clear();
+    for (const char* file : {"two formats.cur", "a.cur", "b.cur"})
+      ASSERT_TRUE(WriteDocument(Path(file), {{32, 32, 4}, {16, 16, 1}}, rtCursor));
+    w->Form_LoadArguments(split ? std::vector<std::string>{Path("two"), "formats.cur"}
+                                : std::vector<std::string>{Path("a.cur"), Path("b.cur")});
+    w->show();
+    EXPECT_TRUE(IsSaved());
+    if (split) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_EQ(w->ucIconInfo->TextFile(), Path("two formats.cur"));
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Unexpected error opening resource.");
+      EXPECT_EQ(Rows(), std::vector<std::string>{"32x32 256 colors"});
+      EXPECT_EQ(w->ucIconInfo->TextFile(), "[Untitled]");
+    }
   }
 }
 

@@ -27,6 +27,7 @@
 #include "platform/FileIO.h"
 #include "platform/Profile.h"
 #include "tests/e2e/EditorProcess.h"
+#include "tests/support/ByteNamedFolder.h"
 
 namespace {
 
@@ -141,7 +142,10 @@ TEST(EditorStartupMarks, OpensAFileWhoseNameIsNotUtf8) {
   if (vexa.isEmpty()) GTEST_SKIP() << "needs the built editor";
   MarksRun run;
   ASSERT_TRUE(run.folder.isValid());
-  const std::string path = run.folder.path().toStdString() + "/lat\xe9.ico";
+  // A folder that can remove the Latin-1 name too.
+  const ByteNamedFolder files;
+  ASSERT_TRUE(files.isValid());
+  const std::string path = files.filePath("lat\xe9.ico");
   cIcon doc;
   ASSERT_EQ(doc.AddFormat(16, 16, 4), 0);
   ASSERT_TRUE(doc.SaveToFile(path));
