@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/mDialogFileIcons.h"
 #include "app/mDialogFileThumbnails.h"
 #include "platform/FileIO.h"
 #include "platform/MessageBox.h"
@@ -134,7 +135,8 @@ QStringList AllPatterns(const tFilters& filters) {
 class cFileDialog : public QFileDialog {
  public:
   cFileDialog(QWidget* owner, const tFilters& filters, bool isOpen, const cStartPath& start)
-      : QFileDialog(owner), m_filters(filters), m_start(start) {
+      // Never listed first in the folder an earlier dialog left Qt in.
+      : QFileDialog(owner, QString(), start.Folder()), m_filters(filters), m_start(start) {
     setOption(QFileDialog::DontUseNativeDialog);
     // The overwrite question is ours, asked about the name with its extension.
     setOption(QFileDialog::DontConfirmOverwrite);
@@ -260,11 +262,15 @@ std::string ShowFileDialog(QWidget* owner, const std::string& FileName, const st
 
   // Before the dialog, which draws its icons with it until it is gone.
   cFileThumbnails thumbnails;
+  cFileIcons icons;
   const cStartPath start(FileName);
   cFileDialog dialog(owner, filters, IsOpen, start);
   dialog.setWindowTitle(Q(Title));
   dialog.setViewMode(QFileDialog::List);
-  if (ViewCommand == kFileViewThumbnails) thumbnails.Attach(dialog, AllPatterns(filters));
+  if (ViewCommand == kFileViewThumbnails)
+    thumbnails.Attach(dialog, AllPatterns(filters));
+  else
+    dialog.setIconProvider(&icons);
   dialog.SelectFilter(FilterIndex);
 
   // The dialog opens in the folder the start name names, with its file name

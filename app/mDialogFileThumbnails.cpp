@@ -20,6 +20,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/mDialogFileIcons.h"
 #include "platform/ImageFile.h"
 
 namespace {
@@ -232,14 +233,14 @@ class cThumbnailEngine : public QIconEngine {
 
 }  // namespace
 
-class cFileThumbnails::cProvider : public QFileIconProvider {
+class cFileThumbnails::cProvider : public cFileIcons {
  public:
   cProvider(std::weak_ptr<tState> state, QStringList patterns)
       : m_state(std::move(state)), m_patterns(std::move(patterns)) {}
 
-  using QFileIconProvider::icon;
+  using cFileIcons::icon;
   QIcon icon(const QFileInfo& info) const override {
-    QIcon plain = QFileIconProvider::icon(info);
+    QIcon plain = cFileIcons::icon(info);
     const std::shared_ptr<tState> state = m_state.lock();
     if (!state || !info.isFile() || !QDir::match(m_patterns, info.fileName())) return plain;
     // A file that changes is read again.

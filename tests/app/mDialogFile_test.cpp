@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QListView>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -252,6 +255,43 @@ TEST_F(RealFileDialogTest, ANameOrFolderThatIsNoUtf8IsAnsweredWithItsOwnBytes) {
   int index = 0;
   EXPECT_EQ(ShowFileDialog(nullptr, "", "JASC palette|*.pal", index, "Save", false, kFileViewList),
             m_base + "dir\xe9/palette.pal");
+}
+
+// A folder whose files block a reader: /proc, with its kernel log that a
+// read waits on until the kernel writes, as a file of a share that stalls
+// would. The list tells its files by their names and opens none, so the
+// dialog answers all the while and lists the folder, in either view.
+TEST(FileDialogOnFilesThatBlock, AnswersWhileItListsTheFolder) {
+  if (::access("/proc/kmsg", R_OK) != 0) GTEST_SKIP() << "the kernel log is not readable here";
+  for (const int view : {kFileViewList, kFileViewThumbnails}) {
+    SCOPED_TRACE(view);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longest = std::max(longest, clock.elapsed() - last);
+      last = clock.elapsed();
+    });
+    tick.start(20);
+    bool listed = false;
+    test_input::WhenTheFileDialogShows([&](QFileDialog& d) {
+      QTimer::singleShot(1500, &d, [&] {
+        const auto* list = d.findChild<QListView*>("listView");
+        const QAbstractItemModel* model = list ? list->model() : nullptr;
+        if (model) {
+          const QModelIndex root = list->rootIndex();
+          for (int row = 0; row < model->rowCount(root); ++row)
+            listed = listed || model->index(row, 0, root).data().toString() == "version";
+        }
+        d.reject();
+      });
+    });
+    int index = 0;
+    EXPECT_EQ(ShowFileDialog(nullptr, "/proc/", "All files|*", index, "Open", true, view), "");
+    EXPECT_LT(longest, 1000) << "the dialog stopped answering";
+    EXPECT_TRUE(listed);
+  }
 }
 
 TEST(FileFilter, SplitsIntoDescriptionAndPatternPairs) {
