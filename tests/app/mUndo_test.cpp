@@ -1,7 +1,9 @@
 #include "app/mUndo.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -453,10 +455,18 @@ TEST_F(UndoTest, AnEditWithoutItsSnapshotLeavesNothingToRedo) {
 }
 
 TEST_F(UndoTest, NoFolderMeansNoHistoryButEditingGoesOn) {
+  // A folder in which nothing can be made: read-only to this user, and for
+  // root (whom permissions do not stop) a read-only file system.
+  const std::string locked = m_base.path().toStdString() + "/locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+  if (::geteuid() == 0 && ::mount("tmpfs", locked.c_str(), "tmpfs", MS_RDONLY, "size=4k") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   {
-    ScopedEnv tmp("TMP", (m_base.path() + "/missing/deeper").toUtf8().constData());
+    ScopedEnv tmp("TMP", locked.c_str());
     UndoInitialize();
   }
+  if (::geteuid() == 0) ::umount2(locked.c_str(), MNT_DETACH);
+  ::chmod(locked.c_str(), 0700);
   EXPECT_TRUE(UndoFolder().empty());
   Add(16, 16, 8);
   UndoResetAll();
