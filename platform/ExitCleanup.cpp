@@ -43,6 +43,16 @@ struct Watch {
 };
 Watch g_folder;
 Watch g_file;
+
+struct Restore {
+  int fd;
+  const uint8_t* bytes;
+  size_t size;
+};
+Restore g_restoreSlots[2];
+int g_nextRestore = 0;
+std::atomic<Restore*> g_restore{nullptr};
+static_assert(std::atomic<Restore*>::is_always_lock_free, "the handler reads it");
 static_assert(std::atomic<Target*>::is_always_lock_free, "the handler reads it");
 
 // SIGPIPE: a write to the display connection after the X server went away.
@@ -79,7 +89,21 @@ bool RemoveFolder(const Target& t) {
   return false;
 }
 
+// Writes the old bytes back over the file and cuts it to their length.
+// Only calls that are safe in a signal handler.
+void RestoreFile(const Restore& r) {
+  size_t done = 0;
+  while (done < r.size) {
+    const ssize_t n = ::pwrite(r.fd, r.bytes + done, r.size - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += size_t(n);
+  }
+  if (::ftruncate(r.fd, off_t(r.size)) == 0) ::fsync(r.fd);
+}
+
 void RemoveNow() {
+  if (Restore* r = g_restore.exchange(nullptr)) RestoreFile(*r);
   if (Target* t = g_file.current.exchange(nullptr)) ::unlinkat(t->fd, t->name, 0);
   if (Target* t = g_folder.current.exchange(nullptr)) RemoveFolder(*t);
 }
@@ -141,5 +165,16 @@ void RemoveFileAtExit(int folderFd, const std::string& name) {
 }
 
 void ForgetFileAtExit() { g_file.current.store(nullptr); }
+
+void RestoreFileAtExit(int fd, const uint8_t* bytes, size_t size) {
+  if (fd < 0 || (!bytes && size)) return;
+  InstallOnce();
+  Restore& slot = g_restoreSlots[g_nextRestore];
+  g_nextRestore ^= 1;
+  slot = {fd, bytes, size};
+  g_restore.store(&slot);
+}
+
+void ForgetRestoreAtExit() { g_restore.store(nullptr); }
 
 }  // namespace platform

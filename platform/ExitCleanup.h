@@ -2,12 +2,15 @@
 // ends: besides the ordinary shutdown, a SIGTERM, SIGINT or SIGHUP (a logout,
 // a closed terminal, a kill) and a lost display connection, after which the
 // toolkit ends the program through exit(), or a SIGPIPE from writing to it.
-// The same goes for the temporary file of a save that a signal interrupts.
+// The same goes for the temporary file of a save that a signal interrupts,
+// and for the old bytes of a file that it was writing in place.
 // The signal handler uses only calls that are safe in a handler, on names
 // and open descriptors taken beforehand, then lets the signal end the
 // program as it would have.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -30,5 +33,11 @@ bool RemoveFolderNow(int baseFd, const std::string& name, int folderFd);
 // renamed or removed it. One file at a time.
 void RemoveFileAtExit(int folderFd, const std::string& name);
 void ForgetFileAtExit();
+
+// A file being written in place: its old bytes (kept alive by the caller)
+// are written back over it through fd if the program ends before
+// ForgetRestoreAtExit, so that it is never left half new. One at a time.
+void RestoreFileAtExit(int fd, const uint8_t* bytes, size_t size);
+void ForgetRestoreAtExit();
 
 }  // namespace platform

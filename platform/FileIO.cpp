@@ -279,9 +279,12 @@ bool Writer::WriteInPlace(int readFd, const struct stat& old) {
   Fd f{::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   struct stat st;
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || st.st_dev != old.st_dev || st.st_ino != old.st_ino) return false;
-  if (Write(f.fd) && ::ftruncate(f.fd, off_t(m_size)) == 0 && Sync(f.fd, WriteStep::Sync) &&
-      !SeamFails(WriteStep::Close) && CloseCopy(f.fd))
-    return true;
+  // A signal that ends the program midway puts the old bytes back as well.
+  RestoreFileAtExit(f.fd, held.data(), held.size());
+  const bool done = Write(f.fd) && ::ftruncate(f.fd, off_t(m_size)) == 0 && Sync(f.fd, WriteStep::Sync) &&
+                    !SeamFails(WriteStep::Close) && CloseCopy(f.fd);
+  ForgetRestoreAtExit();
+  if (done) return true;
   const int error = errno;
   (void)(WriteAll(f.fd, held.data(), held.size(), 0) && ::ftruncate(f.fd, off_t(held.size())) == 0 && SyncNow(f.fd));
   errno = error;

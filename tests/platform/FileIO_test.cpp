@@ -494,15 +494,21 @@ void HoldAtSync(platform::WriteStep step) {
 }  // namespace
 
 // A signal that ends the program during a save takes the temporary file
-// with it and leaves the old file as it was.
+// with it and leaves the old file as it was, also one written in place
+// (here for its second name), which gets its old bytes back.
 TEST(WriteFileAtomic, ASignalDuringASaveLeavesNoTemporaryFile) {
+  enum Kind { New, Replacing, InPlace };
   for (int sig : {SIGTERM, SIGINT, SIGHUP})
-    for (bool replaces : {true, false}) {
-      SCOPED_TRACE(std::to_string(sig) + (replaces ? " replacing" : " new"));
+    for (Kind kind : {New, Replacing, InPlace}) {
+      SCOPED_TRACE(std::to_string(sig) + " " + std::to_string(kind));
+      const bool replaces = kind != New;
       ScratchDir dir;
       const std::string path = dir.filePath("doc.ico");
       if (replaces) {
         ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(3000, 1)));
+      }
+      if (kind == InPlace) {
+        ASSERT_EQ(::link(path.c_str(), dir.filePath("other.ico").c_str()), 0);
       }
       int fds[2];
       ASSERT_EQ(::pipe(fds), 0);
@@ -517,13 +523,18 @@ TEST(WriteFileAtomic, ASignalDuringASaveLeavesNoTemporaryFile) {
       char byte = 0;
       ASSERT_EQ(::read(fds[0], &byte, 1), 1) << "the save was not held";
       ::close(fds[0]);
-      EXPECT_EQ(Temporaries(dir.path()).size(), 1u) << "held with its temporary file";
+      EXPECT_EQ(Temporaries(dir.path()).size(), kind == InPlace ? 0u : 1u) << "held with its temporary file";
+      if (kind == InPlace) {
+        EXPECT_EQ(Bytes(path), Pattern(40000, 2)) << "held with the new bytes in place";
+      }
       ::kill(child, sig);
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
       EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
       EXPECT_TRUE(Temporaries(dir.path()).empty());
-      EXPECT_EQ(Entries(dir.path()), replaces ? QStringList{"doc.ico"} : QStringList{});
+      EXPECT_EQ(Entries(dir.path()), kind == New        ? QStringList{}
+                                     : kind == InPlace ? QStringList({"doc.ico", "other.ico"})
+                                                       : QStringList{"doc.ico"});
       if (replaces) {
         EXPECT_EQ(Bytes(path), Pattern(3000, 1));
       }
