@@ -22,38 +22,41 @@ struct Target {
   int fd;
 };
 
-// Two slots each, so that a new target is written into the one no handler
-// reads while the other is still watched; the switch itself is one atomic
-// store.
-struct Watch {
-  Target slots[2];
-  int next = 0;
-  std::atomic<Target*> current{nullptr};
-
-  bool Set(int baseFd, const std::string& name, int fd) {
-    if (name.empty() || name.size() > NAME_MAX || name.find('/') != std::string::npos || fd < 0) return false;
-    Target& slot = slots[next];
-    next ^= 1;
-    std::memcpy(slot.name, name.c_str(), name.size() + 1);
-    slot.baseFd = baseFd;
-    slot.fd = fd;
-    current.store(&slot);
-    return true;
-  }
-};
-Watch g_folder;
-Watch g_file;
-
+// A file's old bytes, to write back over it.
 struct Restore {
   int fd;
   const uint8_t* bytes;
   size_t size;
 };
-Restore g_restoreSlots[2];
-int g_nextRestore = 0;
-std::atomic<Restore*> g_restore{nullptr};
-static_assert(std::atomic<Restore*>::is_always_lock_free, "the handler reads it");
-static_assert(std::atomic<Target*>::is_always_lock_free, "the handler reads it");
+
+// The target's fields from a name, when it is one name of at most NAME_MAX.
+bool MakeTarget(int baseFd, const std::string& name, int fd, Target& t) {
+  if (name.empty() || name.size() > NAME_MAX || name.find('/') != std::string::npos || fd < 0) return false;
+  std::memcpy(t.name, name.c_str(), name.size() + 1);
+  t.baseFd = baseFd;
+  t.fd = fd;
+  return true;
+}
+
+// Two slots, so that a new value is written into the one no handler reads
+// while the other is still watched; the switch itself is one atomic store.
+template <class T>
+struct Watch {
+  static_assert(std::atomic<T*>::is_always_lock_free, "the handler reads it");
+  T slots[2];
+  int next = 0;
+  std::atomic<T*> current{nullptr};
+
+  void Set(const T& value) {
+    T& slot = slots[next];
+    next ^= 1;
+    slot = value;
+    current.store(&slot);
+  }
+};
+Watch<Target> g_folder;
+Watch<Target> g_file;
+Watch<Restore> g_restore;
 
 // SIGPIPE: a write to the display connection after the X server went away.
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
@@ -103,7 +106,7 @@ void RestoreFile(const Restore& r) {
 }
 
 void RemoveNow() {
-  if (Restore* r = g_restore.exchange(nullptr)) RestoreFile(*r);
+  if (Restore* r = g_restore.current.exchange(nullptr)) RestoreFile(*r);
   if (Target* t = g_file.current.exchange(nullptr)) ::unlinkat(t->fd, t->name, 0);
   if (Target* t = g_folder.current.exchange(nullptr)) RemoveFolder(*t);
 }
@@ -140,9 +143,10 @@ void InstallOnce() {
 }  // namespace
 
 void RemoveFolderAtExit(int baseFd, const std::string& name, int folderFd) {
-  if (baseFd < 0) return;
+  Target t;
+  if (baseFd < 0 || !MakeTarget(baseFd, name, folderFd, t)) return;
   InstallOnce();
-  g_folder.Set(baseFd, name, folderFd);
+  g_folder.Set(t);
 }
 
 void ForgetFolderAtExit(int folderFd) {
@@ -151,17 +155,15 @@ void ForgetFolderAtExit(int folderFd) {
 }
 
 bool RemoveFolderNow(int baseFd, const std::string& name, int folderFd) {
-  Target t{};
-  if (baseFd < 0 || folderFd < 0 || name.empty() || name.size() > NAME_MAX) return false;
-  std::memcpy(t.name, name.c_str(), name.size() + 1);
-  t.baseFd = baseFd;
-  t.fd = folderFd;
-  return RemoveFolder(t);
+  Target t;
+  return baseFd >= 0 && MakeTarget(baseFd, name, folderFd, t) && RemoveFolder(t);
 }
 
 void RemoveFileAtExit(int folderFd, const std::string& name) {
+  Target t;
+  if (!MakeTarget(-1, name, folderFd, t)) return;
   InstallOnce();
-  g_file.Set(-1, name, folderFd);
+  g_file.Set(t);
 }
 
 void ForgetFileAtExit() { g_file.current.store(nullptr); }
@@ -169,12 +171,9 @@ void ForgetFileAtExit() { g_file.current.store(nullptr); }
 void RestoreFileAtExit(int fd, const uint8_t* bytes, size_t size) {
   if (fd < 0 || (!bytes && size)) return;
   InstallOnce();
-  Restore& slot = g_restoreSlots[g_nextRestore];
-  g_nextRestore ^= 1;
-  slot = {fd, bytes, size};
-  g_restore.store(&slot);
+  g_restore.Set({fd, bytes, size});
 }
 
-void ForgetRestoreAtExit() { g_restore.store(nullptr); }
+void ForgetRestoreAtExit() { g_restore.current.store(nullptr); }
 
 }  // namespace platform
