@@ -136,14 +136,7 @@ class Writer {
  public:
   Writer(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode)
       : m_folder(file.folder), m_name(file.name), m_data(data), m_size(size), m_durable(mode == WriteMode::Durable) {}
-  ~Writer() {
-    const int error = errno;
-    if (m_temp.fd >= 0) ::close(m_temp.fd);
-    m_temp.fd = -1;
-    if (!m_tempName.empty()) ::unlinkat(m_folder, m_tempName.c_str(), 0);
-    ForgetFileAtExit();
-    errno = error;
-  }
+  ~Writer() { DropTemporary(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
@@ -168,6 +161,16 @@ class Writer {
   }
   bool Sync(int fd, WriteStep step) const { return !SeamFails(step) && SyncNow(fd); }
 
+  // Closes and removes the temporary file, if there is one, keeping errno.
+  void DropTemporary() {
+    const int error = errno;
+    if (m_temp.fd >= 0) ::close(m_temp.fd);
+    m_temp.fd = -1;
+    if (!m_tempName.empty()) ::unlinkat(m_folder, m_tempName.c_str(), 0);
+    m_tempName.clear();
+    ForgetFileAtExit();
+    errno = error;
+  }
   bool CreateTemporary(mode_t mode);
   bool TakeIdentity(int oldFd, const struct stat& old);
   bool ReplaceByRename();
@@ -209,11 +212,7 @@ bool Writer::Run() {
   // without what the new file could not take.
   if (old.st_nlink == 1 && CreateTemporary(0600)) {
     if (TakeIdentity(current.fd, old)) return ReplaceByRename();
-    ::close(m_temp.fd);
-    m_temp.fd = -1;
-    ::unlinkat(m_folder, m_tempName.c_str(), 0);
-    m_tempName.clear();
-    ForgetFileAtExit();
+    DropTemporary();
   }
   return WriteInPlace(current.fd, old);
 }
@@ -283,12 +282,14 @@ bool Writer::WriteInPlace(int readFd, const struct stat& old) {
   RestoreFileAtExit(f.fd, held.data(), held.size());
   const bool done = Write(f.fd) && ::ftruncate(f.fd, off_t(m_size)) == 0 && Sync(f.fd, WriteStep::Sync) &&
                     !SeamFails(WriteStep::Close) && CloseCopy(f.fd);
+  if (!done) {
+    const int error = errno;
+    (void)(WriteAll(f.fd, held.data(), held.size(), 0) && ::ftruncate(f.fd, off_t(held.size())) == 0 &&
+           SyncNow(f.fd));
+    errno = error;
+  }
   ForgetRestoreAtExit();
-  if (done) return true;
-  const int error = errno;
-  (void)(WriteAll(f.fd, held.data(), held.size(), 0) && ::ftruncate(f.fd, off_t(held.size())) == 0 && SyncNow(f.fd));
-  errno = error;
-  return false;
+  return done;
 }
 
 }  // namespace
