@@ -128,6 +128,17 @@ QStringList Entries(const std::string& folder) {
   return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A save with one step failing with EIO through the seam: its result and
+// the error it left.
+std::pair<bool, int> SaveFailing(platform::WriteStep step, const std::string& path, const std::vector<uint8_t>& data) {
+  platform::FailWriteStep(step, EIO);
+  errno = 0;
+  const bool written = platform::WriteFileAtomic(path, data);
+  const int error = errno;
+  platform::FailWriteStep(platform::WriteStep::None);
+  return {written, error};
+}
+
 }  // namespace
 
 // A save onto a real full disk: the write fails, the old file keeps every
@@ -189,11 +200,7 @@ TEST(WriteFileAtomic, EachFailingStepKeepsTheOldFile) {
         if (replaces) {
           ASSERT_TRUE(platform::WriteFileAtomic(path, before));
         }
-        platform::FailWriteStep(step, EIO);
-        errno = 0;
-        const bool written = platform::WriteFileAtomic(path, Pattern(size, 2));
-        const int error = errno;
-        platform::FailWriteStep(platform::WriteStep::None);
+        const auto [written, error] = SaveFailing(step, path, Pattern(size, 2));
         EXPECT_FALSE(written);
         EXPECT_EQ(error, EIO);
         if (replaces) {
@@ -387,11 +394,7 @@ TEST(WriteFileAtomic, AFailedSaveInPlaceLeavesTheOldFileWhole) {
       const std::string path = dir.filePath("a.ico"), other = dir.filePath("b.ico");
       ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(13270, 1)));
       ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-      platform::FailWriteStep(step, EIO);
-      errno = 0;
-      const bool written = platform::WriteFileAtomic(path, Pattern(size, 2));
-      const int error = errno;
-      platform::FailWriteStep(platform::WriteStep::None);
+      const auto [written, error] = SaveFailing(step, path, Pattern(size, 2));
       EXPECT_FALSE(written);
       EXPECT_EQ(error, EIO);
       EXPECT_EQ(Bytes(path), Pattern(13270, 1));

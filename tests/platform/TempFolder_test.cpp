@@ -69,6 +69,19 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The signal that ended a forked child which only raised sig, 0 when none
+// did: what ran there is the handler alone.
+int ChildEndedBy(int sig) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::raise(sig);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 0;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 }  // namespace
 
 // Only this user's real, unlocked folders named for a process that has ended
@@ -130,14 +143,7 @@ TEST(PrivateFolder, ASignalThatEndsTheProgramRemovesTheFolder) {
     const std::vector<uint8_t> bytes(5000, 7);
     for (const char* name : {"/a.tmp", "/b.tmp", "/c.tmp.part"})
       ASSERT_TRUE(WritePrivateFile(folder.Path() + name, bytes.data(), bytes.size()));
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::raise(sig);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
+    EXPECT_EQ(ChildEndedBy(sig), sig);
     EXPECT_FALSE(Exists(folder.Path()));
   }
 }
@@ -227,14 +233,7 @@ TEST(PrivateFolder, ASwappedFolderIsNeverFollowedWhenRemoved) {
       ASSERT_EQ(::symlink(precious.c_str(), path.c_str()), 0);
       ASSERT_TRUE(WritePrivateFile(FileAt{folder->Descriptor(), "b.tmp"}, &byte, 1));
       if (bySignal) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-          ::raise(SIGTERM);
-          ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(ChildEndedBy(SIGTERM), SIGTERM);
       }
     }
     EXPECT_EQ(ListFileNames(precious), std::vector<std::string>{"thesis.txt"});
