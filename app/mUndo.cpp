@@ -65,9 +65,15 @@ std::string Digits(int value, int width) {
   return s;
 }
 
-std::string pvSnapshotFileName(int Index, int Level) {
-  if (!m_oFolder || m_oFolder->Path().empty() || Index < 0 || Level < 0) return {};
-  return m_oFolder->Path() + "/" + pvRunPrefix() + Digits(Index, kIndexDigits) + Digits(Level, kLevelDigits) + ".tmp";
+std::string pvSnapshotName(int Index, int Level) {
+  return pvRunPrefix() + Digits(Index, kIndexDigits) + Digits(Level, kLevelDigits) + ".tmp";
+}
+
+// The file of one state, reached through the folder as it was made: the
+// folder's path may since lead somewhere else.
+platform::FileAt pvSnapshotFileName(int Index, int Level) {
+  if (!m_oFolder || m_oFolder->Descriptor() < 0 || Index < 0 || Level < 0) return {};
+  return {m_oFolder->Descriptor(), pvSnapshotName(Index, Level)};
 }
 
 // A file of this run: the prefix with this run's id, exactly the digits of
@@ -232,9 +238,10 @@ void UndoResetAll() {
 }
 
 void UndoClearAll() {
-  if (m_oFolder && !m_oFolder->Path().empty()) {
-    for (const std::string& name : platform::ListFileNames(m_oFolder->Path()))
-      if (pvIsRunFile(name)) platform::RemoveFile(m_oFolder->Path() + "/" + name);
+  if (m_oFolder && m_oFolder->Descriptor() >= 0) {
+    const int folder = m_oFolder->Descriptor();
+    for (const std::string& name : platform::ListFileNames(folder))
+      if (pvIsRunFile(name)) platform::RemoveFile(platform::FileAt{folder, name});
   }
   m_aHistory.assign(1, tUndoHistory{});
 }
@@ -343,4 +350,7 @@ int16_t UndoTop(int16_t Index) { return ValidIndex(Index) ? m_aHistory[size_t(In
 int UndoHistoryCount() { return int(m_aHistory.size()); }
 
 std::string UndoFolder() { return m_oFolder ? m_oFolder->Path() : std::string(); }
-std::string UndoSnapshotFileName(int16_t Index, int16_t Level) { return pvSnapshotFileName(Index, Level); }
+std::string UndoSnapshotFileName(int16_t Index, int16_t Level) {
+  if (!m_oFolder || m_oFolder->Path().empty() || Index < 0 || Level < 0) return {};
+  return m_oFolder->Path() + "/" + pvSnapshotName(Index, Level);
+}

@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+
+#include "platform/ExitCleanup.h"
 
 namespace platform {
 
@@ -16,13 +21,7 @@ namespace {
 
 WriteStep g_failStep = WriteStep::None;
 int g_failError = 0;
-
-// True (with errno set) when the test seam makes this step fail.
-bool SeamFails(WriteStep step) {
-  if (g_failStep != step) return false;
-  errno = g_failError;
-  return true;
-}
+void (*g_watcher)(WriteStep) = nullptr;
 
 // Closes a descriptor when its scope ends, unless it was handed on.
 struct Fd {
@@ -32,12 +31,11 @@ struct Fd {
   }
 };
 
-// Every byte, through short writes and interruptions; a write that takes
-// nothing counts as a full disk.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  if (g_failStep == WriteStep::Write) size /= 2;
+// Every byte from offset on, through short writes and interruptions; a
+// write that takes nothing counts as a full disk.
+bool WriteAll(int fd, const uint8_t* data, size_t size, off_t offset) {
   while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+    const ssize_t n = ::pwrite(fd, data, size, offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -45,39 +43,253 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     }
     data += n;
     size -= size_t(n);
+    offset += n;
   }
-  return !SeamFails(WriteStep::Write);
+  return true;
 }
 
 // A sync that the file system does not offer (EINVAL) counts as done.
-bool Sync(int fd, WriteStep step) {
-  if (SeamFails(step)) return false;
-  return ::fsync(fd) == 0 || errno == EINVAL;
+bool SyncNow(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
+// Some file systems (network ones) report a failed write only when a
+// descriptor of the file is closed; closing a copy asks while the file is
+// still open, so that a failure can still be mended.
+bool CloseCopy(int fd) {
+  const int copy = ::dup(fd);
+  return copy >= 0 && (::close(copy) == 0 || errno == EINTR);
 }
 
-// The file a save replaces: the target of a link, so that the link stays.
-std::string ResolvedTarget(const std::string& path) {
+bool ReadOpened(int fd, std::vector<uint8_t>& out, int64_t maxBytes) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int64_t n = st.st_size;
+  if (n < 0 || n > maxBytes) return false;
+  try {
+    out.resize(size_t(n));
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
+  }
+  size_t done = 0;
+  while (done < size_t(n)) {
+    const ssize_t r = ::pread(fd, out.data() + done, size_t(n) - done, off_t(done));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;  // an error, or the file shrank while being read
+    done += size_t(r);
+  }
+  return true;
+}
+
+// The file a save writes: a link's target, followed link by link so that a
+// dangling link's target is created; a relative target lies in the link's
+// own folder.
+bool ResolvedTarget(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;  // a new file
+    if (!S_ISLNK(st.st_mode)) return true;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buf, sizeof buf);
+    if (n <= 0 || size_t(n) >= sizeof buf) return false;
+    std::string next(buf, size_t(n));
+    const size_t slash = target.find_last_of('/');
+    if (next[0] != '/' && slash != std::string::npos) next.insert(0, target, 0, slash + 1);
+    target = std::move(next);
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The names of a file's extended attributes, the access list among them;
+// false when they cannot be listed.
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+  names.clear();
+  ssize_t n = ::flistxattr(fd, nullptr, 0);
+  if (n < 0) return errno == ENOTSUP;  // a file system without them
+  std::vector<char> list(size_t(n) + 1);
+  n = ::flistxattr(fd, list.data(), list.size());
+  if (n < 0) return false;
+  for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(list.data() + at)) + 1) names.emplace_back(list.data() + at);
+  return true;
+}
+
+// Gives the new file exactly the extended attributes of the old one.
+bool CopyAttributes(int from, int to) {
+  std::vector<std::string> names, present;
+  if (!AttributeNames(from, names) || !AttributeNames(to, present)) return false;
+  for (const std::string& name : present)
+    if (std::find(names.begin(), names.end(), name) == names.end() && ::fremovexattr(to, name.c_str()) != 0)
+      return false;
+  for (const std::string& name : names) {
+    ssize_t n = ::fgetxattr(from, name.c_str(), nullptr, 0);
+    if (n < 0) return false;
+    std::vector<char> value(size_t(n) + 1);
+    n = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+    if (n < 0 || ::fsetxattr(to, name.c_str(), value.data(), size_t(n), 0) != 0) return false;
+  }
+  return true;
+}
+
+// One whole-file write at a name in a held folder.
+class Writer {
+ public:
+  Writer(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode)
+      : m_folder(file.folder), m_name(file.name), m_data(data), m_size(size), m_durable(mode == WriteMode::Durable) {}
+  ~Writer() { DropTemporary(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  bool Run();
+
+ private:
+  // True (with errno set) when the test seam makes this step fail. Only
+  // durable writes pass the seam: the private files are not saves.
+  bool SeamFails(WriteStep step) const {
+    if (!m_durable) return false;
+    if (g_watcher) g_watcher(step);
+    if (g_failStep != step) return false;
+    errno = g_failError;
+    return true;
+  }
+  // A failing write first writes half, as a disk that fills up midway does.
+  bool Write(int fd) const {
+    const bool fails = SeamFails(WriteStep::Write);
+    if (!WriteAll(fd, m_data, fails ? m_size / 2 : m_size, 0)) return false;
+    if (fails) errno = g_failError;
+    return !fails;
+  }
+  bool Sync(int fd, WriteStep step) const { return !SeamFails(step) && SyncNow(fd); }
+
+  // Closes and removes the temporary file, if there is one, keeping errno.
+  void DropTemporary() {
+    const int error = errno;
+    if (m_temp.fd >= 0) ::close(m_temp.fd);
+    m_temp.fd = -1;
+    if (!m_tempName.empty()) ::unlinkat(m_folder, m_tempName.c_str(), 0);
+    m_tempName.clear();
+    ForgetFileAtExit();
+    errno = error;
+  }
+  bool CreateTemporary(mode_t mode);
+  bool TakeIdentity(int oldFd, const struct stat& old);
+  bool ReplaceByRename();
+  bool WriteInPlace(int fd, const struct stat& old);
+
+  int m_folder;
+  const std::string& m_name;
+  const uint8_t* m_data;
+  size_t m_size;
+  bool m_durable;
+  Fd m_temp;
+  std::string m_tempName;  // while the temporary file has a name
+};
+
+bool Writer::Run() {
+  if (m_folder < 0 || m_name.empty() || m_name.find('/') != std::string::npos || (!m_data && m_size)) {
+    errno = EINVAL;
+    return false;
+  }
+  struct stat old;
+  const bool replaces = ::fstatat(m_folder, m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!replaces && errno != ENOENT) return false;
+  if (replaces && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+    return false;
+  }
+  if (!m_durable) return CreateTemporary(0600) && ReplaceByRename();
+  // A new file gets the usual mode; one that replaces another is private
+  // until it has taken the old one's owner and mode.
+  if (!replaces) return CreateTemporary(0666) && ReplaceByRename();
+
+  // A file this user may not write is not replaced behind its back.
+  if (::faccessat(m_folder, m_name.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  Fd current{::openat(m_folder, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  struct stat st;
+  if (current.fd < 0 || ::fstat(current.fd, &st) != 0 || st.st_dev != old.st_dev || st.st_ino != old.st_ino)
+    return false;
+  // A rename would split the file from its other names, or leave it
+  // without what the new file could not take.
+  if (old.st_nlink == 1 && CreateTemporary(0600)) {
+    if (TakeIdentity(current.fd, old)) return ReplaceByRename();
+    DropTemporary();
+  }
+  return WriteInPlace(current.fd, old);
 }
 
 // A name beside the target that no file has yet, created with O_EXCL so that
-// nothing of another program is ever written over.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& temp) {
+// nothing of another program is ever written over. The name is handed to
+// the exit cleanup before the file exists, so that no signal leaves it.
+bool Writer::CreateTemporary(mode_t mode) {
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   // Short enough for any file system, however long the target's name.
-  const std::string stem = folder + "/." + name.substr(0, 200) + ".";
+  const std::string stem = "." + m_name.substr(0, 200) + ".";
   for (int attempt = 0; attempt < 32; ++attempt) {
     unsigned char random[8];
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return -1;
-    temp = stem;
-    for (unsigned char r : random) temp += kChars[r % (sizeof kChars - 1)];
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    std::string name = stem;
+    for (unsigned char r : random) name += kChars[r % (sizeof kChars - 1)];
+    RemoveFileAtExit(m_folder, name);
+    m_temp.fd = ::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (m_temp.fd >= 0) {
+      m_tempName = std::move(name);
+      return true;
+    }
+    ForgetFileAtExit();
+    if (errno != EEXIST) return false;
   }
-  return -1;
+  return false;
+}
+
+// The temporary file takes the old one's attributes (its access list among
+// them), owner, group and mode, widened from private to exactly that mode;
+// false when any of them does not hold.
+bool Writer::TakeIdentity(int oldFd, const struct stat& old) {
+  if (!CopyAttributes(oldFd, m_temp.fd)) return false;
+  // Taking an owner clears the set-id bits, so the mode comes after.
+  if (SeamFails(WriteStep::Chown) || ::fchown(m_temp.fd, old.st_uid, old.st_gid) != 0) return false;
+  if (SeamFails(WriteStep::Chmod) || ::fchmod(m_temp.fd, old.st_mode & 07777) != 0) return false;
+  struct stat now;
+  return ::fstat(m_temp.fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+bool Writer::ReplaceByRename() {
+  bool ok = Write(m_temp.fd) && (!m_durable || Sync(m_temp.fd, WriteStep::Sync));
+  // Linux frees the descriptor even when close fails or is interrupted.
+  const int closed = ::close(m_temp.fd);
+  m_temp.fd = -1;
+  if (ok && (SeamFails(WriteStep::Close) || (closed != 0 && errno != EINTR))) ok = false;
+  if (ok && (SeamFails(WriteStep::Rename) ||
+             ::renameat(m_folder, m_tempName.c_str(), m_folder, m_name.c_str()) != 0))
+    ok = false;
+  if (!ok) return false;
+  m_tempName.clear();
+  ForgetFileAtExit();
+  return !m_durable || Sync(m_folder, WriteStep::FolderSync);
+}
+
+// Overwrites the file itself, which so keeps everything it has; the old
+// bytes stay in memory until the new ones are synced and go back on any
+// failure, so that a failed save still leaves the old file whole.
+bool Writer::WriteInPlace(int readFd, const struct stat& old) {
+  std::vector<uint8_t> held;
+  if (!ReadOpened(readFd, held, INT64_MAX)) return false;
+  Fd f{::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+  struct stat st;
+  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || st.st_dev != old.st_dev || st.st_ino != old.st_ino) return false;
+  // A signal that ends the program midway puts the old bytes back as well.
+  RestoreFileAtExit(f.fd, held.data(), held.size());
+  const bool done = Write(f.fd) && ::ftruncate(f.fd, off_t(m_size)) == 0 && Sync(f.fd, WriteStep::Sync) &&
+                    !SeamFails(WriteStep::Close) && CloseCopy(f.fd);
+  if (!done) {
+    const int error = errno;
+    (void)(WriteAll(f.fd, held.data(), held.size(), 0) && ::ftruncate(f.fd, off_t(held.size())) == 0 &&
+           SyncNow(f.fd));
+    errno = error;
+  }
+  ForgetRestoreAtExit();
+  return done;
 }
 
 }  // namespace
@@ -87,67 +299,39 @@ void FailWriteStep(WriteStep step, int error) {
   g_failError = error;
 }
 
+void WatchWriteSteps(void (*watcher)(WriteStep step)) { g_watcher = watcher; }
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
   if (path.empty()) return false;
   // Non-blocking, and only regular files: opening a pipe or a device named as
   // a document would wait for a writer, or read without end.
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  struct stat st;
-  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int64_t n = st.st_size;
-  if (n < 0 || n > maxBytes) return false;
-  try {
-    out.resize(size_t(n));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  size_t done = 0;
-  while (done < size_t(n)) {
-    const ssize_t r = ::read(f.fd, out.data() + done, size_t(n) - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;  // an error, or the file shrank while being read
-    done += size_t(r);
-  }
-  return true;
+  return ReadOpened(f.fd, out, maxBytes);
+}
+
+bool ReadWholeFile(const FileAt& file, std::vector<uint8_t>& out, int64_t maxBytes) {
+  if (file.folder < 0 || file.name.empty()) return false;
+  Fd f{::openat(file.folder, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)};
+  return ReadOpened(f.fd, out, maxBytes);
+}
+
+bool WriteFileAt(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode) {
+  return Writer(file, data, size, mode).Run();
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {
   if (path.empty()) return false;
-  const std::string target = ResolvedTarget(path);
+  std::string target;
+  if (!ResolvedTarget(path, target)) return false;
   const size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty()) return false;
-
-  struct stat old;
-  const bool replaces = ::stat(target.c_str(), &old) == 0;
-  if (replaces && !S_ISREG(old.st_mode)) return false;
   // Opened first: a folder that cannot be synced fails the save before
   // anything in it has changed.
   Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
   if (dir.fd < 0) return false;
-
-  std::string temp;
-  Fd file{CreateTemporary(folder, name, temp)};
-  if (file.fd < 0) return false;
-  // The new file keeps the old one's permissions. A file system without
-  // them (FAT) refuses the change, which loses nothing.
-  if (replaces) (void)::fchmod(file.fd, old.st_mode & 07777);
-
-  bool ok = WriteAll(file.fd, data.data(), data.size()) && Sync(file.fd, WriteStep::Sync);
-  // Some file systems (network ones) report a failed write only at close.
-  // Linux frees the descriptor even when close fails or is interrupted.
-  const int closed = ::close(file.fd);
-  file.fd = -1;
-  if (ok && (SeamFails(WriteStep::Close) || (closed != 0 && errno != EINTR))) ok = false;
-  if (ok && (SeamFails(WriteStep::Rename) || ::rename(temp.c_str(), target.c_str()) != 0)) ok = false;
-  if (!ok) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return false;
-  }
-  return Sync(dir.fd, WriteStep::FolderSync);
+  return WriteFileAt({dir.fd, name}, data.data(), data.size(), WriteMode::Durable);
 }
 
 bool FileExists(const std::string& path) {

@@ -3,39 +3,69 @@
 // complete, and the folder is synced after the rename, so neither a failed
 // save nor a power cut destroys the file that was there.
 //
+// A save keeps the file what it was: its owner, group, mode, access list and
+// extended attributes, and its other hard-link names. Where the temporary
+// file cannot take all of these, the file is written in place instead, its
+// old bytes held until the new ones are on the disk and put back on any
+// failure.
+//
 // Paths are the file system's bytes as they stand (no text conversion), so a
 // name that is not UTF-8 opens and saves like any other.
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
 
+// A file named inside a folder that is held open, so that what is read or
+// written is in that folder even when its path has since been swapped.
+struct FileAt {
+  int folder = -1;
+  std::string name;
+};
+
 // False when the file is missing, unreadable, not a regular file or larger
 // than maxBytes.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes = int64_t(1) << 30);
+// The same for a file in a held folder; a link in that name is not followed.
+bool ReadWholeFile(const FileAt& file, std::vector<uint8_t>& out, int64_t maxBytes = int64_t(1) << 30);
 // False when any step failed: the folder could not be opened, a write, the
 // sync or the close of the temporary file failed (a full disk among others),
 // or the rename. The temporary file is then removed and an old file of that
 // name is left byte for byte as it was. The one failure after the rename is
 // the sync of the folder: the new file is in place, but may not survive a
 // power cut, so the write still counts as failed. A link is followed: its
-// target is replaced.
+// target is written, and a dangling link's target is created. A file the
+// caller may not write (read-only, another user's) is refused (EACCES) and
+// left as it is.
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data);
 bool FileExists(const std::string& path);  // a regular file
 int64_t FileLength(const std::string& path);  // -1 when missing
 // Anything at all has that name: a file, a folder, a link (even a broken one).
 bool PathExists(const std::string& path);
 
+// How a whole file is written. Durable is WriteFileAtomic's way. Private is
+// for files that only this run reads and that need not outlive a power cut:
+// mode 0600 whatever the old file had, no sync of the file or the folder.
+enum class WriteMode { Durable, Private };
+// Writes the whole file at that name of the held folder, or leaves it as it
+// was; the one writer behind WriteFileAtomic and the private files.
+bool WriteFileAt(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode);
+
 // The steps of WriteFileAtomic, for tests that make one of them fail as a
 // full or failing disk would. A failing write first writes half of what it
-// was given, as a disk that fills up midway does.
-enum class WriteStep { None, Write, Sync, Close, Rename, FolderSync };
+// was given, as a disk that fills up midway does. Chown and Chmod are the
+// temporary file taking the old owner and mode.
+enum class WriteStep { None, Write, Sync, Close, Rename, FolderSync, Chown, Chmod };
 // The step fails with the error in every later WriteFileAtomic until the
 // seam is set back to None.
 void FailWriteStep(WriteStep step, int error = ENOSPC);
+// Called just before each step of every later write (nullptr: no call), so
+// that a test can hold a save midway.
+void WatchWriteSteps(void (*watcher)(WriteStep step));
 
 }  // namespace platform

@@ -4,15 +4,15 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ExitCleanup.h"
@@ -20,15 +20,29 @@
 namespace platform {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A folder the environment names that can hold private folders: an absolute
+// path, so nothing lands in the working folder, of a folder that exists.
+bool UsableBase(const char* value) {
+  struct stat st;
+  return value && value[0] == '/' && ::stat(value, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// folder + "/" + name, without doubling a slash the folder ends with.
+std::string Joined(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 }  // namespace
 
 std::string TemporaryBase() {
-  for (const char* name : {"TMP", "TEMP"}) {
-    const QString value = qEnvironmentVariable(name);
-    if (!value.isEmpty()) return value.toStdString();
+  // TMPDIR and /tmp are the system's own rule, as Qt follows it; taken as
+  // bytes, since a folder's name need not be UTF-8.
+  for (const char* name : {"TMP", "TEMP", "TMPDIR"}) {
+    const char* value = std::getenv(name);
+    if (UsableBase(value)) return value;
   }
-  return QDir::tempPath().toStdString();
+  return UsableBase("/tmp") ? "/tmp" : "";
 }
 
 uint32_t CurrentThreadId() { return uint32_t(::gettid()); }
@@ -36,6 +50,7 @@ uint32_t CurrentThreadId() { return uint32_t(::gettid()); }
 namespace {
 
 constexpr char kFolderPrefix[] = "Vexa-";
+constexpr size_t kRandomChars = 6;
 
 // The process a private folder's name gives, or 0 when the name is not one
 // of ours: "Vexa-", the decimal id, "-", six characters.
@@ -46,24 +61,25 @@ pid_t OwnerOfName(const char* name) {
   int64_t pid = 0;
   int digits = 0;
   for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
-  if (digits == 0 || *p != '-' || std::strlen(p + 1) != 6 || pid <= 0 || pid > INT32_MAX) return 0;
+  if (digits == 0 || *p != '-' || std::strlen(p + 1) != kRandomChars || pid <= 0 || pid > INT32_MAX) return 0;
   return pid_t(pid);
 }
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// Removes the plain files of a folder through its descriptor; false when
-// anything else is in it or an entry could not be removed.
-bool EmptyFolder(int fd) {
-  DIR* dir = ::fdopendir(::dup(fd));
-  if (!dir) return false;
-  bool emptied = true;
-  while (const struct dirent* e = ::readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    emptied &= ::unlinkat(fd, e->d_name, 0) == 0;
+// A new folder "Vexa-<pid>-<random>" in the base, mode 0700, made by this
+// call and no one else (mkdirat fails on any name that exists).
+bool MakeFolder(int baseFd, std::string& name) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    unsigned char random[kRandomChars];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+    name = kFolderPrefix + std::to_string(::getpid()) + "-";
+    for (unsigned char r : random) name += kChars[r % (sizeof kChars - 1)];
+    if (::mkdirat(baseFd, name.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) return false;
   }
-  ::closedir(dir);
-  return emptied;
+  return false;
 }
 
 }  // namespace
@@ -86,7 +102,7 @@ int RemoveAbandonedFolders(const std::string& base) {
     // The lock settles it: a copy that still runs (in another process
     // namespace, say, where its id means nothing here) holds it.
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && EmptyFolder(fd) && ::unlinkat(baseFd, e->d_name, AT_REMOVEDIR) == 0)
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && RemoveFolderNow(baseFd, e->d_name, fd))
       ++removed;
     ::close(fd);
   }
@@ -96,50 +112,65 @@ int RemoveAbandonedFolders(const std::string& base) {
 }
 
 PrivateFolder::PrivateFolder(const std::string& base) {
+  if (base.empty()) return;
   RemoveAbandonedFolders(base);
-  // QTemporaryDir makes the folder with a random name and mode 0700, failing
-  // rather than reusing a folder someone else made.
-  QTemporaryDir dir(QDir(Q(base)).filePath(QString("%1%2-XXXXXX").arg(kFolderPrefix).arg(::getpid())));
-  if (!dir.isValid()) return;
-  const std::string path = dir.path().toStdString();
-  m_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-    if (m_fd >= 0) ::close(m_fd);
+  m_baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_baseFd < 0) return;
+  if (MakeFolder(m_baseFd, m_name)) {
+    m_fd = ::openat(m_baseFd, m_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // What was opened must be the folder just made: this user's, private.
+    struct stat st;
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
+        ::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+      m_path = Joined(base, m_name);
+      RemoveFolderAtExit(m_baseFd, m_name, m_fd);
+      return;
+    }
+    if (m_fd >= 0) {
+      RemoveFolderNow(m_baseFd, m_name, m_fd);
+      ::close(m_fd);
+    }
     m_fd = -1;
-    return;  // QTemporaryDir removes it
   }
-  dir.setAutoRemove(false);
-  m_path = path;
-  RemoveFolderAtExit(m_path, m_fd);
+  ::close(m_baseFd);
+  m_baseFd = -1;
 }
 
 PrivateFolder::~PrivateFolder() {
-  if (m_path.empty()) return;
-  QDir(Q(m_path)).removeRecursively();
+  if (m_fd < 0) return;
+  RemoveFolderNow(m_baseFd, m_name, m_fd);
   ForgetFolderAtExit(m_fd);
   ::close(m_fd);
+  ::close(m_baseFd);
 }
 
+namespace {
+
+// The folder of a path and the name in it, the folder held open.
+struct Opened {
+  int folder = -1;
+  std::string name;
+  explicit Opened(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!path.empty() && !name.empty()) folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~Opened() {
+    if (folder >= 0) ::close(folder);
+  }
+  FileAt At() const { return {folder, name}; }
+};
+
+}  // namespace
+
 bool WritePrivateFile(const std::string& path, const uint8_t* data, size_t size) {
-  if (path.empty()) return false;
-  const std::string temp = path + ".part";
-  QFile::remove(Q(temp));
-  {
-    QFile f(Q(temp));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-      return false;
-    const bool written = size == 0 || f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
-    f.close();
-    if (!written || f.error() != QFileDevice::NoError) {
-      QFile::remove(Q(temp));
-      return false;
-    }
-  }
-  if (!RenameFile(temp, path)) {
-    QFile::remove(Q(temp));
-    return false;
-  }
-  return true;
+  const Opened at(path);
+  return WritePrivateFile(at.At(), data, size);
+}
+
+bool WritePrivateFile(const FileAt& file, const uint8_t* data, size_t size) {
+  return WriteFileAt(file, data, size, WriteMode::Private);
 }
 
 bool RenameFile(const std::string& from, const std::string& to) {
@@ -147,14 +178,45 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return !from.empty() && !to.empty() && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool RenameFile(const FileAt& from, const FileAt& to) {
+  return from.folder >= 0 && to.folder >= 0 && !from.name.empty() && !to.name.empty() &&
+         ::renameat(from.folder, from.name.c_str(), to.folder, to.name.c_str()) == 0;
+}
+
 bool RemoveFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
 
+bool RemoveFile(const FileAt& file) {
+  return file.folder >= 0 && !file.name.empty() && ::unlinkat(file.folder, file.name.c_str(), 0) == 0;
+}
+
 std::vector<std::string> ListFileNames(const std::string& folder) {
+  if (folder.empty()) return {};
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<std::string> names = ListFileNames(fd);
+  ::close(fd);
+  return names;
+}
+
+std::vector<std::string> ListFileNames(int folderFd) {
   std::vector<std::string> names;
-  if (folder.empty()) return names;
-  const QStringList list = QDir(Q(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-  names.reserve(size_t(list.size()));
-  for (const QString& n : list) names.push_back(n.toStdString());
+  const int copy = folderFd >= 0 ? ::dup(folderFd) : -1;
+  DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+  if (!dir) {
+    if (copy >= 0) ::close(copy);
+    return names;
+  }
+  // The copy shares the descriptor's reading position: start from the top.
+  ::rewinddir(dir);
+  while (const struct dirent* e = ::readdir(dir)) {
+    struct stat st;
+    const bool plain = e->d_type == DT_REG ||
+                       (e->d_type == DT_UNKNOWN && ::fstatat(folderFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISREG(st.st_mode));
+    if (plain) names.emplace_back(e->d_name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -1,8 +1,9 @@
-// Files private to one running copy of the program: a folder made with the
-// system's safe call (random name, mode 0700) and files in it written whole
-// (mode 0600, under a temporary name, then renamed into place). The folder
-// goes with the program, also when a signal or a lost display ends it; one
-// left by a copy that died harder is removed by the next start.
+// Files private to one running copy of the program: a folder made with a
+// random name and mode 0700, and files in it written whole (mode 0600, under
+// a temporary name, then renamed into place), through the folder's own
+// descriptor so that a swapped path leads nowhere. The folder goes with the
+// program, also when a signal or a lost display ends it; one left by a copy
+// that died harder is removed by the next start.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileIO.h"
+
 namespace platform {
 
-// The folder that temporary files go under: TMP when set and not empty, else
-// TEMP, else the system's temporary folder.
+// The folder that temporary files go under, as the environment's bytes:
+// TMP, else TEMP, else TMPDIR, each only when it names a folder by an
+// absolute path, else /tmp; "" when not even that is a folder.
 std::string TemporaryBase();
 
 // The id of the calling thread.
@@ -31,9 +35,14 @@ class PrivateFolder {
   PrivateFolder& operator=(const PrivateFolder&) = delete;
 
   const std::string& Path() const { return m_path; }
+  // The folder as it was made, held open: files reached through it stay in
+  // it even when its path is swapped for something else. -1 without one.
+  int Descriptor() const { return m_fd; }
 
  private:
   std::string m_path;
+  std::string m_name;
+  int m_baseFd = -1;
   int m_fd = -1;
 };
 
@@ -44,12 +53,16 @@ class PrivateFolder {
 int RemoveAbandonedFolders(const std::string& base);
 
 // Writes the whole file or nothing: the bytes go to a sibling temporary file
-// (mode 0600, truncated) which then replaces the target.
+// (mode 0600, not synced) which then replaces the target.
 bool WritePrivateFile(const std::string& path, const uint8_t* data, size_t size);
+bool WritePrivateFile(const FileAt& file, const uint8_t* data, size_t size);
 // Renames a file, replacing a file of the new name.
 bool RenameFile(const std::string& from, const std::string& to);
+bool RenameFile(const FileAt& from, const FileAt& to);
 bool RemoveFile(const std::string& path);
-// The names (not paths) of the plain files in a folder.
+bool RemoveFile(const FileAt& file);
+// The names (not paths) of the plain files in a folder, sorted.
 std::vector<std::string> ListFileNames(const std::string& folder);
+std::vector<std::string> ListFileNames(int folderFd);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "app/mSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "platform/FileIO.h"
 #include "platform/Profile.h"
 #include "tests/app/TestEnv.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 
@@ -326,6 +328,34 @@ TEST_F(SettingsTest, AFileAtTheReadersLimitStaysReadable) {
   EXPECT_EQ(ReadText(IniPath()), text);
   LoadSettings(w);
   EXPECT_EQ(g_lColorScreen, 255u) << "the next start reads the file";
+}
+
+// A settings file the user made read-only keeps its old values: the exit
+// leaves it byte for byte. As root the user is nobody in a forked child,
+// owning the file and its folder.
+TEST_F(SettingsTest, AReadOnlySettingsFileIsLeftUntouchedAtExit) {
+  const std::string text = "[Color]\nColorScreen=255\n[Other]\nKept=1\n";
+  WriteIni(text);
+  ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+  if (RunningAsRoot()) {
+    ASSERT_EQ(::chmod(m_home.path().toUtf8().constData(), 0755), 0);
+    for (std::string at = GetAppFolder(); at.size() > size_t(m_home.path().toUtf8().size()) + 1;
+         at = std::filesystem::path(at).parent_path().string())
+      ASSERT_EQ(::chown(std::filesystem::path(at).string().c_str(), kNobody, kNobody), 0) << at;
+    ASSERT_EQ(::chown(IniPath().c_str(), kNobody, kNobody), 0);
+  }
+  QWidget w;
+  LoadSettings(w);
+  EXPECT_EQ(g_lColorScreen, 255u);
+  w.resize(700, 600);
+  g_lColorScreen = 7;
+  g_sOpenSavePath = "/changed.ico";
+  EXPECT_TRUE(InChildAsOtherUser([&] {
+    SaveSettings(w);
+    return true;
+  }));
+  EXPECT_EQ(ReadText(IniPath()), text);
+  EXPECT_EQ(std::filesystem::status(IniPath()).permissions(), std::filesystem::perms(0444));
 }
 
 }  // namespace

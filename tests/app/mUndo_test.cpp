@@ -1,7 +1,9 @@
 #include "app/mUndo.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TempFolder.h"
 #include "tests/app/TestEnv.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 
@@ -458,10 +461,18 @@ TEST_F(UndoTest, AnEditWithoutItsSnapshotLeavesNothingToRedo) {
 }
 
 TEST_F(UndoTest, NoFolderMeansNoHistoryButEditingGoesOn) {
+  // A folder in which nothing can be made: read-only to this user, and for
+  // root (whom permissions do not stop) a read-only file system.
+  const std::string locked = m_base.path().toStdString() + "/locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0500), 0);
+  if (::geteuid() == 0 && ::mount("tmpfs", locked.c_str(), "tmpfs", MS_RDONLY, "size=4k") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here";
   {
-    ScopedEnv tmp("TMP", (m_base.path() + "/missing/deeper").toUtf8().constData());
+    ScopedEnv tmp("TMP", locked.c_str());
     UndoInitialize();
   }
+  if (::geteuid() == 0) ::umount2(locked.c_str(), MNT_DETACH);
+  ::chmod(locked.c_str(), 0700);
   EXPECT_TRUE(UndoFolder().empty());
   Add(16, 16, 8);
   UndoResetAll();
@@ -581,4 +592,68 @@ TEST_F(UndoTest, TellsWhetherEveryFormatStandsAtTheSavedState) {
   g_aImagePalette.erase(g_aImagePalette.begin() + 1);
   UndoRemoveImage(1);
   EXPECT_FALSE(IsAtSavedState());
+}
+
+// The owner of a sticky temporary folder may rename entries in it, and so
+// swap the undo folder for a link to the user's files while the editor
+// runs. The history goes on in the folder that was made; nothing behind the
+// link is written, read or removed, at a snapshot or at the end. As root
+// the owner is nobody in a forked child; as anyone else the test swaps it.
+TEST_F(UndoTest, AnUndoFolderSwappedForALinkNeverLeadsElsewhere) {
+  const std::string top = m_base.path().toStdString();
+  const std::string sticky = top + "/sticky", precious = top + "/precious", moved = sticky + "/moved";
+  ASSERT_EQ(::chmod(top.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(sticky.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+  if (RunningAsRoot()) {
+    ASSERT_EQ(::chown(sticky.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::mkdir(precious.c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((precious + "/sub").c_str(), 0700), 0);
+  const std::vector<uint8_t> thesis = {'t', 'h', 'e', 's', 'i', 's'};
+  for (const char* name : {"/thesis.txt", "/sub/deep.txt"})
+    ASSERT_TRUE(platform::WriteFileAtomic(precious + name, thesis));
+  auto preciousFiles = [&] {
+    std::vector<std::string> all = platform::ListFileNames(precious);
+    for (const std::string& n : platform::ListFileNames(precious + "/sub")) all.push_back("sub/" + n);
+    return all;
+  };
+  const std::vector<std::string> kept = {"thesis.txt", "sub/deep.txt"};
+  ASSERT_EQ(preciousFiles(), kept);
+
+  {
+    ScopedEnv tmp("TMP", sticky.c_str());
+    UndoInitialize();
+  }
+  const std::string folder = UndoFolder();
+  ASSERT_EQ(folder.rfind(sticky + "/", 0), 0u);
+  Add(16, 16, 8);
+  UndoResetAll();
+  Edit(0, 1);
+  const auto swap = [&] {
+    return ::rename(folder.c_str(), moved.c_str()) == 0 && ::symlink(precious.c_str(), folder.c_str()) == 0;
+  };
+  ASSERT_TRUE(InChildAsOtherUser(swap)) << "the folder's owner swapped it";
+
+  Edit(0, 2);
+  Edit(0, 3);
+  ASSERT_TRUE(Undo(0));
+  EXPECT_EQ(Mark(0), 2);
+  ASSERT_TRUE(Undo(0));
+  EXPECT_EQ(Mark(0), 1);
+  EXPECT_EQ(preciousFiles(), kept) << "no snapshot behind the link";
+  EXPECT_EQ(platform::ListFileNames(moved).size(), 4u) << "the history stayed in its folder";
+  EXPECT_TRUE(m_messages.empty());
+
+  UndoClearAll();
+  UndoTerminate();
+  EXPECT_EQ(preciousFiles(), kept) << "nothing behind the link removed";
+  for (const char* name : {"/thesis.txt", "/sub/deep.txt"}) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(platform::ReadWholeFile(precious + name, bytes) && bytes == thesis) << name;
+  }
+  struct stat st {};
+  EXPECT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is not ours to remove";
+  EXPECT_TRUE(platform::ListFileNames(moved).empty());
 }

@@ -12,11 +12,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FileIO.h"
 #include "tests/support/EndedProcess.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace platform;
 
@@ -64,6 +67,19 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The signal that ended a forked child which only raised sig, 0 when none
+// did: what ran there is the handler alone.
+int ChildEndedBy(int sig) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::raise(sig);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 0;
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 }  // namespace
@@ -127,14 +143,103 @@ TEST(PrivateFolder, ASignalThatEndsTheProgramRemovesTheFolder) {
     const std::vector<uint8_t> bytes(5000, 7);
     for (const char* name : {"/a.tmp", "/b.tmp", "/c.tmp.part"})
       ASSERT_TRUE(WritePrivateFile(folder.Path() + name, bytes.data(), bytes.size()));
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::raise(sig);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(WIFSIGNALED(status) ? WTERMSIG(status) : 0, sig);
+    EXPECT_EQ(ChildEndedBy(sig), sig);
     EXPECT_FALSE(Exists(folder.Path()));
+  }
+}
+
+namespace {
+
+// Sets (nullptr: clears) an environment variable for one scope.
+class Env {
+ public:
+  Env(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~Env() {
+    if (m_old) ::setenv(m_name, m_old->c_str(), 1);
+    else ::unsetenv(m_name);
+  }
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+// The temporary folder is taken from the environment as its bytes; a value
+// that names no folder by an absolute path counts as unset, so the private
+// folder never lands in the working folder.
+TEST(TemporaryBase, UsesTheEnvironmentsBytesAndSkipsWhatNamesNoFolder) {
+  ScratchDir dir;
+  const std::string d = dir.path();
+  const std::string latin1 = d + "/temp\xe9";
+  ASSERT_EQ(::mkdir(latin1.c_str(), 0700), 0);
+  const std::string file = d + "/plain";
+  const uint8_t byte = 1;
+  ASSERT_TRUE(WritePrivateFile(file, &byte, 1));
+  const std::string missing = d + "/missing", mine = d;
+  struct Case {
+    const char* name;
+    const char *tmp, *temp, *tmpdir;
+    std::string expected;
+  } cases[] = {
+      {"TMP", mine.c_str(), latin1.c_str(), nullptr, mine},
+      {"TEMP after an empty TMP", "", mine.c_str(), nullptr, mine},
+      {"a missing TMPDIR", nullptr, nullptr, missing.c_str(), "/tmp"},
+      {"a TMPDIR that is not UTF-8", nullptr, nullptr, latin1.c_str(), latin1},
+      {"a relative TMP, then TMPDIR", "tmp", nullptr, latin1.c_str(), latin1},
+      {"a file, a missing folder", file.c_str(), missing.c_str(), nullptr, "/tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Env tmp("TMP", c.tmp), temp("TEMP", c.temp), tmpdir("TMPDIR", c.tmpdir);
+    EXPECT_EQ(TemporaryBase(), c.expected);
+    const PrivateFolder folder(TemporaryBase());
+    ASSERT_FALSE(folder.Path().empty());
+    EXPECT_EQ(folder.Path().rfind(c.expected + "/Vexa-", 0), 0u) << folder.Path();
+    struct stat st;
+    EXPECT_EQ(::fstat(folder.Descriptor(), &st), 0);
+    EXPECT_TRUE(Exists(folder.Path())) << "made where its path says";
+  }
+  const std::vector<std::string> names = ListFileNames(latin1);
+  EXPECT_TRUE(names.empty()) << "removed again";
+}
+
+// Someone who may rename entries of the base folder swaps the private folder
+// for a link to the user's files. Neither the end of the program nor a
+// signal follows the link: the files there stay, the link stays.
+TEST(PrivateFolder, ASwappedFolderIsNeverFollowedWhenRemoved) {
+  for (bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "signal" : "exit");
+    QTemporaryDir dir;
+    const std::string base = dir.filePath("base").toStdString(), precious = dir.filePath("precious").toStdString();
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(precious.c_str(), 0700), 0);
+    const uint8_t byte = 7;
+    ASSERT_TRUE(WritePrivateFile(precious + "/thesis.txt", &byte, 1));
+    std::string path, moved = dir.filePath("moved").toStdString();
+    {
+      std::optional<PrivateFolder> folder(std::in_place, base);
+      path = folder->Path();
+      ASSERT_FALSE(path.empty());
+      ASSERT_TRUE(WritePrivateFile(FileAt{folder->Descriptor(), "a.tmp"}, &byte, 1));
+      ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+      ASSERT_EQ(::symlink(precious.c_str(), path.c_str()), 0);
+      ASSERT_TRUE(WritePrivateFile(FileAt{folder->Descriptor(), "b.tmp"}, &byte, 1));
+      if (bySignal) {
+        EXPECT_EQ(ChildEndedBy(SIGTERM), SIGTERM);
+      }
+    }
+    EXPECT_EQ(ListFileNames(precious), std::vector<std::string>{"thesis.txt"});
+    struct stat st;
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(ListFileNames(moved).empty()) << "the folder's own files went";
   }
 }
