@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "tests/support/OtherUser.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/support/ByteNamedFolder.h"
 #include "tests/support/SmallDisk.h"
 
 namespace {
@@ -76,7 +76,7 @@ extern "C" int fchmod(int fd, mode_t mode) {
 }
 
 TEST(FileIO, SafeWriteSyncsTheFolderAfterTheRename) {
-  ScratchDir dir;
+  ByteNamedFolder dir;
   ASSERT_TRUE(dir.isValid());
   const std::string path = dir.filePath("a.ico");
   const std::string folder = std::filesystem::canonical(dir.path()).string();
@@ -98,7 +98,7 @@ TEST(FileIO, SafeWriteSyncsTheFolderAfterTheRename) {
 // A pipe or a folder named where a document is expected is refused at once,
 // instead of waiting for a writer that never comes.
 TEST(ReadWholeFile, RefusesWhatIsNotARegularFile) {
-  ScratchDir dir;
+  ByteNamedFolder dir;
   ASSERT_TRUE(dir.isValid());
   const std::string fifo = dir.filePath("pipe.ico");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -194,7 +194,7 @@ TEST(WriteFileAtomic, EachFailingStepKeepsTheOldFile) {
     for (size_t size : {size_t(2000), size_t(40000)})
       for (bool replaces : {true, false}) {
         SCOPED_TRACE(std::string(stepName) + " " + std::to_string(size) + (replaces ? " replacing" : " new"));
-        ScratchDir dir;
+        ByteNamedFolder dir;
         const std::string folder = dir.path(), path = folder + "/a.ico";
         const std::vector<uint8_t> before = Pattern(13270, 1);
         if (replaces) {
@@ -211,7 +211,7 @@ TEST(WriteFileAtomic, EachFailingStepKeepsTheOldFile) {
 
   // A folder that cannot be synced after the rename: the new file is in place
   // but may not outlive a power cut, so the save is reported as failed.
-  ScratchDir dir;
+  ByteNamedFolder dir;
   const std::string path = dir.filePath("a.ico");
   ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(100, 1)));
   platform::FailWriteStep(platform::WriteStep::FolderSync, EIO);
@@ -225,7 +225,7 @@ TEST(WriteFileAtomic, EachFailingStepKeepsTheOldFile) {
 // The file keeps its permissions, a link keeps pointing at the file it named,
 // and a name that is not UTF-8 is written and read under its own bytes.
 TEST(WriteFileAtomic, KeepsPermissionsLinksAndTheNamesBytes) {
-  ScratchDir dir;
+  ByteNamedFolder dir;
   const std::string folder = dir.path();
   const std::string file = folder + "/real.ico", link = folder + "/link.ico";
   ASSERT_TRUE(platform::WriteFileAtomic(file, {1}));
@@ -326,7 +326,7 @@ TEST(WriteFileAtomic, TheSavedFileKeepsItsOwnerModeAttributesAndOtherNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.needsRoot && !RunningAsRoot()) continue;
-    ScratchDir dir;
+    ByteNamedFolder dir;
     const std::string path = dir.filePath("a.ico");
     ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(3000, 1)));
     if (!c.prepare(path)) {
@@ -360,7 +360,7 @@ TEST(WriteFileAtomic, TheSavedFileKeepsItsOwnerModeAttributesAndOtherNames) {
 TEST(WriteFileAtomic, TheTemporaryFileIsNeverMoreOpenThanTheOldFile) {
   static std::string folder;
   static mode_t widest = 0;
-  ScratchDir dir;
+  ByteNamedFolder dir;
   folder = dir.path();
   const std::string path = dir.filePath("a.ico");
   ASSERT_TRUE(platform::WriteFileAtomic(path, {1}));
@@ -390,7 +390,7 @@ TEST(WriteFileAtomic, AFailedSaveInPlaceLeavesTheOldFileWhole) {
   for (platform::WriteStep step : {platform::WriteStep::Write, platform::WriteStep::Sync, platform::WriteStep::Close})
     for (size_t size : {size_t(1000), size_t(40000)}) {
       SCOPED_TRACE(std::to_string(int(step)) + " " + std::to_string(size));
-      ScratchDir dir;
+      ByteNamedFolder dir;
       const std::string path = dir.filePath("a.ico"), other = dir.filePath("b.ico");
       ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(13270, 1)));
       ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
@@ -426,7 +426,7 @@ TEST(WriteFileAtomic, ALinkIsFollowedToItsTargetEvenOneNotMadeYet) {
     std::vector<std::pair<std::string, std::string>> links;  // link, what it names
     std::string target;                                      // the file that must hold the bytes
   };
-  ScratchDir dir;
+  ByteNamedFolder dir;
   const std::string d = dir.path();
   ASSERT_EQ(::mkdir((d + "/sub").c_str(), 0700), 0);
   ASSERT_TRUE(platform::WriteFileAtomic(d + "/real.ico", {9}));
@@ -453,7 +453,7 @@ TEST(WriteFileAtomic, ALinkIsFollowedToItsTargetEvenOneNotMadeYet) {
 // own read-only file, and root's file in the user's own folder (which a
 // rename could replace). As root the user is nobody in a forked child.
 TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsRefused) {
-  ScratchDir dir;
+  ByteNamedFolder dir;
   const std::string folder = dir.filePath("home");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   const std::string readOnly = folder + "/own.ico", roots = folder + "/roots.ico";
@@ -505,7 +505,7 @@ TEST(WriteFileAtomic, ASignalDuringASaveLeavesNoTemporaryFile) {
     for (Kind kind : {New, Replacing, InPlace}) {
       SCOPED_TRACE(std::to_string(sig) + " " + std::to_string(kind));
       const bool replaces = kind != New;
-      ScratchDir dir;
+      ByteNamedFolder dir;
       const std::string path = dir.filePath("doc.ico");
       if (replaces) {
         ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(3000, 1)));

@@ -19,7 +19,7 @@
 
 #include "platform/FileIO.h"
 #include "tests/support/EndedProcess.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/support/ByteNamedFolder.h"
 
 using namespace platform;
 
@@ -176,7 +176,7 @@ class Env {
 // that names no folder by an absolute path counts as unset, so the private
 // folder never lands in the working folder.
 TEST(TemporaryBase, UsesTheEnvironmentsBytesAndSkipsWhatNamesNoFolder) {
-  ScratchDir dir;
+  ByteNamedFolder dir;
   const std::string d = dir.path();
   const std::string latin1 = d + "/temp\xe9";
   ASSERT_EQ(::mkdir(latin1.c_str(), 0700), 0);
