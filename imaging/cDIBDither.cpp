@@ -87,7 +87,7 @@ inline void SetNibble(uint8_t* orow, int j, int v) {
 void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
   if (!Fits(oDIB32In, oDIBOut)) return;
   const int bpp = oDIBOut.BPP();
-  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) {
+  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
     const uint8_t grey = uint8_t((587 * p[1] + 299 * p[2] + 114 * p[0]) / 1000);
     p[0] = p[1] = p[2] = grey;
     int level = grey;
@@ -119,7 +119,7 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
   platform::RGBQUAD slots[256] = {};
   if (const uint8_t* src = oPalIn.lpPalette()) std::memcpy(slots, src, sizeof slots);
   const int bpp = oDIBOut.BPP();
-  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) {
+  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
     uint8_t index = 0;
     oPalIn.ClosestIndex(p[2], p[1], p[0], index);
     const platform::RGBQUAD& c = slots[index];

@@ -92,6 +92,10 @@ class cPalette {
   int m_freeHead = 0;
   int m_leafCount = 0;
   int m_reducible[9] = {};  // heads of the lists of levels 1 to 8
+  // The node of level 3 by the slots of levels 1 to 3 (the low nine bits of
+  // a path), 0 where no walk has reached one since the last merge of a node
+  // of level 1 or 2.
+  int m_topNode[512] = {};
 
   std::unique_ptr<platform::RGBQUAD[]> m_slots;  // 256 when present
   int16_t m_entries = 0;

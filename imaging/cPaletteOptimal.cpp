@@ -18,6 +18,7 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
   m_maxLevel = uint8_t(nLevels);
   m_freeHead = 0;
   m_leafCount = 0;
+  std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
 
   // Memory order: the bottom row first, each row from left to right.
   const uint8_t* bits = oDIB32.lpBits();
@@ -83,8 +84,26 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
   // Child slot of level L: bits 3 (L - 1) to 3 (L - 1) + 2 of the path, red
   // adding 1, green 2 and blue 4 when above the middle.
   const OctreeSplits& t = Splits();
-  uint32_t path = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
+  const uint32_t full = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
+  uint32_t path = full;
   int n = 1, level = 1;
+  auto collect = [&](OctreeNode& leaf) {
+    if (leaf.Count == 0) ++m_leafCount;
+    leaf.Count += 1;
+    leaf.SumR += R;
+    leaf.SumG += G;
+    leaf.SumB += B;
+  };
+  // Nearly every walk passes through nodes of levels 1 to 3 that an earlier
+  // walk found, the inner ones already on their lists; it starts at the node
+  // of level 3.
+  if (const int known = m_topNode[full & 511]; known != 0) {
+    OctreeNode& node = m_nodes[size_t(known)];
+    if (node.IsLeaf) return collect(node);
+    n = known;
+    level = 4;
+    path >>= 9;
+  }
   // Walks down one level per step; the leaves sit at the deepest level.
   for (;; path >>= 3) {
     const int s = int(path & 7);
@@ -99,15 +118,9 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
       child.Count = 0;
       child.SumR = child.SumG = child.SumB = 0;
     }
+    if (level == 3) m_topNode[full & 511] = c;
     OctreeNode& child = m_nodes[size_t(c)];
-    if (child.IsLeaf) {
-      if (child.Count == 0) ++m_leafCount;
-      child.Count += 1;
-      child.SumR += R;
-      child.SumG += G;
-      child.SumB += B;
-      return;
-    }
+    if (child.IsLeaf) return collect(child);
     if (!child.InReducibleList) {
       child.NextNode = m_reducible[level];
       m_reducible[level] = c;
@@ -124,6 +137,9 @@ bool cPalette::pvOctreeReduce() {
   if (level < 1) return false;
   const int n = m_reducible[level];
   m_reducible[level] = m_nodes[size_t(n)].NextNode;
+  // Merging a node of level 1 or 2 removes nodes of level 3 that walks
+  // start at; one of level 3 merged stays where it is, as a leaf.
+  if (level <= 2) std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
   int64_t sumR = 0, sumG = 0, sumB = 0, count = 0;
   for (int s = 0; s < 8; ++s) {
     const int c = m_nodes[size_t(n)].Child[s];

@@ -74,31 +74,38 @@ struct Offset {
 // from src, writes go to img, alpha is kept.
 //
 // Each neighbourhood is a sum of 3 x 3 boxes built from column sums shared by
-// neighbouring pixels, and the division is by a weight that can take only ten
-// values per call.
-//
-// A source pixel enters the sums as two words of two 16-bit lanes, red and
-// blue, green and a count of 1, or as zeros when it is fully transparent; a
-// box of nine stays within the lanes.
-inline uint64_t pvLanes(uint32_t p) {
-  const uint64_t keep = (p >> 24) != 0 ? ~uint64_t(0) : 0;
-  return ((uint64_t(p & 0x00FF00FFu) << 32) | ((p >> 8) & 0xFFu) | 0x10000u) & keep;
-}
+// neighbouring pixels. The rows are held channel by channel (blue, green,
+// red, and a count of 1 for each pixel that counts, zeros for a transparent
+// one and beyond the edges), so that every step is one plain loop over a row
+// the compiler can turn into vector code.
+struct Planes {
+  std::vector<int32_t> c[4];  // blue, green, red, count; one zero column on either side
+  explicit Planes(size_t cols = 0) {
+    for (auto& v : c) v.assign(cols, 0);
+  }
+};
 
-// Exact floor division of n by d for n x d below 2^31 (d > 0): with
-// m = 2^32 / d + 1 the error of n x m / 2^32 stays below 1 / d.
-struct Reciprocal {
+// total / weight rounded to nearest with halves to even, clamped to 0 to 255,
+// through single-precision division, for totals below 2^23 in magnitude and
+// weights from 1 to kBoxMaxWeight. A quotient that is not a half lies at
+// least 1 / (2 weight) from one, more than the division's error of
+// |total| / (weight 2^24), so it rounds the same way; a half is exact. Adding
+// and taking away 1.5 x 2^23 rounds to an integer, halves to even.
+struct FloatDivide {
   using Int = int32_t;
-  uint32_t d = 1;
-  uint64_t m = 0;
-  explicit Reciprocal(int64_t divisor = 1) : d(uint32_t(divisor)), m((uint64_t(1) << 32) / d + 1) {}
-  // n / d rounded to nearest with halves to even, clamped to 0 to 255.
-  uint32_t RoundedByte(int32_t total) const {
-    const uint32_t n = uint32_t(std::max(total, 0));  // a negative total rounds to 0 or below
-    uint32_t q = uint32_t((uint64_t(n) * m) >> 32);
-    const uint32_t r2 = (n - q * d) * 2;
-    q += uint32_t(r2 > d) | (uint32_t(r2 == d) & q & 1u);
-    return std::min(q, 255u);
+  static void Row(const Int* const t[3], const int32_t* weight, const uint32_t* srow, uint32_t* drow, int W) {
+    constexpr float kRound = 12582912.0f;
+    for (int j = 0; j < W; ++j) {
+      const float wf = float(weight[j]);
+      uint32_t out = srow[j] & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) {
+        float q = float(t[ch][j]) / wf;
+        q = q < 0.0f ? 0.0f : q;
+        q = q > 255.0f ? 255.0f : q;
+        out |= uint32_t(int32_t((q + kRound) - kRound)) << (8 * ch);
+      }
+      drow[j] = out;
+    }
   }
 };
 
@@ -106,59 +113,86 @@ struct Reciprocal {
 // menu passes.
 struct ExactDivide {
   using Int = int64_t;
-  int64_t d = 1;
-  explicit ExactDivide(int64_t divisor = 1) : d(divisor) {}
-  uint32_t RoundedByte(int64_t total) const { return Clamp255(DivRoundEven(total, d)); }
+  static void Row(const Int* const t[3], const int32_t* weight, const uint32_t* srow, uint32_t* drow, int W) {
+    for (int j = 0; j < W; ++j) {
+      uint32_t out = srow[j] & 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) out |= Clamp255(DivRoundEven(t[ch][j], int64_t(weight[j]))) << (8 * ch);
+      drow[j] = out;
+    }
+  }
 };
 
-// Largest own weight for the reciprocals: totals times weights stay below 2^31.
+// Largest own weight for the single-precision division: totals stay below 2^23.
 constexpr int64_t kBoxMaxWeight = 2000;
 
 // sign +1 is Soften (six neighbours: the box without the pixel and the lower-left
 // and upper-right neighbours), -1 Sharpen (the whole box). The caller keeps
-// every weight above 0; Divider's Int holds w x 255 plus the neighbours.
-template <class Divider>
-void pvBoxFilter(const PixelView& img, const PixelView& src, int64_t w64, int sign) {
+// every weight above 0 and below 2^31; Divider's Int holds w x 255 plus the
+// neighbours.
+template <class Divider, int sign>
+void pvBoxFilter(const PixelView& img, const PixelView& src, int64_t w64) {
   using Int = typename Divider::Int;
   const Int w = Int(w64), sg = Int(sign);
   const int W = src.width, H = src.height;
-  // Lanes of three source rows with a zero column on either side, and zeros
-  // for rows outside the image.
   const size_t cols = size_t(W) + 2;
-  std::vector<uint64_t> lanes(cols * 3, 0), zero(cols, 0), column(cols, 0);
-  auto laneRow = [&](int i) -> const uint64_t* {
-    if (i < 0 || i >= H) return zero.data();
-    return &lanes[size_t(i % 3) * cols];
-  };
+  Planes ring[3] = {Planes(cols), Planes(cols), Planes(cols)};
+  const Planes zero(cols);
+  Planes column(cols);
+  std::vector<Int> total[3] = {std::vector<Int>(size_t(W)), std::vector<Int>(size_t(W)), std::vector<Int>(size_t(W))};
+  std::vector<int32_t> weight(size_t(W), 0);
+  auto planesOf = [&](int i) -> const Planes& { return i < 0 || i >= H ? zero : ring[i % 3]; };
   auto fill = [&](int i) {
     if (i < 0 || i >= H) return;
-    uint64_t* out = &lanes[size_t(i % 3) * cols];
+    Planes& out = ring[i % 3];
     const uint32_t* row = src.Row(i);
-    for (int j = 0; j < W; ++j) out[size_t(j) + 1] = pvLanes(row[j]);
+    for (int ch = 0; ch < 4; ++ch) {
+      int32_t* __restrict o = out.c[ch].data() + 1;
+      const int shift = 8 * ch;
+      for (int j = 0; j < W; ++j) {
+        const uint32_t p = row[j];
+        const int32_t counts = -int32_t((p >> 24) != 0);
+        o[j] = (ch < 3 ? int32_t((p >> shift) & 0xFF) : 1) & counts;
+      }
+    }
   };
-  // Reciprocals of the weight by the number of neighbours that count.
-  Divider divide[10];
-  for (int n = 0; n <= 9; ++n) divide[n] = Divider(w64 + sign * n);
   fill(0);
   for (int i = 0; i < H; ++i) {
     fill(i + 1);
-    const uint64_t *below = laneRow(i - 1), *own = laneRow(i), *above = laneRow(i + 1);
-    for (size_t c = 1; c + 1 < cols; ++c) column[c] = below[c] + own[c] + above[c];
-    const uint32_t* srow = src.Row(i);
-    uint32_t* drow = img.Row(i);
-    for (int j = 0; j < W; ++j) {
-      const size_t c = size_t(j) + 1;
-      uint64_t box = column[c - 1] + column[c] + column[c + 1];
-      if (sign > 0) box -= own[c] + below[c - 1] + above[c + 1];
-      const int rs = int(box >> 48), bs = int((box >> 32) & 0xFFFF), gs = int(box & 0xFFFF);
-      const int n = int((box >> 16) & 0xFFFF);
-      const uint32_t p = srow[j];
-      const Divider& d = divide[n];
-      const uint32_t r = d.RoundedByte(w * Red(p) + sg * rs);
-      const uint32_t g = d.RoundedByte(w * Green(p) + sg * gs);
-      const uint32_t b = d.RoundedByte(w * Blue(p) + sg * bs);
-      drow[j] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+    const Planes &below = planesOf(i - 1), &own = planesOf(i), &above = planesOf(i + 1);
+    for (int ch = 0; ch < 4; ++ch) {
+      const int32_t *__restrict b = below.c[ch].data(), *__restrict o = own.c[ch].data(),
+                    *__restrict a = above.c[ch].data();
+      int32_t* __restrict col = column.c[ch].data();
+      for (size_t c = 0; c < cols; ++c) col[c] = b[c] + o[c] + a[c];
     }
+    const uint32_t* srow = src.Row(i);
+    // Boxes of the three colour channels against the pixel's own value.
+    for (int ch = 0; ch < 3; ++ch) {
+      const int32_t* __restrict col = column.c[ch].data() + 1;
+      const int32_t *__restrict o = own.c[ch].data() + 1, *__restrict b = below.c[ch].data() + 1,
+                    *__restrict a = above.c[ch].data() + 1;
+      Int* __restrict t = total[ch].data();
+      const int shift = 8 * ch;
+      for (int j = 0; j < W; ++j) {
+        int32_t box = col[j - 1] + col[j] + col[j + 1];
+        if constexpr (sign > 0) box -= o[j] + b[j - 1] + a[j + 1];
+        t[j] = w * Int((srow[j] >> shift) & 0xFF) + sg * Int(box);
+      }
+    }
+    {
+      const int32_t* __restrict col = column.c[3].data() + 1;
+      const int32_t *__restrict o = own.c[3].data() + 1, *__restrict b = below.c[3].data() + 1,
+                    *__restrict a = above.c[3].data() + 1;
+      int32_t* __restrict wt = weight.data();
+      const int32_t w32 = int32_t(w64);
+      for (int j = 0; j < W; ++j) {
+        int32_t n = col[j - 1] + col[j] + col[j + 1];
+        if constexpr (sign > 0) n -= o[j] + b[j - 1] + a[j + 1];
+        wt[j] = w32 + sign * n;
+      }
+    }
+    const Int* const totals[3] = {total[0].data(), total[1].data(), total[2].data()};
+    Divider::Row(totals, weight.data(), srow, img.Row(i), W);
   }
 }
 
@@ -222,8 +256,8 @@ void Soften(cDIB& oDIB, int Amount) {
   if (!src) return;
   // Left, right, above, below, upper-left and lower-right: the two diagonal
   // neighbours lower-left and upper-right are left out.
-  if (w <= kBoxMaxWeight) pvBoxFilter<Reciprocal>(img, src, w, +1);
-  else pvBoxFilter<ExactDivide>(img, src, w, +1);
+  if (w <= kBoxMaxWeight) pvBoxFilter<FloatDivide, +1>(img, src, w);
+  else pvBoxFilter<ExactDivide, +1>(img, src, w);
 }
 
 void Sharpen(cDIB& oDIB, int Amount) {
@@ -235,8 +269,8 @@ void Sharpen(cDIB& oDIB, int Amount) {
   oDIB.CloneTo(source);
   const PixelView src = pvMapPixels(source);
   if (!src) return;
-  if (w <= kBoxMaxWeight) pvBoxFilter<Reciprocal>(img, src, w, -1);
-  else pvBoxFilter<ExactDivide>(img, src, w, -1);
+  if (w <= kBoxMaxWeight) pvBoxFilter<FloatDivide, -1>(img, src, w);
+  else pvBoxFilter<ExactDivide, -1>(img, src, w);
 }
 
 void Despeckle(cDIB& oDIB) {
