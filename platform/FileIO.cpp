@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -87,28 +88,62 @@ void FailWriteStep(WriteStep step, int error) {
   g_failError = error;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
-  if (path.empty()) return false;
-  // Non-blocking, and only regular files: opening a pipe or a device named as
-  // a document would wait for a writer, or read without end.
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+namespace {
+
+// Non-blocking, and only regular files: opening a pipe or a device named as
+// a document would wait for a writer, or read without end. -1 on failure.
+int OpenRegularFile(const std::string& path, int64_t& size) {
+  if (path.empty()) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
-  if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int64_t n = st.st_size;
-  if (n < 0 || n > maxBytes) return false;
+  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+    size = st.st_size;
+    return fd;
+  }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+// out grown to n bytes, its bytes from out.size() on read from fd.
+bool ReadUpTo(int fd, std::vector<uint8_t>& out, size_t n) {
+  size_t done = out.size();
   try {
-    out.resize(size_t(n));
+    out.resize(n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  size_t done = 0;
-  while (done < size_t(n)) {
-    const ssize_t r = ::read(f.fd, out.data() + done, size_t(n) - done);
+  while (done < n) {
+    const ssize_t r = ::read(fd, out.data() + done, n - done);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;  // an error, or the file shrank while being read
     done += size_t(r);
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes) {
+  out.clear();
+  int64_t n = 0;
+  Fd f{OpenRegularFile(path, n)};
+  return f.fd >= 0 && n <= maxBytes && ReadUpTo(f.fd, out, size_t(n));
+}
+
+bool ReadFileAsNeeded(const std::string& path, std::vector<uint8_t>& out, size_t headBytes,
+                      const std::function<size_t(const uint8_t*, size_t, int64_t)>& needed) {
+  out.clear();
+  int64_t n = 0;
+  Fd f{OpenRegularFile(path, n)};
+  if (f.fd < 0 || !ReadUpTo(f.fd, out, size_t(std::min<int64_t>(n, int64_t(headBytes))))) return false;
+  for (;;) {
+    const size_t want = std::min<size_t>(size_t(n), needed(out.data(), out.size(), n));
+    if (want <= out.size()) {
+      out.resize(want);
+      return true;
+    }
+    if (!ReadUpTo(f.fd, out, want)) return false;
+  }
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {

@@ -53,6 +53,15 @@ std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, I
 // The raster kinds alone (no metafile), as pictures carried inside others are read.
 std::unique_ptr<GpImage> LoadRasterFromMemory(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
 
+// What reading a raster picture will cost, worked out from its headers alone.
+struct RasterWeight {
+  int width = 0, height = 0;
+  int64_t scanBlocks = 0;  // the 8 x 8 blocks a JPEG's scans pass over, in all
+};
+// False for a picture that LoadRasterFromMemory refuses from its headers; no
+// pixel is decoded.
+bool WeighRasterFromMemory(const uint8_t* data, size_t size, RasterWeight& weight);
+
 // The picture in the file drawn to fit within maxSide x maxSide (never
 // enlarged), read under the same limits as an import, for previews of files;
 // null when the file cannot be read or maxSide is below 1.

@@ -5,16 +5,19 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
@@ -685,4 +688,155 @@ TEST(ImageFile, BitmapsKeepTheirAlphaOnlyWhenTheyHaveAny) {
     EXPECT_EQ(At(*pixels, 0, 0), c.expected[0]);
     EXPECT_EQ(At(*pixels, 1, 0), c.expected[1]);
   }
+}
+
+namespace {
+
+// A grey progressive JPEG of `scans` scans declaring side x side.
+QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) {
+  QImage grey(16, 16, QImage::Format_Grayscale8);
+  grey.fill(128);
+  return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(grey, scans, hidden), side, side);
+}
+
+// A grey TIFF whose one strip is the JPEG stream (compression 7).
+QByteArray JpegTiff(const QByteArray& stream, uint32_t side) {
+  QByteArray b = fixtures::TiffDeclaring(side, side);
+  b[8 + 2 + 3 * 12 + 8] = 7;                            // compression: JPEG
+  fixtures::Set32(b, 8 + 2 + 7 * 12 + 8, uint32_t(stream.size()));  // StripByteCounts
+  return b.left(b.size() - 16) + stream;
+}
+
+}  // namespace
+
+// A JPEG is weighed by the blocks its scans pass over, every scan the
+// decoder would find counted, so what cannot be decoded in about a second is
+// refused before the decoder starts; a camera photo's usual scans still read.
+TEST(ImageFile, RefusesJpegsWhoseScansCostMoreThanTheirTime) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    ImageStatus expected;
+  } cases[] = {
+      {"1000 scans hidden behind FF 00", GreyScans(1000, true), ImageStatus::TooLarge},
+      {"64 scans of 8192 x 8192", GreyScans(64, false), ImageStatus::TooLarge},
+      {"20 scans of 8192 x 8192", GreyScans(20, false), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 99 scans", JpegTiff(GreyScans(99, false, 4096), 4096), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 60 scans hidden", JpegTiff(GreyScans(60, true), 8192), ImageStatus::TooLarge},
+      {"the encoder's own 6 scans of 8192 x 8192", GreyScans(6, false), ImageStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Unreadable;
+    const auto image = Load(c.file, &status);
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(bool(image), c.expected == ImageStatus::Ok);
+  }
+  // A progressive camera photo: 10 scans, as the encoder's default script writes them.
+  QImage colour(32, 32, QImage::Format_RGB32);
+  colour.fill(0xFF336699u);
+  const QByteArray photo = fixtures::WithJpegFrameSize(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = Load(photo, &status);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  EXPECT_EQ(image->Width(), 8000);
+}
+
+namespace {
+
+// The BMP stored top row first, as its negative height says.
+QByteArray TopDown(const QByteArray& bmp) {
+  const auto le32 = [&](qsizetype at) { return int32_t(platform::ReadLe32(Bytes(bmp) + at)); };
+  const int w = le32(18), h = le32(22), bpp = uint8_t(bmp[28]) | uint8_t(bmp[29]) << 8, at = le32(10);
+  const int rowBytes = (w * bpp + 31) / 32 * 4;
+  QByteArray out = bmp.left(at);
+  fixtures::Set32(out, 22, uint32_t(-h));
+  for (int y = h - 1; y >= 0; --y) out += bmp.mid(at + qsizetype(y) * rowBytes, rowBytes);
+  return out;
+}
+
+}  // namespace
+
+// Many programs write BMPs top row first; they read as they look.
+TEST(ImageFile, ReadsTopDownBmpsPixelForPixel) {
+  const QImage quarters = Quarters(13, 7).convertToFormat(QImage::Format_RGB32);
+  struct Case {
+    const char* name;
+    QImage picture;
+  } cases[] = {
+      {"24-bit", quarters},
+      {"8-bit", quarters.convertToFormat(QImage::Format_Indexed8)},
+      {"1-bit", quarters.convertToFormat(QImage::Format_Mono)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bottomUp = fixtures::Encode(c.picture, "BMP");
+    ImageStatus status = ImageStatus::Unreadable;
+    const auto image = Load(TopDown(bottomUp), &status);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(status, ImageStatus::Ok);
+    ASSERT_EQ(image->Width(), 13);
+    ASSERT_EQ(image->Height(), 7);
+    const auto pixels = image->Thumbnail(13, 7);
+    const QImage expected = c.picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) ASSERT_EQ(At(*pixels, x, y), expected.pixel(x, y)) << x << "," << y;
+  }
+}
+
+namespace {
+
+// What this process has read through read() and its kin, sparse holes included.
+int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  int64_t value = -1;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+}  // namespace
+
+// A file of a gigabyte, mostly a hole, is read no further than its kind can
+// need under the limits: a small picture at its start still reads, and no
+// more than a few megabytes of the rest are touched.
+TEST(ImageFile, ReadsNoMoreOfAHugeFileThanItsKindCanNeed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray small = fixtures::Encode(Quarters(16, 16), "PNG");
+  struct Case {
+    const char* name;
+    QByteArray start;
+    bool reads;
+  } cases[] = {
+      {"nothing but the hole", QByteArray(), false},
+      {"a 16 x 16 PNG, then the hole", small, true},
+      {"a PNG header of 8192 x 8192, then the hole", fixtures::PngDeclaring(8192, 8192).left(33), false},
+  };
+  constexpr off_t kGigabyte = off_t(1000) << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.filePath("huge.png").toStdString();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, c.start.constData(), size_t(c.start.size())), c.start.size());
+    ASSERT_EQ(::ftruncate(fd, kGigabyte), 0);
+    ::close(fd);
+    const int64_t before = BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(bool(LoadImageFromFile(path)), c.reads);
+    EXPECT_EQ(bool(LoadImageThumbnail(path, 32)), c.reads);
+    EXPECT_LT(BytesReadSoFar() - before, int64_t(1) << 20);
+  }
+}
+
+// Qt's allocation limit is the process's, and reads run on several threads:
+// it is set once to the import's own and left so, never put back by a read.
+TEST(ImageFile, KeepsQtsAllocationLimitAtTheImportsOwn) {
+  ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "PNG")));
+  EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
+  ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "BMP")));
+  EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
 }

@@ -3,6 +3,7 @@
 // Built by the tests, the fuzzer's seeds and the import benchmark alike.
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <vector>
@@ -87,6 +88,73 @@ inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16
   b[sof + 8] = char(w & 0xFF);
   const int sosLength = uint8_t(b[sos + 2]) << 8 | uint8_t(b[sos + 3]);
   return b.left(sos + 2 + sosLength) + QByteArray("\xFF\xD9", 2);
+}
+
+// A progressive JPEG taken apart: what comes before its first scan (the
+// frame header among it) and each scan with the tables written before it.
+struct JpegScans {
+  QByteArray head;
+  std::vector<QByteArray> scans;
+};
+
+inline JpegScans SplitProgressiveJpeg(const QImage& picture) {
+  QByteArray b;
+  QBuffer buffer(&b);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(picture);
+  JpegScans parts;
+  const auto length = [&](qsizetype at) { return uint8_t(b[at + 2]) << 8 | uint8_t(b[at + 3]); };
+  const qsizetype sof = b.indexOf("\xFF\xC2");
+  if (sof < 0) return parts;
+  qsizetype at = sof + 2 + length(sof);
+  parts.head = b.left(at);
+  while (at + 4 <= b.size() && uint8_t(b[at + 1]) != 0xD9) {
+    const qsizetype start = at;
+    while (at + 4 <= b.size() && uint8_t(b[at + 1]) != 0xDA) at += 2 + length(at);
+    at += 2 + length(at);
+    // The entropy-coded data runs to the next marker that is not stuffing.
+    while (at + 1 < b.size() && !(uint8_t(b[at]) == 0xFF && uint8_t(b[at + 1]) != 0)) ++at;
+    parts.scans.push_back(b.mid(start, at - start));
+  }
+  return parts;
+}
+
+// The frame header's size set to w x h.
+inline QByteArray WithJpegFrameSize(QByteArray jpeg, uint16_t w, uint16_t h) {
+  qsizetype sof = jpeg.indexOf("\xFF\xC2");
+  if (sof < 0) sof = jpeg.indexOf("\xFF\xC0");
+  if (sof < 0) return jpeg;
+  jpeg[sof + 5] = char(h >> 8);
+  jpeg[sof + 6] = char(h & 0xFF);
+  jpeg[sof + 7] = char(w >> 8);
+  jpeg[sof + 8] = char(w & 0xFF);
+  return jpeg;
+}
+
+// A progressive JPEG of the picture with `scans` scans: the encoder's own,
+// then its last (a refinement) over and over. Hidden, the added scans sit
+// behind an empty comment and an FF 00 whose next two bytes, read as a
+// marker's length, would span them: between segments decoders pass over
+// FF 00 as garbage and decode every one.
+inline QByteArray JpegOfScans(const QImage& picture, int scans, bool hidden) {
+  const JpegScans parts = SplitProgressiveJpeg(picture);
+  if (parts.scans.empty()) return QByteArray();
+  QByteArray b = parts.head;
+  for (const QByteArray& scan : parts.scans) b += scan;
+  QByteArray more;
+  for (int i = int(parts.scans.size()); i < scans; ++i) more += parts.scans.back();
+  // A span can reach 65533 bytes: longer runs are hidden in turn.
+  for (qsizetype at = 0; at < more.size(); at += 65000) {
+    const QByteArray piece = more.mid(at, 65000);
+    if (hidden) {
+      b.append("\xFF\xFE\x00\x02\xFF\x00", 6);
+      PutBE16(b, uint32_t(2 + piece.size()));
+    }
+    b += piece;
+  }
+  return b + QByteArray("\xFF\xD9", 2);
 }
 
 // A deflate TIFF declaring side x side.

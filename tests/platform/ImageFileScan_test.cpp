@@ -1,0 +1,138 @@
+#include "platform/ImageFileScan.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "support/ImageBombs.h"
+#include "support/ImageFixtures.h"
+
+using namespace platform;
+using fixtures::Bytes;
+
+namespace {
+
+QImage Grey(int side) {
+  QImage grey(side, side, QImage::Format_Grayscale8);
+  grey.fill(128);
+  return grey;
+}
+
+// A grey progressive JPEG of `scans` scans declaring side x side.
+QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) {
+  return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(Grey(16), scans, hidden), side, side);
+}
+
+JpegFrame Scan(const QByteArray& jpeg) {
+  JpegFrame frame;
+  EXPECT_TRUE(ScanJpeg(Bytes(jpeg), size_t(jpeg.size()), frame));
+  return frame;
+}
+
+// A grey TIFF of one JPEG strip (compression 7), its offset given strips times over.
+QByteArray JpegTiff(const QByteArray& stream, uint32_t side, uint32_t strips = 1) {
+  QByteArray b("II*\0", 4);
+  fixtures::Put32(b, 8);
+  const uint16_t entries = 9;
+  fixtures::Put16(b, entries);
+  const uint32_t arraysAt = 8 + 2 + entries * 12 + 4, streamAt = arraysAt + 8 * strips;
+  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    fixtures::Put16(b, tag);
+    fixtures::Put16(b, type);
+    fixtures::Put32(b, count);
+    fixtures::Put32(b, value);
+  };
+  entry(256, 4, 1, side);
+  entry(257, 4, 1, side);
+  entry(258, 3, 1, 8);
+  entry(259, 3, 1, 7);  // JPEG
+  entry(262, 3, 1, 1);
+  entry(273, 4, strips, strips == 1 ? streamAt : arraysAt);
+  entry(277, 3, 1, 1);
+  entry(278, 4, 1, side);
+  entry(279, 4, strips, strips == 1 ? uint32_t(stream.size()) : arraysAt + 4 * strips);
+  fixtures::Put32(b, 0);
+  if (strips > 1) {
+    for (uint32_t i = 0; i < strips; ++i) fixtures::Put32(b, streamAt);
+    for (uint32_t i = 0; i < strips; ++i) fixtures::Put32(b, uint32_t(stream.size()));
+  }
+  return b + stream;
+}
+
+}  // namespace
+
+// The scans are counted as the decoder finds them, and each is weighed by
+// the blocks it passes over: a grey 8192 x 8192 frame has 1024 x 1024 of them.
+TEST(ImageFileScan, CountsEveryScanTheDecoderDecodes) {
+  constexpr int64_t kBlocks = 1024 * 1024;
+  const QByteArray six = GreyScans(6, false);
+  // Inside entropy-coded data, stuffing and restart markers belong to the scan;
+  // the fill bytes before the next marker are no marker of their own.
+  QByteArray stuffed = GreyScans(6, false);
+  stuffed.insert(stuffed.indexOf("\xFF\xDA") + 12, QByteArray("\xFF\x00\x12\xFF\xD3\x34\xFF\xFF", 8));
+  // What follows the end of the picture is never decoded.
+  QByteArray afterEnd = six + fixtures::SplitProgressiveJpeg(Grey(16)).scans.back();
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int scans;
+  } cases[] = {
+      {"the encoder's own scans", six, 6},
+      {"64 scans in sight", GreyScans(64, false), 64},
+      // FF 00 between segments is garbage to the decoder, not a marker with a length.
+      {"1000 scans behind FF 00", GreyScans(1000, true), 1000},
+      {"stuffing and restarts in a scan", stuffed, 6},
+      {"a scan after the end", afterEnd, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const JpegFrame frame = Scan(c.file);
+    EXPECT_EQ(frame.width, 8192);
+    EXPECT_EQ(frame.scans, c.scans);
+    EXPECT_EQ(frame.scanBlocks, c.scans * kBlocks);
+  }
+}
+
+// A scan of some components passes over their blocks alone: in a camera
+// photo's usual script of 10 scans (4:2:0, Y of 1000 x 750 blocks, Cb and
+// Cr of 500 x 375 each) the three-component DC scans cover all 1,125,000
+// blocks, the luma scans 750,000 and the chroma scans 187,500.
+TEST(ImageFileScan, WeighsEachScanByTheComponentsItCovers) {
+  QImage colour(32, 32, QImage::Format_RGB32);
+  colour.fill(0xFF336699u);
+  const QByteArray photo = fixtures::WithJpegFrameSize(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
+  const JpegFrame frame = Scan(photo);
+  ASSERT_EQ(frame.scans, 10);
+  // DC first and refined (2 x 1,125,000), Y in 4 scans, Cb and Cr in 2 each.
+  EXPECT_EQ(frame.scanBlocks, 2 * 1125000 + 4 * 750000 + 4 * 187500);
+}
+
+// JPEG data inside a TIFF is weighed stream by stream; strips that overlap
+// over and over cost the decoder each time and are weighed past any limit.
+TEST(ImageFileScan, WeighsTheJpegDataOfATiff) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int scans;
+    int64_t blocks;
+  } cases[] = {
+      {"99 scans in one strip", JpegTiff(GreyScans(99, false, 2048), 2048), 99, 99 * 256 * 256},
+      {"hidden scans", JpegTiff(GreyScans(40, true, 2048), 2048), 40, 40 * 256 * 256},
+      {"one strip given 1000 times", JpegTiff(GreyScans(6, false, 2048), 2048, 1000), 6, INT64_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffImage tiff;
+    ASSERT_TRUE(ScanTiff(Bytes(c.file), size_t(c.file.size()), tiff));
+    EXPECT_EQ(tiff.compression, 7u);
+    EXPECT_EQ(tiff.width, 2048u);
+    EXPECT_EQ(tiff.jpegScans, c.scans);
+    EXPECT_EQ(tiff.jpegScanBlocks, c.blocks);
+  }
+  // Other compressions carry no JPEG work.
+  const QByteArray plain = fixtures::TiffDeclaring(16, 16);
+  TiffImage tiff;
+  ASSERT_TRUE(ScanTiff(Bytes(plain), size_t(plain.size()), tiff));
+  EXPECT_EQ(tiff.compression, 1u);
+  EXPECT_EQ(tiff.jpegScanBlocks, 0);
+}
