@@ -131,18 +131,23 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t m
 }
 
 bool ReadFileAsNeeded(const std::string& path, std::vector<uint8_t>& out, size_t headBytes,
-                      const std::function<size_t(const uint8_t*, size_t, int64_t)>& needed) {
+                      const std::function<size_t(const uint8_t*, size_t, int64_t)>& needed, int* openFile) {
   out.clear();
   int64_t n = 0;
   Fd f{OpenRegularFile(path, n)};
   if (f.fd < 0 || !ReadUpTo(f.fd, out, size_t(std::min<int64_t>(n, int64_t(headBytes))))) return false;
   for (;;) {
     const size_t want = std::min<size_t>(size_t(n), needed(out.data(), out.size(), n));
-    if (want <= out.size()) {
-      out.resize(want);
-      return true;
+    if (want > out.size()) {
+      if (!ReadUpTo(f.fd, out, want)) return false;
+      continue;
     }
-    if (!ReadUpTo(f.fd, out, want)) return false;
+    out.resize(want);
+    if (openFile) {
+      *openFile = f.fd;
+      f.fd = -1;
+    }
+    return true;
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -222,7 +225,9 @@ class RasterRead {
  public:
   // False, with the reason in status, for a picture that cannot be read or
   // costs more than the limits allow.
-  bool Prepare(const uint8_t* data, size_t size, int fitSide, ImageStatus* status) {
+  // With decodeFrom, the decoder reads that device, which holds the same
+  // bytes, so that the caller may let go of its copy before decoding.
+  bool Prepare(const uint8_t* data, size_t size, int fitSide, ImageStatus* status, QIODevice* decodeFrom = nullptr) {
     Report(status, ImageStatus::Unreadable);
     if (!data || size == 0) return false;
     // An icon's image stored as PNG is read as the PNG it is, under its limits.
@@ -232,9 +237,14 @@ class RasterRead {
       size = entry.bytes;
     }
     if (!PlanDecode(data, size, fitSide, m_plan)) return false;
-    m_device.setBuffer(&m_plan.bytes);
-    if (!m_device.open(QIODevice::ReadOnly)) return false;
-    m_reader.setDevice(&m_device);
+    if (decodeFrom) {
+      m_plan.bytes.clear();
+      m_reader.setDevice(decodeFrom);
+    } else {
+      m_device.setBuffer(&m_plan.bytes);
+      if (!m_device.open(QIODevice::ReadOnly)) return false;
+      m_reader.setDevice(&m_device);
+    }
     m_reader.setFormat(m_plan.format);
     if (!m_reader.canRead()) return false;
     if (m_plan.cost < 0) {
@@ -267,6 +277,9 @@ class RasterRead {
     }
     QImage image;
     if (!m_reader.read(&image) || image.isNull()) return nullptr;
+    // Some decoders keep a share of the image; without it the conversion below
+    // works in the image's own memory instead of copying it.
+    m_reader.setDevice(nullptr);
     // Whatever the reader made of the file, what is kept stays within the limits.
     if (!WithinSideAndPixels(image.width(), image.height())) {
       Report(status, ImageStatus::TooLarge);
@@ -340,10 +353,10 @@ size_t BytesNeeded(const uint8_t* head, size_t headSize) {
   return headSize;
 }
 
-// The file, read no further than its kind can need.
-bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  return ReadFileAsNeeded(path, bytes, kHeadBytes,
-                          [](const uint8_t* head, size_t size, int64_t) { return BytesNeeded(head, size); });
+// The file, read no further than its kind can need, and left open.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, int& fd) {
+  return ReadFileAsNeeded(
+      path, bytes, kHeadBytes, [](const uint8_t* head, size_t size, int64_t) { return BytesNeeded(head, size); }, &fd);
 }
 
 std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide) {
@@ -356,6 +369,39 @@ std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* s
     return image;
   }
   return LoadRasterAt(data, size, status, fitSide);
+}
+
+// A descriptor closed with its scope.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Decoders of these kinds read their file as they go: a large file of them
+// is weighed from its bytes, which are then let go, and decoded from the
+// open file itself, so that it costs no more than its decode.
+constexpr size_t kDecodeFromFileAbove = 16 << 20;
+
+std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status, int fitSide) {
+  Report(status, ImageStatus::Unreadable);
+  std::vector<uint8_t> bytes;
+  OpenFile file;
+  if (!ReadImageFile(path, bytes, file.fd)) return nullptr;
+  const RasterKind kind = SniffRaster(bytes.data(), bytes.size());
+  struct stat st;
+  // Only a file read whole is decoded from the file: the decoder never sees more than was weighed.
+  if (bytes.size() <= kDecodeFromFileAbove || (kind != RasterKind::Tiff && kind != RasterKind::Bmp) ||
+      ::fstat(file.fd, &st) != 0 || st.st_size != off_t(bytes.size()))
+    return LoadAt(bytes.data(), bytes.size(), status, fitSide);
+  QFile device;
+  if (::lseek(file.fd, 0, SEEK_SET) != 0 || !device.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    return nullptr;
+  RasterRead read;
+  if (!read.Prepare(bytes.data(), bytes.size(), fitSide, status, &device)) return nullptr;
+  std::vector<uint8_t>().swap(bytes);
+  return read.Decode(status);
 }
 
 }  // namespace
@@ -376,16 +422,12 @@ std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, I
 }
 
 std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus* status) {
-  Report(status, ImageStatus::Unreadable);
-  std::vector<uint8_t> bytes;
-  if (!ReadImageFile(path, bytes)) return nullptr;
-  return LoadImageFromMemory(bytes.data(), bytes.size(), status);
+  return LoadFileAt(path, status, kJpegWorkingSide);
 }
 
 std::unique_ptr<GpBitmap> LoadImageThumbnail(const std::string& path, int maxSide) {
-  std::vector<uint8_t> bytes;
-  if (maxSide < 1 || !ReadImageFile(path, bytes)) return nullptr;
-  const auto image = LoadAt(bytes.data(), bytes.size(), nullptr, maxSide);
+  if (maxSide < 1) return nullptr;
+  const auto image = LoadFileAt(path, nullptr, maxSide);
   if (!image) return nullptr;
   const QSize fit = FitWithin(image->Width(), image->Height(), maxSide);
   return image->Thumbnail(fit.width(), fit.height());

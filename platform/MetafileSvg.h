@@ -22,8 +22,7 @@ constexpr int64_t kMaxMetafilePictureScanBlocks = int64_t(4) << 20;
 // carried as a data: URI as PNG after reading it under the import's limits
 // (raster kinds only), the pictures of the whole drawing weighed from their
 // headers against one budget before any is decoded, and drops every other
-// reference. False for a document
-// that is not well-formed XML.
+// reference. False for a document that is not well-formed XML.
 bool SealSvg(const QByteArray& svg, QByteArray& sealed);
 
 }  // namespace platform

@@ -29,36 +29,6 @@ JpegFrame Scan(const QByteArray& jpeg) {
   return frame;
 }
 
-// A grey TIFF of one JPEG strip (compression 7), its offset given strips times over.
-QByteArray JpegTiff(const QByteArray& stream, uint32_t side, uint32_t strips = 1) {
-  QByteArray b("II*\0", 4);
-  fixtures::Put32(b, 8);
-  const uint16_t entries = 9;
-  fixtures::Put16(b, entries);
-  const uint32_t arraysAt = 8 + 2 + entries * 12 + 4, streamAt = arraysAt + 8 * strips;
-  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-    fixtures::Put16(b, tag);
-    fixtures::Put16(b, type);
-    fixtures::Put32(b, count);
-    fixtures::Put32(b, value);
-  };
-  entry(256, 4, 1, side);
-  entry(257, 4, 1, side);
-  entry(258, 3, 1, 8);
-  entry(259, 3, 1, 7);  // JPEG
-  entry(262, 3, 1, 1);
-  entry(273, 4, strips, strips == 1 ? streamAt : arraysAt);
-  entry(277, 3, 1, 1);
-  entry(278, 4, 1, side);
-  entry(279, 4, strips, strips == 1 ? uint32_t(stream.size()) : arraysAt + 4 * strips);
-  fixtures::Put32(b, 0);
-  if (strips > 1) {
-    for (uint32_t i = 0; i < strips; ++i) fixtures::Put32(b, streamAt);
-    for (uint32_t i = 0; i < strips; ++i) fixtures::Put32(b, uint32_t(stream.size()));
-  }
-  return b + stream;
-}
-
 }  // namespace
 
 // The scans are counted as the decoder finds them, and each is weighed by
@@ -116,9 +86,9 @@ TEST(ImageFileScan, WeighsTheJpegDataOfATiff) {
     int scans;
     int64_t blocks;
   } cases[] = {
-      {"99 scans in one strip", JpegTiff(GreyScans(99, false, 2048), 2048), 99, 99 * 256 * 256},
-      {"hidden scans", JpegTiff(GreyScans(40, true, 2048), 2048), 40, 40 * 256 * 256},
-      {"one strip given 1000 times", JpegTiff(GreyScans(6, false, 2048), 2048, 1000), 6, INT64_MAX},
+      {"99 scans in one strip", fixtures::JpegInTiff(GreyScans(99, false, 2048), 2048), 99, 99 * 256 * 256},
+      {"hidden scans", fixtures::JpegInTiff(GreyScans(40, true, 2048), 2048), 40, 40 * 256 * 256},
+      {"one strip given 1000 times", fixtures::JpegInTiff(GreyScans(6, false, 2048), 2048, 1000), 6, INT64_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -699,14 +699,6 @@ QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) {
   return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(grey, scans, hidden), side, side);
 }
 
-// A grey TIFF whose one strip is the JPEG stream (compression 7).
-QByteArray JpegTiff(const QByteArray& stream, uint32_t side) {
-  QByteArray b = fixtures::TiffDeclaring(side, side);
-  b[8 + 2 + 3 * 12 + 8] = 7;                            // compression: JPEG
-  fixtures::Set32(b, 8 + 2 + 7 * 12 + 8, uint32_t(stream.size()));  // StripByteCounts
-  return b.left(b.size() - 16) + stream;
-}
-
 }  // namespace
 
 // A JPEG is weighed by the blocks its scans pass over, every scan the
@@ -721,8 +713,8 @@ TEST(ImageFile, RefusesJpegsWhoseScansCostMoreThanTheirTime) {
       {"1000 scans hidden behind FF 00", GreyScans(1000, true), ImageStatus::TooLarge},
       {"64 scans of 8192 x 8192", GreyScans(64, false), ImageStatus::TooLarge},
       {"20 scans of 8192 x 8192", GreyScans(20, false), ImageStatus::TooLarge},
-      {"JPEG in a TIFF, 99 scans", JpegTiff(GreyScans(99, false, 4096), 4096), ImageStatus::TooLarge},
-      {"JPEG in a TIFF, 60 scans hidden", JpegTiff(GreyScans(60, true), 8192), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 99 scans", fixtures::JpegInTiff(GreyScans(99, false, 4096), 4096), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 60 scans hidden", fixtures::JpegInTiff(GreyScans(60, true), 8192), ImageStatus::TooLarge},
       {"the encoder's own 6 scans of 8192 x 8192", GreyScans(6, false), ImageStatus::Ok},
   };
   for (const Case& c : cases) {
@@ -839,4 +831,66 @@ TEST(ImageFile, KeepsQtsAllocationLimitAtTheImportsOwn) {
   EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
   ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "BMP")));
   EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
+}
+
+namespace {
+
+// A field of /proc/self/status in bytes, -1 when it is not there.
+int64_t MemoryField(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
+  return -1;
+}
+
+bool Sanitized() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+}  // namespace
+
+// The largest uncompressed RGBA TIFF the caps let through (256 MB of file,
+// 256 MB decoded) costs its decode and the fit, not a copy of the file
+// besides: its peak is measured in a fresh process of this program, whose
+// memory is its own.
+TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
+  constexpr char kPeakOf[] = "VEXA_TEST_PEAK_OF";
+  if (qEnvironmentVariableIsSet(kPeakOf)) {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = MemoryField("VmRSS:");
+    const auto image = LoadImageFromFile(qEnvironmentVariable(kPeakOf).toStdString());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 8192);
+    ASSERT_TRUE(image->Thumbnail(240, 240));
+    EXPECT_LT(MemoryField("VmHWM:") - before, int64_t(512) << 20);
+    return;
+  }
+  if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("large.tif");
+  {
+    QImage rgba(8192, 8192, QImage::Format_ARGB32);
+    ASSERT_FALSE(rgba.isNull());
+    for (int y = 0; y < rgba.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(rgba.scanLine(y));
+      for (int x = 0; x < rgba.width(); ++x) row[x] = uint32_t(x / 32) << 24 | uint32_t(y / 32) << 16 | 0x8040u;
+    }
+    ASSERT_TRUE(rgba.save(path, "TIFF"));
+  }
+  QProcess fresh;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kPeakOf, path);
+  fresh.setProcessEnvironment(env);
+  fresh.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImageFile.ReadsTheLargestRgbaTiffWithinItsDecode"});
+  ASSERT_TRUE(fresh.waitForFinished(120000));
+  EXPECT_EQ(fresh.exitCode(), 0) << fresh.readAllStandardOutput().toStdString();
 }

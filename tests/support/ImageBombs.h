@@ -157,6 +157,37 @@ inline QByteArray JpegOfScans(const QImage& picture, int scans, bool hidden) {
   return b + QByteArray("\xFF\xD9", 2);
 }
 
+// A grey side x side TIFF whose one strip is the JPEG stream (compression
+// 7), its offset and length given strips times over.
+inline QByteArray JpegInTiff(const QByteArray& stream, uint32_t side, uint32_t strips = 1) {
+  QByteArray b("II*\0", 4);
+  Put32(b, 8);
+  const uint16_t entries = 9;
+  Put16(b, entries);
+  const uint32_t arraysAt = 8 + 2 + entries * 12 + 4, streamAt = arraysAt + (strips > 1 ? 8 * strips : 0);
+  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    Put16(b, tag);
+    Put16(b, type);
+    Put32(b, count);
+    Put32(b, value);
+  };
+  entry(256, 4, 1, side);  // ImageWidth
+  entry(257, 4, 1, side);  // ImageLength
+  entry(258, 3, 1, 8);     // BitsPerSample
+  entry(259, 3, 1, 7);     // JPEG
+  entry(262, 3, 1, 1);     // black is zero
+  entry(273, 4, strips, strips == 1 ? streamAt : arraysAt);  // StripOffsets
+  entry(277, 3, 1, 1);     // SamplesPerPixel
+  entry(278, 4, 1, side);  // RowsPerStrip
+  entry(279, 4, strips, strips == 1 ? uint32_t(stream.size()) : arraysAt + 4 * strips);  // StripByteCounts
+  Put32(b, 0);
+  if (strips > 1) {
+    for (uint32_t i = 0; i < strips; ++i) Put32(b, streamAt);
+    for (uint32_t i = 0; i < strips; ++i) Put32(b, uint32_t(stream.size()));
+  }
+  return b + stream;
+}
+
 // A deflate TIFF declaring side x side.
 inline QByteArray TiffDeflateBomb(uint32_t side = 16384) {
   QByteArray b = TiffDeclaring(side, side);
