@@ -24,17 +24,6 @@ namespace platform {
 
 namespace {
 
-// A JPEG is decoded straight at a reduced size that is still larger than any
-// drawing the editor makes of it (the import's preview, file previews), so a
-// camera photo costs a fraction of its full decode.
-constexpr int kJpegWorkingSide = 1024;
-// Each scan of a progressive JPEG passes over the whole picture again.
-constexpr int kMaxJpegScans = 64;
-// The 8 x 8 blocks a JPEG's scans may pass over in all. The decoder spends up
-// to some 50 ns on a block in a scan, whatever the size it draws at, so this
-// is about a second; a progressive camera photo of 8000 x 6000 (about 10
-// scans, 6 to 11 million block passes) fits.
-constexpr int64_t kMaxJpegScanBlocks = int64_t(16) << 20;
 
 class RasterImage final : public GpImage {
  public:
@@ -309,8 +298,6 @@ std::unique_ptr<GpImage> LoadRasterAt(const uint8_t* data, size_t size, ImageSta
 constexpr size_t kHeadBytes = 64 << 10;
 // Beyond what its pixels need, room for the chunks and segments a file may carry besides.
 constexpr size_t kFileSlack = 16 << 20;
-// A metafile's converter could not turn more than this into a drawing in its time.
-constexpr size_t kMaxMetafileBytes = 64 << 20;
 
 // The most bytes of a file, of which the first headSize are read, that a
 // read under the limits can use: a sparse or padded file of a gigabyte is

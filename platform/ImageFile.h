@@ -14,17 +14,9 @@
 
 #include "platform/Gdi.h"
 #include "platform/GdiPlus.h"
+#include "platform/ImportLimits.h"
 
 namespace platform {
-
-// The largest side of an image that is decoded at all.
-constexpr int kMaxImageSide = 16384;
-// The most pixels an image may have, a square of 8192 (a camera photo of
-// 8000 x 6000 passes).
-constexpr int64_t kMaxImagePixels = int64_t(8192) * 8192;
-// The most memory a decoder may take for one image, the 32-bit copy made of
-// it included: a 16-bit-per-channel photo of 8000 x 6000 fits.
-constexpr int64_t kMaxDecodeBytes = int64_t(384) << 20;
 
 enum class ImageStatus { Ok, Unreadable, TooLarge };
 

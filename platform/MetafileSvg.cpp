@@ -17,10 +17,6 @@ namespace platform {
 
 namespace {
 
-// Pictures inside a drawing are kept at no more than this on a side: the
-// drawing is only ever shown reduced to the import's preview.
-constexpr int kMaxPictureSide = 1024;
-
 bool IsDrawingElement(QStringView name) {
   static const char* const kElements[] = {
       "svg",    "g",        "defs",     "symbol", "use",      "path",           "rect",           "circle",
@@ -83,7 +79,7 @@ struct PictureBudget {
 QString ResealPicture(const QByteArray& bytes) {
   const auto image = LoadRasterFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   if (!image) return QString();
-  const double scale = std::min({1.0, double(kMaxPictureSide) / image->Width(), double(kMaxPictureSide) / image->Height()});
+  const double scale = std::min({1.0, double(kMaxMetafilePictureSide) / image->Width(), double(kMaxMetafilePictureSide) / image->Height()});
   const auto drawn = image->Thumbnail(std::max(1, int(image->Width() * scale)), std::max(1, int(image->Height() * scale)));
   if (!drawn) return QString();
   QByteArray png;

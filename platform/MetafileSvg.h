@@ -5,15 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/ImportLimits.h"
+
 class QByteArray;
 
 namespace platform {
-
-// The most pixels the pictures carried inside one metafile may have together.
-constexpr int64_t kMaxMetafilePicturePixels = int64_t(4096) * 4096;
-// The 8 x 8 blocks the scans of its JPEG pictures may pass over together,
-// some 0.2 s of decoding: a progressive photo of 4096 x 4096 fits.
-constexpr int64_t kMaxMetafilePictureScanBlocks = int64_t(4) << 20;
 
 // Keeps the drawing elements and their attributes; drops scripts, styles,
 // foreign content, comments and the document type; keeps references within
