@@ -213,10 +213,11 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
 class RasterRead {
  public:
   // False, with the reason in status, for a picture that cannot be read or
-  // costs more than the limits allow.
-  // With decodeFrom, the decoder reads that device, which holds the same
-  // bytes, so that the caller may let go of its copy before decoding.
+  // costs more than the limits allow. With decodeFrom, the decoder reads
+  // that device, which holds the same bytes, so that the caller may let go
+  // of its copy before decoding.
   bool Prepare(const uint8_t* data, size_t size, int fitSide, ImageStatus* status, QIODevice* decodeFrom = nullptr) {
+    SetAllocationLimitOnce();
     Report(status, ImageStatus::Unreadable);
     if (!data || size == 0) return false;
     // An icon's image stored as PNG is read as the PNG it is, under its limits.
@@ -258,7 +259,6 @@ class RasterRead {
   const DecodePlan& Plan() const { return m_plan; }
 
   std::unique_ptr<GpImage> Decode(ImageStatus* status) {
-    SetAllocationLimitOnce();
     if (m_plan.imageIndex > 0 && !m_reader.jumpToImage(m_plan.imageIndex)) return nullptr;
     if (m_plan.scaled.isValid()) {
       m_reader.setScaledSize(m_plan.scaled);

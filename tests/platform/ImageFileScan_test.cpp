@@ -12,16 +12,7 @@ using fixtures::Bytes;
 
 namespace {
 
-QImage Grey(int side) {
-  QImage grey(side, side, QImage::Format_Grayscale8);
-  grey.fill(128);
-  return grey;
-}
-
-// A grey progressive JPEG of `scans` scans declaring side x side.
-QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) {
-  return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(Grey(16), scans, hidden), side, side);
-}
+QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) { return fixtures::GreyJpegOfScans(scans, hidden, side); }
 
 JpegFrame Scan(const QByteArray& jpeg) {
   JpegFrame frame;
@@ -41,7 +32,7 @@ TEST(ImageFileScan, CountsEveryScanTheDecoderDecodes) {
   QByteArray stuffed = GreyScans(6, false);
   stuffed.insert(stuffed.indexOf("\xFF\xDA") + 12, QByteArray("\xFF\x00\x12\xFF\xD3\x34\xFF\xFF", 8));
   // What follows the end of the picture is never decoded.
-  QByteArray afterEnd = six + fixtures::SplitProgressiveJpeg(Grey(16)).scans.back();
+  QByteArray afterEnd = six + fixtures::SplitProgressiveJpeg(fixtures::Solid(16, 16, 0xFF808080u).convertToFormat(QImage::Format_Grayscale8)).scans.back();
   struct Case {
     const char* name;
     QByteArray file;
@@ -70,7 +61,7 @@ TEST(ImageFileScan, CountsEveryScanTheDecoderDecodes) {
 TEST(ImageFileScan, WeighsEachScanByTheComponentsItCovers) {
   QImage colour(32, 32, QImage::Format_RGB32);
   colour.fill(0xFF336699u);
-  const QByteArray photo = fixtures::WithJpegFrameSize(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
+  const QByteArray photo = fixtures::JpegDeclaring(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
   const JpegFrame frame = Scan(photo);
   ASSERT_EQ(frame.scans, 10);
   // DC first and refined (2 x 1,125,000), Y in 4 scans, Cb and Cr in 2 each.

@@ -692,12 +692,7 @@ TEST(ImageFile, BitmapsKeepTheirAlphaOnlyWhenTheyHaveAny) {
 
 namespace {
 
-// A grey progressive JPEG of `scans` scans declaring side x side.
-QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) {
-  QImage grey(16, 16, QImage::Format_Grayscale8);
-  grey.fill(128);
-  return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(grey, scans, hidden), side, side);
-}
+QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) { return fixtures::GreyJpegOfScans(scans, hidden, side); }
 
 }  // namespace
 
@@ -727,7 +722,7 @@ TEST(ImageFile, RefusesJpegsWhoseScansCostMoreThanTheirTime) {
   // A progressive camera photo: 10 scans, as the encoder's default script writes them.
   QImage colour(32, 32, QImage::Format_RGB32);
   colour.fill(0xFF336699u);
-  const QByteArray photo = fixtures::WithJpegFrameSize(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
+  const QByteArray photo = fixtures::JpegDeclaring(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
   ImageStatus status = ImageStatus::Unreadable;
   const auto image = Load(photo, &status);
   ASSERT_TRUE(image);

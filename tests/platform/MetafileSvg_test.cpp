@@ -118,13 +118,6 @@ QByteArray Images(const QByteArray& type, const QByteArray& picture, int count) 
   return body;
 }
 
-// A grey progressive JPEG declaring side x side, of `scans` scans.
-QByteArray GreyJpeg(int scans, int side) {
-  QImage grey(16, 16, QImage::Format_Grayscale8);
-  grey.fill(128);
-  return fixtures::WithJpegFrameSize(fixtures::JpegOfScans(grey, scans, false), uint16_t(side), uint16_t(side));
-}
-
 }  // namespace
 
 // The drawing's pictures share one budget of pixels and of JPEG scan work,
@@ -142,7 +135,7 @@ TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
       {"40 pictures of 8192 x 8192", Images("image/png", mono, 40), 0},
       {"5 pictures of 2048 x 2048", Images("image/png", png2048, 5), 4},
       // 60 scans of 65,536 blocks each: one fits in the scan budget, the next not.
-      {"3 JPEGs of 60 scans on 2048 x 2048", Images("image/jpeg", GreyJpeg(60, 2048), 3), 1},
+      {"3 JPEGs of 60 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(60, false, 2048), 3), 1},
       {"a large picture first, small ones after", Images("image/png", mono, 1) + Images("image/png", png2048, 2), 2},
   };
   for (const Case& c : cases) {

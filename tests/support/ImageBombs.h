@@ -69,16 +69,21 @@ inline QByteArray BmpRle8Bomb(int side = 16384) {
   return b;
 }
 
-// A grey JPEG whose frame header says w x h, with its scan data cut off.
-inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16384) {
-  QImage grey(8, 8, QImage::Format_Grayscale8);
-  grey.fill(128);
+inline QByteArray EncodeJpeg(const QImage& picture, bool progressive) {
   QByteArray b;
   QBuffer buffer(&b);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
   writer.setProgressiveScanWrite(progressive);
-  writer.write(grey);
+  writer.write(picture);
+  return b;
+}
+
+// A grey JPEG whose frame header says w x h, with its scan data cut off.
+inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16384) {
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(128);
+  QByteArray b = EncodeJpeg(grey, progressive);
   const qsizetype sof = b.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
   const qsizetype sos = b.indexOf("\xFF\xDA");
   if (sof < 0 || sos < 0) return b;
@@ -98,12 +103,7 @@ struct JpegScans {
 };
 
 inline JpegScans SplitProgressiveJpeg(const QImage& picture) {
-  QByteArray b;
-  QBuffer buffer(&b);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "jpeg");
-  writer.setProgressiveScanWrite(true);
-  writer.write(picture);
+  const QByteArray b = EncodeJpeg(picture, true);
   JpegScans parts;
   const auto length = [&](qsizetype at) { return uint8_t(b[at + 2]) << 8 | uint8_t(b[at + 3]); };
   const qsizetype sof = b.indexOf("\xFF\xC2");
@@ -119,18 +119,6 @@ inline JpegScans SplitProgressiveJpeg(const QImage& picture) {
     parts.scans.push_back(b.mid(start, at - start));
   }
   return parts;
-}
-
-// The frame header's size set to w x h.
-inline QByteArray WithJpegFrameSize(QByteArray jpeg, uint16_t w, uint16_t h) {
-  qsizetype sof = jpeg.indexOf("\xFF\xC2");
-  if (sof < 0) sof = jpeg.indexOf("\xFF\xC0");
-  if (sof < 0) return jpeg;
-  jpeg[sof + 5] = char(h >> 8);
-  jpeg[sof + 6] = char(h & 0xFF);
-  jpeg[sof + 7] = char(w >> 8);
-  jpeg[sof + 8] = char(w & 0xFF);
-  return jpeg;
 }
 
 // A progressive JPEG of the picture with `scans` scans: the encoder's own,
@@ -155,6 +143,13 @@ inline QByteArray JpegOfScans(const QImage& picture, int scans, bool hidden) {
     b += piece;
   }
   return b + QByteArray("\xFF\xD9", 2);
+}
+
+// A grey progressive JPEG of 16 x 16 pixels declaring side x side, of `scans` scans.
+inline QByteArray GreyJpegOfScans(int scans, bool hidden, uint16_t side) {
+  QImage grey(16, 16, QImage::Format_Grayscale8);
+  grey.fill(128);
+  return JpegDeclaring(JpegOfScans(grey, scans, hidden), side, side);
 }
 
 // A grey side x side TIFF whose one strip is the JPEG stream (compression
