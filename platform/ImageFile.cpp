@@ -241,7 +241,8 @@ class RasterRead {
       // Only headers the scan has vetted reach the decoder's own header read.
       QSize declared = m_reader.size();
       // A BMP stored top row first declares a negative height.
-      if (std::strcmp(m_plan.format, "bmp") == 0 && declared.height() < 0) declared.setHeight(-declared.height());
+      if (std::strcmp(m_plan.format, "bmp") == 0 && declared.height() < 0 && declared.height() > INT32_MIN)
+        declared.setHeight(-declared.height());
       if (!declared.isValid() || declared.isEmpty()) return false;
       m_plan.width = declared.width();
       m_plan.height = declared.height();

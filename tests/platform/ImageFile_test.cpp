@@ -770,6 +770,13 @@ TEST(ImageFile, ReadsTopDownBmpsPixelForPixel) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) ASSERT_EQ(At(*pixels, x, y), expected.pixel(x, y)) << x << "," << y;
   }
+  // Heights whose magnitude is past the limit, or past the int range, are refused.
+  for (const uint32_t height : {uint32_t(-20000), 0x80000000u}) {
+    SCOPED_TRACE(height);
+    QByteArray tall = TopDown(fixtures::Encode(quarters, "BMP"));
+    fixtures::Set32(tall, 22, height);
+    EXPECT_FALSE(Load(tall));
+  }
 }
 
 namespace {
