@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/ByteOrder.h"
@@ -128,10 +129,47 @@ QSize FitWithin(int w, int h, int side) {
   return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
+// Parts of another device read one after the other as one stream, so that a
+// decoder sees only the parts of a file it may have without a copy of them.
+class PartsDevice final : public QIODevice {
+ public:
+  PartsDevice(QIODevice& source, const std::vector<ByteRange>& parts) : m_source(source), m_parts(parts) {
+    for (const ByteRange& part : m_parts) {
+      m_starts.push_back(m_total);
+      m_total += qint64(part.size);
+    }
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return m_total; }
+
+ protected:
+  qint64 readData(char* out, qint64 most) override {
+    qint64 done = 0;
+    for (qint64 at = pos(); done < most && at < m_total;) {
+      // The part holding position at, and where in it at lies.
+      const size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+      const qint64 within = at - m_starts[part];
+      const qint64 n = std::min(most - done, qint64(m_parts[part].size) - within);
+      if (!m_source.seek(qint64(m_parts[part].offset) + within) || m_source.read(out + done, n) != n) return done > 0 ? done : -1;
+      done += n;
+      at += n;
+    }
+    return done;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QIODevice& m_source;
+  const std::vector<ByteRange> m_parts;
+  std::vector<qint64> m_starts;
+  qint64 m_total = 0;
+};
+
 // What one read will be: the bytes the decoder gets, the picture's size, and
 // what decoding it costs.
 struct DecodePlan {
   QByteArray bytes;
+  std::vector<ByteRange> parts;  // of the bytes, when the decoder gets those alone
   const char* format = nullptr;
   int width = 0, height = 0;
   int64_t cost = -1;    // -1: the decoder's own header read tells
@@ -139,7 +177,6 @@ struct DecodePlan {
   bool tooManyScans = false;
   QSize scaled;         // a JPEG's reduced size
   int imageIndex = 0;   // the image of an icon file
-  std::vector<uint8_t> cleaned;
 };
 
 // Works out the plan from the file's own headers; false for a file that is
@@ -152,10 +189,8 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
   };
   switch (SniffRaster(data, size)) {
     case RasterKind::Png:
-      if (!CleanPng(data, size, plan.cleaned, plan.width, plan.height)) return false;
-      plan.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(plan.cleaned.data()), qsizetype(plan.cleaned.size()));
-      plan.format = "png";
-      return true;
+      raw("png");
+      return PngPixelChunks(data, size, plan.parts, plan.width, plan.height);
     case RasterKind::Gif:
       raw("gif");
       if (!ScanGif(data, size, plan.width, plan.height)) return false;
@@ -227,14 +262,20 @@ class RasterRead {
       size = entry.bytes;
     }
     if (!PlanDecode(data, size, fitSide, m_plan)) return false;
+    QIODevice* source = decodeFrom;
     if (decodeFrom) {
       m_plan.bytes.clear();
-      m_reader.setDevice(decodeFrom);
     } else {
-      m_device.setBuffer(&m_plan.bytes);
-      if (!m_device.open(QIODevice::ReadOnly)) return false;
-      m_reader.setDevice(&m_device);
+      m_buffer.setBuffer(&m_plan.bytes);
+      if (!m_buffer.open(QIODevice::ReadOnly)) return false;
+      source = &m_buffer;
     }
+    if (!m_plan.parts.empty()) {
+      m_parts.emplace(*source, m_plan.parts);
+      if (!m_parts->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+      source = &*m_parts;
+    }
+    m_reader.setDevice(source);
     m_reader.setFormat(m_plan.format);
     if (!m_reader.canRead()) return false;
     if (m_plan.cost < 0) {
@@ -285,8 +326,9 @@ class RasterRead {
 
  private:
   DecodePlan m_plan;
-  QBuffer m_device;
-  QImageReader m_reader;
+  QBuffer m_buffer;
+  std::optional<PartsDevice> m_parts;
+  QImageReader m_reader;  // last: it reads the devices above until it goes
 };
 
 std::unique_ptr<GpImage> LoadRasterAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide) {
@@ -367,7 +409,8 @@ struct OpenFile {
   }
 };
 
-// Decoders of these kinds read their file as they go: a large file of them
+// Decoders of these kinds read their file as they go (a PNG's pixel chunks
+// through its parts): a large file of them
 // is weighed from its bytes, which are then let go, and decoded from the
 // open file itself, so that it costs no more than its decode.
 constexpr size_t kDecodeFromFileAbove = 16 << 20;
@@ -380,7 +423,7 @@ std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status
   const RasterKind kind = SniffRaster(bytes.data(), bytes.size());
   struct stat st;
   // Only a file read whole is decoded from the file: the decoder never sees more than was weighed.
-  if (bytes.size() <= kDecodeFromFileAbove || (kind != RasterKind::Tiff && kind != RasterKind::Bmp) ||
+  if (bytes.size() <= kDecodeFromFileAbove || (kind != RasterKind::Png && kind != RasterKind::Tiff && kind != RasterKind::Bmp) ||
       ::fstat(file.fd, &st) != 0 || st.st_size != off_t(bytes.size()))
     return LoadAt(bytes.data(), bytes.size(), status, fitSide);
   QFile device;

@@ -239,7 +239,7 @@ RasterKind SniffRaster(const uint8_t* d, size_t n) {
   return RasterKind::None;
 }
 
-bool CleanPng(const uint8_t* d, size_t n, std::vector<uint8_t>& out, int& width, int& height) {
+bool PngPixelChunks(const uint8_t* d, size_t n, std::vector<ByteRange>& out, int& width, int& height) {
   out.clear();
   if (!IsPng(d, n) || n < 8 + kPngChunkOverhead + 13) return false;
   if (ReadBe32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
@@ -247,14 +247,20 @@ bool CleanPng(const uint8_t* d, size_t n, std::vector<uint8_t>& out, int& width,
   if (w == 0 || h == 0 || w > kPngMaxLength || h > kPngMaxLength) return false;
   width = int(std::min<uint32_t>(w, INT32_MAX));
   height = int(std::min<uint32_t>(h, INT32_MAX));
-  out.assign(d, d + 8);
+  out.push_back(ByteRange{0, 8});
   size_t at = 8;
   while (n - at >= kPngChunkOverhead) {
     const uint32_t length = ReadBe32(d + at);
     if (length > kPngMaxLength || length > n - at - kPngChunkOverhead) break;
     const size_t whole = kPngChunkOverhead + length;
     const uint8_t* type = d + at + 4;
-    if (KeepPngChunk(type)) out.insert(out.end(), d + at, d + at + whole);
+    if (KeepPngChunk(type)) {
+      // Chunks that follow each other, as image data does, make one part.
+      if (out.back().offset + out.back().size == at)
+        out.back().size += whole;
+      else
+        out.push_back(ByteRange{at, whole});
+    }
     at += whole;
     if (std::memcmp(type, "IEND", 4) == 0) break;
   }
@@ -264,8 +270,9 @@ bool CleanPng(const uint8_t* d, size_t n, std::vector<uint8_t>& out, int& width,
 size_t PngBytesWanted(const uint8_t* d, size_t have, size_t most) {
   if (!IsPng(d, have)) return have;
   const auto isLetter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  // Further reads ask for twice what is there, so the chunks are walked a few times over at most.
-  const auto more = [&](uint64_t end) { return size_t(std::min<uint64_t>(most, std::max<uint64_t>(end, 2 * uint64_t(have)))); };
+  // While the chunks run on, all the decoder may need is asked for at once:
+  // a buffer grown step by step would hold two copies of itself as it grows.
+  const size_t more = std::max(have, most);
   size_t at = 8;
   while (have - at >= 8) {
     const uint32_t length = ReadBe32(d + at);
@@ -273,10 +280,10 @@ size_t PngBytesWanted(const uint8_t* d, size_t have, size_t most) {
     if (length > kPngMaxLength || !std::all_of(type, type + 4, isLetter)) return at;
     const uint64_t end = uint64_t(at) + kPngChunkOverhead + length;
     if (std::memcmp(type, "IEND", 4) == 0) return size_t(std::min<uint64_t>(end, most));
-    if (end > have) return more(end + 8);
+    if (end > have) return more;
     at = size_t(end);
   }
-  return more(at + 8);
+  return more;
 }
 
 bool ScanGif(const uint8_t* d, size_t n, int& width, int& height) {

@@ -14,17 +14,23 @@ namespace platform {
 enum class RasterKind { None, Png, Gif, Jpeg, Bmp, Tiff, Ico };
 RasterKind SniffRaster(const uint8_t* data, size_t size);
 
-// A PNG rebuilt from the chunks that make its pixels (header, palette,
-// transparency, image data, end), each checked to lie in the data: the
-// decoder allocates a buffer of whatever length a chunk declares, and text or
-// profile chunks may inflate to any size. False for a file without a valid
-// header; a chunk that runs past the data ends the copy there.
-bool CleanPng(const uint8_t* data, size_t size, std::vector<uint8_t>& out, int& width, int& height);
+// A run of bytes of a file.
+struct ByteRange {
+  size_t offset = 0, size = 0;
+};
+
+// The parts of a PNG that make its pixels: the signature and the chunks of
+// the header, palette, transparency, image data and end, each checked to lie
+// in the data. The decoder is given these alone: it allocates a buffer of
+// whatever length a chunk declares, and text or profile chunks may inflate
+// to any size. False for a file without a valid header; a chunk that runs
+// past the data ends the parts there.
+bool PngPixelChunks(const uint8_t* data, size_t size, std::vector<ByteRange>& parts, int& width, int& height);
 
 // How much of a PNG file, of which the first have bytes are read, a decoder
 // can use, at most most: up to its end chunk, or to a chunk no decoder
-// accepts (a length past the limit, a type not of letters); more than have
-// while the chunks run on past it.
+// accepts (a length past the limit, a type not of letters); most while the
+// chunks run on past what is read.
 size_t PngBytesWanted(const uint8_t* data, size_t have, size_t most);
 
 // The area a GIF decoder allocates: its logical screen, or the first frame

@@ -244,19 +244,43 @@ TEST(ImageFile, PassesOnlyThePixelChunksOfAPngToTheDecoder) {
   fixtures::PutPngChunk(png, "tEXt", QByteArray("Comment\0hello", 13));
   fixtures::PutPngChunk(png, "zTXt", QByteArray("Comment\0\0\x78\x9C\x03\x00", 13));
   png += pixels;
-  std::vector<uint8_t> cleaned;
-  int w = 0, h = 0;
-  ASSERT_TRUE(CleanPng(Bytes(png), size_t(png.size()), cleaned, w, h));
-  EXPECT_EQ(w, 3);
-  EXPECT_EQ(h, 2);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cleaned.data()), qsizetype(cleaned.size())), plain);
+  // What the decoder reads: the parts one after the other.
+  const auto seen = [](const QByteArray& file) {
+    std::vector<ByteRange> parts;
+    int w = 0, h = 0;
+    EXPECT_TRUE(PngPixelChunks(Bytes(file), size_t(file.size()), parts, w, h));
+    QByteArray out;
+    for (const ByteRange& part : parts) out += file.mid(qsizetype(part.offset), qsizetype(part.size));
+    return out;
+  };
+  EXPECT_EQ(seen(png), plain);
   auto image = Load(png);
   ASSERT_TRUE(image);
   EXPECT_EQ(At(*image->Thumbnail(3, 2), 1, 1), 0x80112233u);
+  // A file of more than 16 MB is decoded from the file itself, through the same parts.
+  QImage noise(2100, 2100, QImage::Format_ARGB32);
+  uint32_t seed = 7;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) line[x] = seed = seed * 1664525u + 1013904223u;
+  }
+  QByteArray large = fixtures::Encode(noise, "PNG");
+  ASSERT_GT(large.size(), 16 << 20);
+  QByteArray withText = large.left(8 + 25);
+  fixtures::PutPngChunk(withText, "zTXt", QByteArray("Comment\0\0\x78\x9C\x03\x00", 13));
+  withText += large.mid(8 + 25);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("large.png").toStdString();
+  ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>(withText.begin(), withText.end())));
+  const auto fromFile = LoadImageFromFile(path);
+  ASSERT_TRUE(fromFile);
+  const auto drawn = fromFile->Thumbnail(2100, 2100);
+  ASSERT_TRUE(drawn);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{2099, 0}, std::pair{1050, 1050}, std::pair{2099, 2099}})
+    EXPECT_EQ(At(*drawn, x, y), noise.pixel(x, y)) << x << "," << y;
   // A chunk that declares more than the file holds ends what the decoder sees.
-  const QByteArray bomb = fixtures::PngTextChunkBomb();
-  ASSERT_TRUE(CleanPng(Bytes(bomb), size_t(bomb.size()), cleaned, w, h));
-  EXPECT_EQ(cleaned.size(), size_t(8 + 25));
+  EXPECT_EQ(seen(fixtures::PngTextChunkBomb()).size(), 8 + 25);
 }
 
 // Camera photos are JPEGs of tens of megapixels: they are decoded straight at
