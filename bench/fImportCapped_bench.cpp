@@ -68,12 +68,24 @@ QImage Rgba8192() {
   return image;
 }
 
+// Noise stored without compression: the largest PNG file of the largest picture.
+QImage Noise8192() {
+  QImage image(8192, 8192, QImage::Format_ARGB32);
+  uint32_t seed = 7;
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) row[x] = seed = seed * 1664525u + 1013904223u;
+  }
+  return image;
+}
+
 const CappedFile kFiles[] = {
     {"camera photo 8000 x 6000", true, [] { return Encoded(Photo(), "jpeg", false, 90); }},
     {"progressive photo 8000 x 6000, 10 scans", true, [] { return Encoded(Photo(), "jpeg", true, 90); }},
     {"palette PNG 8192 x 8192", true, [] { return Encoded(Palette8192(), "png"); }},
     {"GIF of 27 bytes, screen 5904 x 6914", true, [] { return fixtures::GifOnScreen(5904, 6914, 1, 1); }},
     {"RGBA TIFF 8192 x 8192", true, [] { return Encoded(Rgba8192(), "tiff"); }},
+    {"RGBA PNG 8192 x 8192 of noise", true, [] { return Encoded(Noise8192(), "png", false, 100); }},
     {"JPEG 8192 x 8192, 1000 scans hidden", false, [] { return fixtures::JpegOfScans(Grey8192(), 1000, true); }},
     {"JPEG 8192 x 8192, 64 scans", false, [] { return fixtures::JpegOfScans(Grey8192(), 64, false); }},
     {"JPEG in TIFF 8192 x 8192, 60 scans", false,
