@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImageWriter>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -101,7 +102,12 @@ int64_t Resident(const char* field) {
   return -1;
 }
 
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Memory the allocator kept from earlier runs goes back first, so that each
+// run's peak counts what it allocates itself.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void BM_ImportCappedFile(benchmark::State& state) {
   bench::PrivateRun run(platform::AnswerOk);
