@@ -150,7 +150,8 @@ class PartsDevice final : public QIODevice {
       const size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
       const qint64 within = at - m_starts[part];
       const qint64 n = std::min(most - done, qint64(m_parts[part].size) - within);
-      if (!m_source.seek(qint64(m_parts[part].offset) + within) || m_source.read(out + done, n) != n) return done > 0 ? done : -1;
+      if (!m_source.seek(qint64(m_parts[part].offset) + within) || m_source.read(out + done, n) != n)
+        return done > 0 ? done : -1;
       done += n;
       at += n;
     }
@@ -355,7 +356,9 @@ size_t BytesNeeded(const uint8_t* head, size_t headSize) {
       if (headSize < 33) return headSize;
       // The rows with their filter bytes, stored without compression, and an
       // interlaced picture's rows of every pass.
-      const auto be32 = [&](size_t at) { return int64_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+      const auto be32 = [&](size_t at) {
+        return int64_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+      };
       const int64_t w = clampSide(be32(16)), h = clampSide(be32(20));
       const int64_t rows = std::min<int64_t>((w * head[24] * 4 + 7) / 8 * h + 16 * h, kMaxDecodeBytes);
       return PngBytesWanted(head, headSize, size_t(rows + rows / 64) + kFileSlack);
@@ -366,8 +369,8 @@ size_t BytesNeeded(const uint8_t* head, size_t headSize) {
       const int64_t w = clampSide(core ? ReadLe16(head + 18) : std::abs(int64_t(ReadSignedLe32(head + 18))));
       const int64_t h = clampSide(core ? ReadLe16(head + 20) : std::abs(int64_t(ReadSignedLe32(head + 22))));
       // Uncompressed rows of 32 bits at most, or run-length data of two bytes a pixel.
-      return size_t(std::min<int64_t>(ReadLe32(head + 10), kFileSlack) + std::min<int64_t>((w * 4 + 4) * h, kMaxDecodeBytes)) +
-             kFileSlack;
+      const int64_t rows = std::min<int64_t>((w * 4 + 4) * h, kMaxDecodeBytes);
+      return size_t(std::min<int64_t>(ReadLe32(head + 10), kFileSlack) + rows) + kFileSlack;
     }
     case RasterKind::Gif:
       return size_t(capped * 2) + kFileSlack;  // LZW codes of 12 bits at most, a pixel each
@@ -423,8 +426,9 @@ std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status
   const RasterKind kind = SniffRaster(bytes.data(), bytes.size());
   struct stat st;
   // Only a file read whole is decoded from the file: the decoder never sees more than was weighed.
-  if (bytes.size() <= kDecodeFromFileAbove || (kind != RasterKind::Png && kind != RasterKind::Tiff && kind != RasterKind::Bmp) ||
-      ::fstat(file.fd, &st) != 0 || st.st_size != off_t(bytes.size()))
+  const bool readAsItGoes = kind == RasterKind::Png || kind == RasterKind::Tiff || kind == RasterKind::Bmp;
+  if (bytes.size() <= kDecodeFromFileAbove || !readAsItGoes || ::fstat(file.fd, &st) != 0 ||
+      st.st_size != off_t(bytes.size()))
     return LoadAt(bytes.data(), bytes.size(), status, fitSide);
   QFile device;
   if (::lseek(file.fd, 0, SEEK_SET) != 0 || !device.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))

@@ -330,8 +330,9 @@ bool ScanTiff(const uint8_t* d, size_t n, TiffImage& image) {
   // A stream without a frame header of its own (old-style JPEG builds it from
   // the tags) is weighed as the whole picture at full sampling.
   const int64_t side = 1 << 20;
-  const int64_t unframed = (std::min<int64_t>(image.width, side) + 7) / 8 * ((std::min<int64_t>(image.height, side) + 7) / 8) *
-                           std::clamp<int64_t>(dir.Number(kTiffSamples, 1), 1, 16);
+  const int64_t blocksW = (std::min<int64_t>(image.width, side) + 7) / 8;
+  const int64_t blocksH = (std::min<int64_t>(image.height, side) + 7) / 8;
+  const int64_t unframed = blocksW * blocksH * std::clamp<int64_t>(dir.Number(kTiffSamples, 1), 1, 16);
   // Strips of a sound file do not overlap: a walk longer than the file twice over is a hostile one.
   uint64_t walked = 0;
   const auto weigh = [&](uint32_t at, uint32_t bytes) {

@@ -64,8 +64,8 @@ struct PictureBudget {
   // picture cannot be read or does not fit.
   bool Take(const QByteArray& bytes) {
     RasterWeight weight;
-    if (bytes.isEmpty() || !WeighRasterFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), weight))
-      return false;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (bytes.isEmpty() || !WeighRasterFromMemory(data, size_t(bytes.size()), weight)) return false;
     const int64_t picturePixels = int64_t(weight.width) * weight.height;
     if (picturePixels > pixels || weight.scanBlocks > scanBlocks) return false;
     pixels -= picturePixels;
@@ -79,7 +79,8 @@ struct PictureBudget {
 QString ResealPicture(const QByteArray& bytes) {
   const auto image = LoadRasterFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   if (!image) return QString();
-  const double scale = std::min({1.0, double(kMaxMetafilePictureSide) / image->Width(), double(kMaxMetafilePictureSide) / image->Height()});
+  const double side = kMaxMetafilePictureSide;
+  const double scale = std::min({1.0, side / image->Width(), side / image->Height()});
   const auto drawn = image->Thumbnail(std::max(1, int(image->Width() * scale)), std::max(1, int(image->Height() * scale)));
   if (!drawn) return QString();
   QByteArray png;
