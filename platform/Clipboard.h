@@ -10,15 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ImportLimits.h"
 #include "platform/Picture.h"
 
 namespace platform {
-
-// The largest bitmap read from the clipboard, in pixels (4096 x 4096, a whole
-// screen at 4K and more). A paste lands in a format of at most 256 x 256, so
-// nothing larger is ever needed, and a few kilobytes of PNG cannot make the
-// editor decode hundreds of megabytes.
-constexpr int64_t kMaxClipboardPixels = int64_t(1) << 24;
 
 // How bitmap bytes arrive on the clipboard: a packed block (header, table,
 // rows), a bitmap file, or a PNG file.

@@ -59,25 +59,36 @@ bool CloseCopy(int fd) {
   return copy >= 0 && (::close(copy) == 0 || errno == EINTR);
 }
 
-bool ReadOpened(int fd, std::vector<uint8_t>& out, int64_t maxBytes) {
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int64_t n = st.st_size;
-  if (n < 0 || n > maxBytes) return false;
+// out grown to n bytes, its bytes from out.size() on read from fd at their
+// own offsets, whatever the descriptor's position.
+bool ReadUpTo(int fd, std::vector<uint8_t>& out, size_t n) {
+  size_t done = out.size();
   try {
-    out.resize(size_t(n));
+    out.resize(n);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
     return false;
   }
-  size_t done = 0;
-  while (done < size_t(n)) {
-    const ssize_t r = ::pread(fd, out.data() + done, size_t(n) - done, off_t(done));
+  while (done < n) {
+    const ssize_t r = ::pread(fd, out.data() + done, n - done, off_t(done));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;  // an error, or the file shrank while being read
     done += size_t(r);
   }
   return true;
+}
+
+// The size of an open regular file; -1 for anything else.
+int64_t RegularFileSize(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return -1;
+  return st.st_size;
+}
+
+bool ReadOpened(int fd, std::vector<uint8_t>& out, int64_t maxBytes) {
+  out.clear();
+  const int64_t n = RegularFileSize(fd);
+  return n >= 0 && n <= maxBytes && ReadUpTo(fd, out, size_t(n));
 }
 
 // The file a save writes: a link's target, followed link by link so that a
@@ -317,6 +328,28 @@ bool ReadWholeFile(const FileAt& file, std::vector<uint8_t>& out, int64_t maxByt
 
 bool WriteFileAt(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode) {
   return Writer(file, data, size, mode).Run();
+}
+
+bool ReadFileAsNeeded(const std::string& path, std::vector<uint8_t>& out, size_t headBytes,
+                      const std::function<size_t(const uint8_t*, size_t, int64_t)>& needed, int* openFile) {
+  out.clear();
+  if (path.empty()) return false;
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  const int64_t n = RegularFileSize(f.fd);
+  if (n < 0 || !ReadUpTo(f.fd, out, size_t(std::min<int64_t>(n, int64_t(headBytes))))) return false;
+  for (;;) {
+    const size_t want = std::min<size_t>(size_t(n), needed(out.data(), out.size(), n));
+    if (want > out.size()) {
+      if (!ReadUpTo(f.fd, out, want)) return false;
+      continue;
+    }
+    out.resize(want);
+    if (openFile) {
+      *openFile = f.fd;
+      f.fd = -1;
+    }
+    return true;
+  }
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data) {

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,14 @@ struct FileAt {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int64_t maxBytes = int64_t(1) << 30);
 // The same for a file in a held folder; a link in that name is not followed.
 bool ReadWholeFile(const FileAt& file, std::vector<uint8_t>& out, int64_t maxBytes = int64_t(1) << 30);
+// Reads the file's first headBytes, then as much of the file in all as
+// needed(bytes, count, fileSize) asks of the bytes read so far, again and
+// again until it asks for no more than it has, so that a reader that knows
+// from the headers what it can use never reads the rest. False as
+// ReadWholeFile. With openFile, the file is left open for the caller, who
+// closes that descriptor.
+bool ReadFileAsNeeded(const std::string& path, std::vector<uint8_t>& out, size_t headBytes,
+                      const std::function<size_t(const uint8_t*, size_t, int64_t)>& needed, int* openFile = nullptr);
 // False when any step failed: the folder could not be opened, a write, the
 // sync or the close of the temporary file failed (a full disk among others),
 // or the rename. The temporary file is then removed and an old file of that

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ImportLimits.h"
+
 namespace platform {
 
 using COLORREF = uint32_t;  // 0x00BBGGRR
@@ -59,9 +61,6 @@ constexpr uint32_t SRCPAINT = 0x00EE0086;
 
 constexpr int BLACKONWHITE = 1;
 constexpr int COLORONCOLOR = 3;
-
-// Largest pixel block a bitmap may own; keeps hostile sizes from exhausting memory.
-constexpr int64_t kMaxBitmapBytes = int64_t(1) << 30;
 
 // Bytes per row, padded to 4, computed in 64 bits.
 constexpr int64_t ScanlineBytes(int64_t width, int64_t bpp) { return ((width * bpp + 31) / 32) * 4; }

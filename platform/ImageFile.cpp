@@ -2,13 +2,19 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+#include "platform/ByteOrder.h"
 #include "platform/Composite.h"
 #include "platform/FileIO.h"
 #include "platform/ImageFileScan.h"
@@ -19,12 +25,6 @@ namespace platform {
 
 namespace {
 
-// A JPEG is decoded straight at a reduced size that is still larger than any
-// drawing the editor makes of it (the import's preview, file previews), so a
-// camera photo costs a fraction of its full decode.
-constexpr int kJpegWorkingSide = 1024;
-// Each scan of a progressive JPEG passes over the whole picture again.
-constexpr int kMaxJpegScans = 64;
 
 class RasterImage final : public GpImage {
  public:
@@ -50,20 +50,13 @@ class RasterImage final : public GpImage {
   QImage m_image;  // straight-alpha ARGB32
 };
 
-// Qt refuses images above its allocation limit; for the length of one read
-// that limit is the import's own.
-class AllocationLimitScope {
- public:
-  explicit AllocationLimitScope(int megabytes) : m_old(QImageReader::allocationLimit()) {
-    QImageReader::setAllocationLimit(megabytes);
-  }
-  ~AllocationLimitScope() { QImageReader::setAllocationLimit(m_old); }
-  AllocationLimitScope(const AllocationLimitScope&) = delete;
-  AllocationLimitScope& operator=(const AllocationLimitScope&) = delete;
-
- private:
-  int m_old;
-};
+// Qt refuses images above its allocation limit, which is the import's own.
+// The limit is process-wide and reads run on several threads (the import,
+// file previews), so it is set once, before the first read, and never put back.
+void SetAllocationLimitOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxDecodeBytes >> 20)); });
+}
 
 void Report(ImageStatus* status, ImageStatus value) {
   if (status) *status = value;
@@ -136,16 +129,55 @@ QSize FitWithin(int w, int h, int side) {
   return QSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
+// Parts of another device read one after the other as one stream, so that a
+// decoder sees only the parts of a file it may have without a copy of them.
+class PartsDevice final : public QIODevice {
+ public:
+  PartsDevice(QIODevice& source, const std::vector<ByteRange>& parts) : m_source(source), m_parts(parts) {
+    for (const ByteRange& part : m_parts) {
+      m_starts.push_back(m_total);
+      m_total += qint64(part.size);
+    }
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return m_total; }
+
+ protected:
+  qint64 readData(char* out, qint64 most) override {
+    qint64 done = 0;
+    for (qint64 at = pos(); done < most && at < m_total;) {
+      // The part holding position at, and where in it at lies.
+      const size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
+      const qint64 within = at - m_starts[part];
+      const qint64 n = std::min(most - done, qint64(m_parts[part].size) - within);
+      if (!m_source.seek(qint64(m_parts[part].offset) + within) || m_source.read(out + done, n) != n)
+        return done > 0 ? done : -1;
+      done += n;
+      at += n;
+    }
+    return done;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QIODevice& m_source;
+  const std::vector<ByteRange> m_parts;
+  std::vector<qint64> m_starts;
+  qint64 m_total = 0;
+};
+
 // What one read will be: the bytes the decoder gets, the picture's size, and
 // what decoding it costs.
 struct DecodePlan {
   QByteArray bytes;
+  std::vector<ByteRange> parts;  // of the bytes, when the decoder gets those alone
   const char* format = nullptr;
   int width = 0, height = 0;
   int64_t cost = -1;    // -1: the decoder's own header read tells
+  int64_t scanBlocks = 0;  // of a JPEG's scans, or the JPEG data of a TIFF
+  bool tooManyScans = false;
   QSize scaled;         // a JPEG's reduced size
   int imageIndex = 0;   // the image of an icon file
-  std::vector<uint8_t> cleaned;
 };
 
 // Works out the plan from the file's own headers; false for a file that is
@@ -158,10 +190,8 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
   };
   switch (SniffRaster(data, size)) {
     case RasterKind::Png:
-      if (!CleanPng(data, size, plan.cleaned, plan.width, plan.height)) return false;
-      plan.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(plan.cleaned.data()), qsizetype(plan.cleaned.size()));
-      plan.format = "png";
-      return true;
+      raw("png");
+      return PngPixelChunks(data, size, plan.parts, plan.width, plan.height);
     case RasterKind::Gif:
       raw("gif");
       if (!ScanGif(data, size, plan.width, plan.height)) return false;
@@ -178,15 +208,22 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
       // The decoder scales by eighths to at least that size, an eighth of the picture more at most.
       const int64_t decodedW = plan.scaled.width() + frame.width / 8 + 1, decodedH = plan.scaled.height() + frame.height / 8 + 1;
       plan.cost = frame.coefficientBytes + decodedW * decodedH * 4 + int64_t(plan.scaled.width()) * plan.scaled.height() * 4;
-      if (frame.scans > kMaxJpegScans) plan.cost = INT64_MAX;
+      plan.scanBlocks = frame.scanBlocks;
+      plan.tooManyScans = frame.scans > kMaxJpegScans;
       return true;
     }
     case RasterKind::Bmp:
       raw("bmp");
       return true;
-    case RasterKind::Tiff:
+    case RasterKind::Tiff: {
       raw("tiff");
+      TiffImage tiff;
+      if (ScanTiff(data, size, tiff)) {
+        plan.scanBlocks = tiff.jpegScanBlocks;
+        plan.tooManyScans = tiff.jpegScans > kMaxJpegScans;
+      }
       return true;
+    }
     case RasterKind::Ico: {
       IcoEntry entry;
       if (!ChooseIcoEntry(data, size, entry)) return false;
@@ -207,52 +244,152 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
   return false;
 }
 
+// One raster read, planned and weighed from the headers before anything is
+// decoded.
+class RasterRead {
+ public:
+  // False, with the reason in status, for a picture that cannot be read or
+  // costs more than the limits allow. With decodeFrom, the decoder reads
+  // that device, which holds the same bytes, so that the caller may let go
+  // of its copy before decoding.
+  bool Prepare(const uint8_t* data, size_t size, int fitSide, ImageStatus* status, QIODevice* decodeFrom = nullptr) {
+    SetAllocationLimitOnce();
+    Report(status, ImageStatus::Unreadable);
+    if (!data || size == 0) return false;
+    // An icon's image stored as PNG is read as the PNG it is, under its limits.
+    IcoEntry entry;
+    if (SniffRaster(data, size) == RasterKind::Ico && ChooseIcoEntry(data, size, entry) && entry.png) {
+      data += entry.offset;
+      size = entry.bytes;
+    }
+    if (!PlanDecode(data, size, fitSide, m_plan)) return false;
+    QIODevice* source = decodeFrom;
+    if (decodeFrom) {
+      m_plan.bytes.clear();
+    } else {
+      m_buffer.setBuffer(&m_plan.bytes);
+      if (!m_buffer.open(QIODevice::ReadOnly)) return false;
+      source = &m_buffer;
+    }
+    if (!m_plan.parts.empty()) {
+      m_parts.emplace(*source, m_plan.parts);
+      if (!m_parts->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+      source = &*m_parts;
+    }
+    m_reader.setDevice(source);
+    m_reader.setFormat(m_plan.format);
+    if (!m_reader.canRead()) return false;
+    if (m_plan.cost < 0) {
+      // Only headers the scan has vetted reach the decoder's own header read.
+      QSize declared = m_reader.size();
+      // A BMP stored top row first declares a negative height.
+      if (std::strcmp(m_plan.format, "bmp") == 0 && declared.height() < 0 && declared.height() > INT32_MIN)
+        declared.setHeight(-declared.height());
+      if (!declared.isValid() || declared.isEmpty()) return false;
+      m_plan.width = declared.width();
+      m_plan.height = declared.height();
+      m_plan.cost = DecodedBytes(m_reader.imageFormat(), m_plan.width, m_plan.height);
+    }
+    if (m_plan.width < 1 || m_plan.height < 1) return false;
+    if (!WithinSideAndPixels(m_plan.width, m_plan.height) || m_plan.cost > kMaxDecodeBytes || m_plan.tooManyScans ||
+        m_plan.scanBlocks > kMaxJpegScanBlocks) {
+      Report(status, ImageStatus::TooLarge);
+      return false;
+    }
+    return true;
+  }
+
+  const DecodePlan& Plan() const { return m_plan; }
+
+  std::unique_ptr<GpImage> Decode(ImageStatus* status) {
+    if (m_plan.imageIndex > 0 && !m_reader.jumpToImage(m_plan.imageIndex)) return nullptr;
+    if (m_plan.scaled.isValid()) {
+      m_reader.setScaledSize(m_plan.scaled);
+      m_reader.setQuality(100);  // below that Qt's JPEG reader trades quality for speed
+    }
+    QImage image;
+    if (!m_reader.read(&image) || image.isNull()) return nullptr;
+    // Some decoders keep a share of the image; without it the conversion below
+    // works in the image's own memory instead of copying it.
+    m_reader.setDevice(nullptr);
+    // Whatever the reader made of the file, what is kept stays within the limits.
+    if (!WithinSideAndPixels(image.width(), image.height())) {
+      Report(status, ImageStatus::TooLarge);
+      return nullptr;
+    }
+    image = ToStraightArgb(std::move(image));
+    if (image.isNull()) return nullptr;
+    const bool scaled = m_plan.scaled.isValid();
+    const int w = scaled ? m_plan.width : image.width(), h = scaled ? m_plan.height : image.height();
+    Report(status, ImageStatus::Ok);
+    return std::make_unique<RasterImage>(std::move(image), w, h);
+  }
+
+ private:
+  DecodePlan m_plan;
+  QBuffer m_buffer;
+  std::optional<PartsDevice> m_parts;
+  QImageReader m_reader;  // last: it reads the devices above until it goes
+};
+
 std::unique_ptr<GpImage> LoadRasterAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide) {
-  Report(status, ImageStatus::Unreadable);
-  if (!data || size == 0) return nullptr;
-  // An icon's image stored as PNG is read as the PNG it is, under its limits.
-  IcoEntry entry;
-  if (SniffRaster(data, size) == RasterKind::Ico && ChooseIcoEntry(data, size, entry) && entry.png)
-    return LoadRasterAt(data + entry.offset, entry.bytes, status, fitSide);
-  DecodePlan plan;
-  if (!PlanDecode(data, size, fitSide, plan)) return nullptr;
-  QBuffer device(&plan.bytes);
-  if (!device.open(QIODevice::ReadOnly)) return nullptr;
-  QImageReader reader(&device, plan.format);
-  if (!reader.canRead()) return nullptr;
-  if (plan.cost < 0) {
-    // Only headers the scan has vetted reach the decoder's own header read.
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.isEmpty()) return nullptr;
-    plan.width = declared.width();
-    plan.height = declared.height();
-    plan.cost = DecodedBytes(reader.imageFormat(), plan.width, plan.height);
+  RasterRead read;
+  if (!read.Prepare(data, size, fitSide, status)) return nullptr;
+  return read.Decode(status);
+}
+
+// The start of a file, from which its kind and what it can need are told.
+constexpr size_t kHeadBytes = 64 << 10;
+// Beyond what its pixels need, room for the chunks and segments a file may carry besides.
+constexpr size_t kFileSlack = 16 << 20;
+
+// The most bytes of a file, of which the first headSize are read, that a
+// read under the limits can use: a sparse or padded file of a gigabyte is
+// never read whole.
+size_t BytesNeeded(const uint8_t* head, size_t headSize) {
+  const auto clampSide = [](int64_t side) { return std::clamp<int64_t>(side, 0, kMaxImageSide); };
+  // The largest picture the caps let through, at the given bytes per pixel.
+  const int64_t capped = kMaxImagePixels;
+  if (DetectMetafile(head, headSize) != MetafileKind::None) return kMaxMetafileBytes;
+  switch (SniffRaster(head, headSize)) {
+    case RasterKind::Png: {
+      if (headSize < 33) return headSize;
+      // The rows with their filter bytes, stored without compression, and an
+      // interlaced picture's rows of every pass.
+      const auto be32 = [&](size_t at) {
+        return int64_t(head[at]) << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3];
+      };
+      const int64_t w = clampSide(be32(16)), h = clampSide(be32(20));
+      const int64_t rows = std::min<int64_t>((w * head[24] * 4 + 7) / 8 * h + 16 * h, kMaxDecodeBytes);
+      return PngBytesWanted(head, headSize, size_t(rows + rows / 64) + kFileSlack);
+    }
+    case RasterKind::Bmp: {
+      if (headSize < 30) return headSize;
+      const bool core = ReadLe32(head + 14) == 12;
+      const int64_t w = clampSide(core ? ReadLe16(head + 18) : std::abs(int64_t(ReadSignedLe32(head + 18))));
+      const int64_t h = clampSide(core ? ReadLe16(head + 20) : std::abs(int64_t(ReadSignedLe32(head + 22))));
+      // Uncompressed rows of 32 bits at most, or run-length data of two bytes a pixel.
+      const int64_t rows = std::min<int64_t>((w * 4 + 4) * h, kMaxDecodeBytes);
+      return size_t(std::min<int64_t>(ReadLe32(head + 10), kFileSlack) + rows) + kFileSlack;
+    }
+    case RasterKind::Gif:
+      return size_t(capped * 2) + kFileSlack;  // LZW codes of 12 bits at most, a pixel each
+    case RasterKind::Jpeg:
+      return size_t(capped * 4) + kFileSlack;
+    case RasterKind::Tiff:
+      return size_t(kMaxDecodeBytes) + kFileSlack;  // raw samples of the largest decode
+    case RasterKind::Ico:
+      return size_t(capped * 4) + kFileSlack;
+    case RasterKind::None:
+      break;
   }
-  if (plan.width < 1 || plan.height < 1) return nullptr;
-  if (!WithinSideAndPixels(plan.width, plan.height) || plan.cost > kMaxDecodeBytes) {
-    Report(status, ImageStatus::TooLarge);
-    return nullptr;
-  }
-  if (plan.imageIndex > 0 && !reader.jumpToImage(plan.imageIndex)) return nullptr;
-  if (plan.scaled.isValid()) {
-    reader.setScaledSize(plan.scaled);
-    reader.setQuality(100);  // below that Qt's JPEG reader trades quality for speed
-  }
-  QImage image;
-  {
-    const AllocationLimitScope limit(int(kMaxDecodeBytes >> 20));
-    if (!reader.read(&image) || image.isNull()) return nullptr;
-  }
-  // Whatever the reader made of the file, what is kept stays within the limits.
-  if (!WithinSideAndPixels(image.width(), image.height())) {
-    Report(status, ImageStatus::TooLarge);
-    return nullptr;
-  }
-  image = ToStraightArgb(std::move(image));
-  if (image.isNull()) return nullptr;
-  const int w = plan.scaled.isValid() ? plan.width : image.width(), h = plan.scaled.isValid() ? plan.height : image.height();
-  Report(status, ImageStatus::Ok);
-  return std::make_unique<RasterImage>(std::move(image), w, h);
+  return headSize;
+}
+
+// The file, read no further than its kind can need, and left open.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, int& fd) {
+  return ReadFileAsNeeded(
+      path, bytes, kHeadBytes, [](const uint8_t* head, size_t size, int64_t) { return BytesNeeded(head, size); }, &fd);
 }
 
 std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide) {
@@ -267,10 +404,52 @@ std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* s
   return LoadRasterAt(data, size, status, fitSide);
 }
 
+// A descriptor closed with its scope.
+struct OpenFile {
+  int fd = -1;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Decoders of these kinds read their file as they go (a PNG's pixel chunks
+// through its parts): a large file of them
+// is weighed from its bytes, which are then let go, and decoded from the
+// open file itself, so that it costs no more than its decode.
+constexpr size_t kDecodeFromFileAbove = 16 << 20;
+
+std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status, int fitSide) {
+  Report(status, ImageStatus::Unreadable);
+  std::vector<uint8_t> bytes;
+  OpenFile file;
+  if (!ReadImageFile(path, bytes, file.fd)) return nullptr;
+  const RasterKind kind = SniffRaster(bytes.data(), bytes.size());
+  struct stat st;
+  // Only a file read whole is decoded from the file: the decoder never sees more than was weighed.
+  const bool readAsItGoes = kind == RasterKind::Png || kind == RasterKind::Tiff || kind == RasterKind::Bmp;
+  if (bytes.size() <= kDecodeFromFileAbove || !readAsItGoes || ::fstat(file.fd, &st) != 0 ||
+      st.st_size != off_t(bytes.size()))
+    return LoadAt(bytes.data(), bytes.size(), status, fitSide);
+  QFile device;
+  if (::lseek(file.fd, 0, SEEK_SET) != 0 || !device.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+    return nullptr;
+  RasterRead read;
+  if (!read.Prepare(bytes.data(), bytes.size(), fitSide, status, &device)) return nullptr;
+  std::vector<uint8_t>().swap(bytes);
+  return read.Decode(status);
+}
+
 }  // namespace
 
 std::unique_ptr<GpImage> LoadRasterFromMemory(const uint8_t* data, size_t size, ImageStatus* status) {
   return LoadRasterAt(data, size, status, kJpegWorkingSide);
+}
+
+bool WeighRasterFromMemory(const uint8_t* data, size_t size, RasterWeight& weight) {
+  RasterRead read;
+  if (!read.Prepare(data, size, kJpegWorkingSide, nullptr)) return false;
+  weight = RasterWeight{read.Plan().width, read.Plan().height, read.Plan().scanBlocks};
+  return true;
 }
 
 std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, ImageStatus* status) {
@@ -278,16 +457,12 @@ std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, I
 }
 
 std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus* status) {
-  Report(status, ImageStatus::Unreadable);
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return nullptr;
-  return LoadImageFromMemory(bytes.data(), bytes.size(), status);
+  return LoadFileAt(path, status, kJpegWorkingSide);
 }
 
 std::unique_ptr<GpBitmap> LoadImageThumbnail(const std::string& path, int maxSide) {
-  std::vector<uint8_t> bytes;
-  if (maxSide < 1 || !ReadWholeFile(path, bytes)) return nullptr;
-  const auto image = LoadAt(bytes.data(), bytes.size(), nullptr, maxSide);
+  if (maxSide < 1) return nullptr;
+  const auto image = LoadFileAt(path, nullptr, maxSide);
   if (!image) return nullptr;
   const QSize fit = FitWithin(image->Width(), image->Height(), maxSide);
   return image->Thumbnail(fit.width(), fit.height());

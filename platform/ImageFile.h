@@ -14,17 +14,9 @@
 
 #include "platform/Gdi.h"
 #include "platform/GdiPlus.h"
+#include "platform/ImportLimits.h"
 
 namespace platform {
-
-// The largest side of an image that is decoded at all.
-constexpr int kMaxImageSide = 16384;
-// The most pixels an image may have, a square of 8192 (a camera photo of
-// 8000 x 6000 passes).
-constexpr int64_t kMaxImagePixels = int64_t(8192) * 8192;
-// The most memory a decoder may take for one image, the 32-bit copy made of
-// it included: a 16-bit-per-channel photo of 8000 x 6000 fits.
-constexpr int64_t kMaxDecodeBytes = int64_t(384) << 20;
 
 enum class ImageStatus { Ok, Unreadable, TooLarge };
 
@@ -52,6 +44,15 @@ std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus*
 std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
 // The raster kinds alone (no metafile), as pictures carried inside others are read.
 std::unique_ptr<GpImage> LoadRasterFromMemory(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
+
+// What reading a raster picture will cost, worked out from its headers alone.
+struct RasterWeight {
+  int width = 0, height = 0;
+  int64_t scanBlocks = 0;  // the 8 x 8 blocks a JPEG's scans pass over, in all
+};
+// False for a picture that LoadRasterFromMemory refuses from its headers; no
+// pixel is decoded.
+bool WeighRasterFromMemory(const uint8_t* data, size_t size, RasterWeight& weight);
 
 // The picture in the file drawn to fit within maxSide x maxSide (never
 // enlarged), read under the same limits as an import, for previews of files;

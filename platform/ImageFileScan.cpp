@@ -46,15 +46,185 @@ bool IsJpegFrameHeader(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// Past the entropy-coded data that follows a scan header: up to the next
-// marker that is neither a stuffed byte nor a restart.
-size_t SkipEntropyData(const uint8_t* d, size_t n, size_t at) {
-  while (at + 1 < n) {
-    if (d[at] == 0xFF && d[at + 1] != 0 && !(d[at + 1] >= 0xD0 && d[at + 1] <= 0xD7)) return at;
-    ++at;
+bool IsRestartMarker(uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
+
+// The code of the next marker at or after at, found as the decoder finds it
+// between segments: bytes that are not a marker are passed over as garbage,
+// an FF 00 among them too, and fill bytes of FF before a code are dropped.
+// n when no marker follows.
+size_t NextMarker(const uint8_t* d, size_t n, size_t at) {
+  while (at < n) {
+    if (d[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    while (at < n && d[at] == 0xFF) ++at;
+    if (at < n && d[at] != 0) return at;
+    if (at < n) ++at;
   }
   return n;
 }
+
+// Past the entropy-coded data that follows a scan header: an FF there is
+// either stuffing (FF 00) or a restart marker, until a marker of another kind.
+size_t SkipEntropyData(const uint8_t* d, size_t n, size_t at) {
+  while (at < n) {
+    if (d[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    size_t code = at;
+    while (code < n && d[code] == 0xFF) ++code;
+    if (code >= n) return n;
+    if (d[code] != 0 && !IsRestartMarker(d[code])) return at;
+    at = code + 1;
+  }
+  return n;
+}
+
+struct JpegComponent {
+  uint8_t id = 0;
+  int64_t blocks = 0;  // over whole units of the largest sampling
+};
+
+// One JPEG stream as the decoder walks it.
+struct JpegStream {
+  JpegFrame frame;
+  std::vector<JpegComponent> components;
+  bool progressive = false;
+  int64_t blocks = 0;  // of every component
+};
+
+// The frame header's size and the blocks of each component; false when it is malformed.
+bool ReadFrameHeader(const uint8_t* seg, size_t length, uint8_t marker, JpegStream& s) {
+  if (length < 6) return false;
+  s.frame.height = ReadBe16(seg + 1);
+  s.frame.width = ReadBe16(seg + 3);
+  const int count = seg[5];
+  if (count < 1 || length < size_t(6 + 3 * count)) return false;
+  int hMax = 1, vMax = 1;
+  for (int c = 0; c < count; ++c) {
+    const uint8_t hv = seg[7 + 3 * c];
+    if ((hv >> 4) < 1 || (hv & 15) < 1) return false;
+    hMax = std::max(hMax, hv >> 4);
+    vMax = std::max(vMax, hv & 15);
+  }
+  const int64_t unitsW = (int64_t(s.frame.width) + 8 * hMax - 1) / (8 * hMax);
+  const int64_t unitsH = (int64_t(s.frame.height) + 8 * vMax - 1) / (8 * vMax);
+  for (int c = 0; c < count; ++c) {
+    const uint8_t hv = seg[7 + 3 * c];
+    const JpegComponent component{seg[6 + 3 * c], unitsW * (hv >> 4) * unitsH * (hv & 15)};
+    s.components.push_back(component);
+    s.blocks += component.blocks;
+  }
+  s.progressive = (marker & 3) == 2;
+  return true;
+}
+
+// The blocks one scan passes over: those of the components it names, or
+// unframed for a stream whose frame another part of the file describes.
+int64_t ScanBlocks(const uint8_t* seg, size_t length, const JpegStream& s, int64_t unframed) {
+  if (length < 1) return 0;
+  const int count = seg[0];
+  if (length < size_t(1 + 2 * count)) return 0;
+  if (s.components.empty()) return unframed;
+  int64_t blocks = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto found = std::find_if(s.components.begin(), s.components.end(),
+                                    [&](const JpegComponent& c) { return c.id == seg[1 + 2 * i]; });
+    if (found != s.components.end()) blocks += found->blocks;
+  }
+  return blocks;
+}
+
+// Walks the markers of a JPEG stream from its start as the decoder does, so
+// that no scan hides from the count; false for a malformed frame header.
+bool WalkJpeg(const uint8_t* d, size_t n, JpegStream& s, int64_t unframed) {
+  size_t at = 0;
+  for (;;) {
+    at = NextMarker(d, n, at);
+    if (at >= n) return true;
+    const uint8_t marker = d[at++];
+    if (marker == 0xD9) return true;
+    if (marker == 0xD8 || marker == 0x01 || IsRestartMarker(marker)) continue;
+    if (n - at < 2) return true;
+    const size_t length = ReadBe16(d + at);
+    if (length < 2 || length > n - at) return true;
+    if (IsJpegFrameHeader(marker) && s.components.empty()) {
+      if (!ReadFrameHeader(d + at + 2, length - 2, marker, s)) return false;
+    } else if (marker == 0xDA) {
+      ++s.frame.scans;
+      s.frame.scanBlocks += ScanBlocks(d + at + 2, length - 2, s, unframed);
+      at = SkipEntropyData(d, n, at + length);
+      continue;
+    }
+    at += length;
+  }
+}
+
+// Fields of a TIFF directory, in the file's byte order.
+class TiffDirectory {
+ public:
+  struct Entry {
+    uint16_t type = 0;
+    uint32_t count = 0;
+    size_t at = 0;  // of the values
+  };
+
+  // False without a header and a first directory that lie in the data.
+  bool Open(const uint8_t* d, size_t n) {
+    m_d = d;
+    m_n = n;
+    if (n < 8) return false;
+    m_little = d[0] == 'I';
+    const uint32_t first = U32(4);
+    if (first > n || n - first < 2) return false;
+    m_entries = first + 2;
+    m_count = U16(first);
+    return m_count <= (n - m_entries) / 12;
+  }
+
+  // The tag's entry when it is there with values that lie in the data.
+  bool Find(uint16_t tag, Entry& e) const {
+    for (size_t i = 0; i < m_count; ++i) {
+      const size_t at = m_entries + 12 * i;
+      if (U16(at) != tag) continue;
+      e.type = U16(at + 2);
+      e.count = U32(at + 4);
+      const size_t unit = e.type == 3 ? 2 : e.type == 4 ? 4 : 1;
+      const uint64_t bytes = uint64_t(unit) * e.count;
+      e.at = bytes <= 4 ? at + 8 : U32(at + 8);
+      return e.at <= m_n && bytes <= m_n - e.at;
+    }
+    return false;
+  }
+
+  // Value i of a SHORT or LONG entry; 0 for another type.
+  uint32_t Value(const Entry& e, uint32_t i) const {
+    if (e.type == 3) return U16(e.at + 2 * size_t(i));
+    if (e.type == 4) return U32(e.at + 4 * size_t(i));
+    return 0;
+  }
+
+  uint32_t Number(uint16_t tag, uint32_t otherwise) const {
+    Entry e;
+    return Find(tag, e) && e.count >= 1 && (e.type == 3 || e.type == 4) ? Value(e, 0) : otherwise;
+  }
+
+ private:
+  uint16_t U16(size_t at) const { return m_little ? ReadLe16(m_d + at) : ReadBe16(m_d + at); }
+  uint32_t U32(size_t at) const { return m_little ? ReadLe32(m_d + at) : ReadBe32(m_d + at); }
+
+  const uint8_t* m_d = nullptr;
+  size_t m_n = 0;
+  bool m_little = true;
+  size_t m_entries = 0, m_count = 0;
+};
+
+constexpr uint16_t kTiffWidth = 256, kTiffLength = 257, kTiffCompression = 259, kTiffSamples = 277;
+constexpr uint16_t kTiffStripOffsets = 273, kTiffStripBytes = 279, kTiffTileOffsets = 324, kTiffTileBytes = 325;
+constexpr uint16_t kTiffJpegTables = 347, kTiffJpegInterchange = 513, kTiffJpegInterchangeBytes = 514;
+constexpr uint32_t kTiffOldJpeg = 6, kTiffJpeg = 7;
 
 }  // namespace
 
@@ -69,7 +239,7 @@ RasterKind SniffRaster(const uint8_t* d, size_t n) {
   return RasterKind::None;
 }
 
-bool CleanPng(const uint8_t* d, size_t n, std::vector<uint8_t>& out, int& width, int& height) {
+bool PngPixelChunks(const uint8_t* d, size_t n, std::vector<ByteRange>& out, int& width, int& height) {
   out.clear();
   if (!IsPng(d, n) || n < 8 + kPngChunkOverhead + 13) return false;
   if (ReadBe32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
@@ -77,18 +247,43 @@ bool CleanPng(const uint8_t* d, size_t n, std::vector<uint8_t>& out, int& width,
   if (w == 0 || h == 0 || w > kPngMaxLength || h > kPngMaxLength) return false;
   width = int(std::min<uint32_t>(w, INT32_MAX));
   height = int(std::min<uint32_t>(h, INT32_MAX));
-  out.assign(d, d + 8);
+  out.push_back(ByteRange{0, 8});
   size_t at = 8;
   while (n - at >= kPngChunkOverhead) {
     const uint32_t length = ReadBe32(d + at);
     if (length > kPngMaxLength || length > n - at - kPngChunkOverhead) break;
     const size_t whole = kPngChunkOverhead + length;
     const uint8_t* type = d + at + 4;
-    if (KeepPngChunk(type)) out.insert(out.end(), d + at, d + at + whole);
+    if (KeepPngChunk(type)) {
+      // Chunks that follow each other, as image data does, make one part.
+      if (out.back().offset + out.back().size == at)
+        out.back().size += whole;
+      else
+        out.push_back(ByteRange{at, whole});
+    }
     at += whole;
     if (std::memcmp(type, "IEND", 4) == 0) break;
   }
   return true;
+}
+
+size_t PngBytesWanted(const uint8_t* d, size_t have, size_t most) {
+  if (!IsPng(d, have)) return have;
+  const auto isLetter = [](uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  // While the chunks run on, all the decoder may need is asked for at once:
+  // a buffer grown step by step would hold two copies of itself as it grows.
+  const size_t more = std::max(have, most);
+  size_t at = 8;
+  while (have - at >= 8) {
+    const uint32_t length = ReadBe32(d + at);
+    const uint8_t* type = d + at + 4;
+    if (length > kPngMaxLength || !std::all_of(type, type + 4, isLetter)) return at;
+    const uint64_t end = uint64_t(at) + kPngChunkOverhead + length;
+    if (std::memcmp(type, "IEND", 4) == 0) return size_t(std::min<uint64_t>(end, most));
+    if (end > have) return more;
+    at = size_t(end);
+  }
+  return more;
 }
 
 bool ScanGif(const uint8_t* d, size_t n, int& width, int& height) {
@@ -116,54 +311,50 @@ bool ScanGif(const uint8_t* d, size_t n, int& width, int& height) {
 bool ScanJpeg(const uint8_t* d, size_t n, JpegFrame& frame) {
   frame = JpegFrame{};
   if (SniffRaster(d, n) != RasterKind::Jpeg) return false;
-  bool progressive = false;
-  int64_t blocks = 0;
-  size_t at = 2;
-  while (at + 4 <= n) {
-    if (d[at] != 0xFF) {
-      at = SkipEntropyData(d, n, at);  // stray bytes between markers, which decoders pass over
-      continue;
-    }
-    while (at + 1 < n && d[at + 1] == 0xFF) ++at;  // fill bytes
-    if (at + 4 > n) break;
-    const uint8_t marker = d[at + 1];
-    at += 2;
-    if (marker == 0xD9) break;
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    const size_t length = ReadBe16(d + at);
-    if (length < 2 || length > n - at) break;
-    if (IsJpegFrameHeader(marker) && frame.width == 0) {
-      if (length < 8) return false;
-      frame.height = ReadBe16(d + at + 3);
-      frame.width = ReadBe16(d + at + 5);
-      const int components = d[at + 7];
-      if (components < 1 || length < size_t(8 + 3 * components)) return false;
-      int hMax = 1, vMax = 1;
-      for (int c = 0; c < components; ++c) {
-        const uint8_t hv = d[at + 9 + 3 * c];
-        if ((hv >> 4) < 1 || (hv & 15) < 1) return false;
-        hMax = std::max(hMax, hv >> 4);
-        vMax = std::max(vMax, hv & 15);
-      }
-      // Blocks of every component over whole units of the largest sampling.
-      const int64_t unitsW = (int64_t(frame.width) + 8 * hMax - 1) / (8 * hMax);
-      const int64_t unitsH = (int64_t(frame.height) + 8 * vMax - 1) / (8 * vMax);
-      for (int c = 0; c < components; ++c) {
-        const uint8_t hv = d[at + 9 + 3 * c];
-        blocks += unitsW * (hv >> 4) * unitsH * (hv & 15);
-      }
-      progressive = (marker & 3) == 2;
-    }
-    if (marker == 0xDA) {
-      ++frame.scans;
-      at = SkipEntropyData(d, n, at + length);
-      continue;
-    }
-    at += length;
-  }
+  JpegStream s;
+  if (!WalkJpeg(d, n, s, 0)) return false;
+  frame = s.frame;
   // A sequential file split into scans is buffered whole like a progressive one.
-  frame.coefficientBytes = progressive || frame.scans > 1 ? blocks * 64 * 2 : 0;
+  frame.coefficientBytes = s.progressive || frame.scans > 1 ? s.blocks * 64 * 2 : 0;
   return frame.width > 0 && frame.height > 0;
+}
+
+bool ScanTiff(const uint8_t* d, size_t n, TiffImage& image) {
+  image = TiffImage{};
+  TiffDirectory dir;
+  if (SniffRaster(d, n) != RasterKind::Tiff || !dir.Open(d, n)) return false;
+  image.width = dir.Number(kTiffWidth, 0);
+  image.height = dir.Number(kTiffLength, 0);
+  image.compression = dir.Number(kTiffCompression, 1);
+  if (image.compression != kTiffOldJpeg && image.compression != kTiffJpeg) return true;
+  // A stream without a frame header of its own (old-style JPEG builds it from
+  // the tags) is weighed as the whole picture at full sampling.
+  const int64_t side = 1 << 20;
+  const int64_t blocksW = (std::min<int64_t>(image.width, side) + 7) / 8;
+  const int64_t blocksH = (std::min<int64_t>(image.height, side) + 7) / 8;
+  const int64_t unframed = blocksW * blocksH * std::clamp<int64_t>(dir.Number(kTiffSamples, 1), 1, 16);
+  // Strips of a sound file do not overlap: a walk longer than the file twice over is a hostile one.
+  uint64_t walked = 0;
+  const auto weigh = [&](uint32_t at, uint32_t bytes) {
+    if (at >= n) return;
+    const size_t length = std::min<size_t>(bytes, n - at);
+    walked += length;
+    if (walked > 2 * uint64_t(n)) return;
+    JpegStream s;
+    WalkJpeg(d + at, length, s, unframed);  // a malformed stream fails the decoder at once
+    image.jpegScans = std::max(image.jpegScans, s.frame.scans);
+    image.jpegScanBlocks += s.frame.scanBlocks;
+  };
+  TiffDirectory::Entry tables, interchange, offsets, counts;
+  if (dir.Find(kTiffJpegTables, tables)) weigh(uint32_t(tables.at), tables.count);
+  if (dir.Find(kTiffJpegInterchange, interchange) && interchange.count >= 1)
+    weigh(dir.Value(interchange, 0), dir.Number(kTiffJpegInterchangeBytes, uint32_t(n)));
+  const bool tiled = dir.Find(kTiffTileOffsets, offsets);
+  if ((tiled || dir.Find(kTiffStripOffsets, offsets)) && dir.Find(tiled ? kTiffTileBytes : kTiffStripBytes, counts))
+    for (uint32_t i = 0; i < std::min(offsets.count, counts.count) && walked <= 2 * uint64_t(n); ++i)
+      weigh(dir.Value(offsets, i), dir.Value(counts, i));
+  if (walked > 2 * uint64_t(n)) image.jpegScanBlocks = INT64_MAX;
+  return true;
 }
 
 bool ChooseIcoEntry(const uint8_t* d, size_t n, IcoEntry& best) {

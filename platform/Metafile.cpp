@@ -22,6 +22,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/ImageFile.h"
+#include "platform/ImportLimits.h"
 #include "platform/Isolate.h"
 #include "platform/MetafileSvg.h"
 #include "platform/Rounding.h"
@@ -38,10 +39,7 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
-// The converter has 1.5 s and may hand back an SVG of at most 4 MB, which the
-// editor seals, reads and draws in half a second: a metafile's import ends
-// within 2 s whatever the file.
-constexpr IsolationLimits kConverter{1500, size_t(4) << 20};
+constexpr IsolationLimits kConverter{kMetafileConverterMs, kMetafileConverterOutputBytes};
 
 bool IsWmfHeader(const uint8_t* p) {
   const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);

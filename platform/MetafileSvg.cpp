@@ -17,10 +17,6 @@ namespace platform {
 
 namespace {
 
-// Pictures inside a drawing are kept at no more than this on a side: the
-// drawing is only ever shown reduced to the import's preview.
-constexpr int kMaxPictureSide = 1024;
-
 bool IsDrawingElement(QStringView name) {
   static const char* const kElements[] = {
       "svg",    "g",        "defs",     "symbol", "use",      "path",           "rect",           "circle",
@@ -47,25 +43,44 @@ bool UrlsStayInside(QStringView value) {
   return true;
 }
 
-// A picture carried in a data: URI, read as an import reads a file and
-// written again as PNG; empty for anything else or once the drawing's
-// pictures have used up their pixels.
-QString ResealPicture(QStringView uri, int64_t& pixelsLeft) {
+// The bytes of a picture carried in a data: URI of an image type; empty for anything else.
+QByteArray PictureBytes(QStringView uri) {
   const qsizetype comma = uri.indexOf(u',');
-  if (comma < 0) return QString();
+  if (comma < 0) return QByteArray();
   const QString header = uri.mid(5, comma - 5).toString().toLower();
-  if (!header.startsWith(u"image/") || !header.endsWith(u";base64")) return QString();
+  if (!header.startsWith(u"image/") || !header.endsWith(u";base64")) return QByteArray();
   QByteArray payload = uri.mid(comma + 1).toLatin1();
   payload.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
-  const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded) return QString();
-  const QByteArray& bytes = *decoded;
+  auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+  return decoded ? *decoded : QByteArray();
+}
+
+// What the drawing's pictures may still cost.
+struct PictureBudget {
+  int64_t pixels = kMaxMetafilePicturePixels;
+  int64_t scanBlocks = kMaxMetafilePictureScanBlocks;
+
+  // Takes the picture's cost from what is left; false, leaving it, when the
+  // picture cannot be read or does not fit.
+  bool Take(const QByteArray& bytes) {
+    RasterWeight weight;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    if (bytes.isEmpty() || !WeighRasterFromMemory(data, size_t(bytes.size()), weight)) return false;
+    const int64_t picturePixels = int64_t(weight.width) * weight.height;
+    if (picturePixels > pixels || weight.scanBlocks > scanBlocks) return false;
+    pixels -= picturePixels;
+    scanBlocks -= weight.scanBlocks;
+    return true;
+  }
+};
+
+// A picture read as an import reads a file and written again as PNG; empty
+// when it cannot be read.
+QString ResealPicture(const QByteArray& bytes) {
   const auto image = LoadRasterFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   if (!image) return QString();
-  const int64_t pixels = int64_t(image->Width()) * image->Height();
-  if (pixels > pixelsLeft) return QString();
-  pixelsLeft -= pixels;
-  const double scale = std::min({1.0, double(kMaxPictureSide) / image->Width(), double(kMaxPictureSide) / image->Height()});
+  const double side = kMaxMetafilePictureSide;
+  const double scale = std::min({1.0, side / image->Width(), side / image->Height()});
   const auto drawn = image->Thumbnail(std::max(1, int(image->Width() * scale)), std::max(1, int(image->Height() * scale)));
   if (!drawn) return QString();
   QByteArray png;
@@ -80,9 +95,12 @@ struct OpenElement {
   bool usesOthers = false;
 };
 
+// Walks the drawing once to weigh its pictures (admitted empty) and once to
+// write it, decoding only the pictures the first walk admitted.
 class Sealer {
  public:
-  explicit Sealer(const QByteArray& svg) : m_reader(svg), m_writer(&m_out) {
+  Sealer(const QByteArray& svg, std::vector<bool>& admitted, bool weighing)
+      : m_reader(svg), m_writer(&m_out), m_admitted(admitted), m_weighing(weighing) {
     // Prefixes are kept as written: a converter may leave one undeclared.
     m_reader.setNamespaceProcessing(false);
   }
@@ -130,7 +148,7 @@ class Sealer {
         if (trimmed.startsWith(u'#')) {
           value = trimmed;
         } else if (trimmed.startsWith(u"data:", Qt::CaseInsensitive) && LocalName(name) == u"image") {
-          value = ResealPicture(trimmed, m_pixelsLeft);
+          value = Picture(trimmed);
           if (value.isEmpty()) continue;
         } else {
           continue;
@@ -152,6 +170,18 @@ class Sealer {
     m_writer.writeEndElement();
   }
 
+  // While weighing, every picture's cost is counted against the budget in
+  // the order they come, none decoded; while writing, the admitted ones are
+  // decoded and the others dropped.
+  QString Picture(QStringView uri) {
+    if (m_weighing) {
+      m_admitted.push_back(m_budget.Take(PictureBytes(uri)));
+      return QString();
+    }
+    const size_t index = m_picture++;
+    return index < m_admitted.size() && m_admitted[index] ? ResealPicture(PictureBytes(uri)) : QString();
+  }
+
   // A <use> draws an element defined before it that uses nothing itself, so
   // a drawing cannot multiply its own size through chains of them.
   bool MayUse() const {
@@ -168,15 +198,20 @@ class Sealer {
   QXmlStreamWriter m_writer;
   std::vector<OpenElement> m_open;
   QSet<QString> m_usesNothing;
-  int64_t m_pixelsLeft = kMaxMetafilePicturePixels;
+  std::vector<bool>& m_admitted;
+  const bool m_weighing;
+  PictureBudget m_budget;
+  size_t m_picture = 0;
 };
 
 }  // namespace
 
 bool SealSvg(const QByteArray& svg, QByteArray& sealed) {
   sealed.clear();
-  Sealer sealer(svg);
-  return sealer.Run(sealed);
+  std::vector<bool> admitted;
+  QByteArray unused;
+  if (!Sealer(svg, admitted, true).Run(unused)) return false;
+  return Sealer(svg, admitted, false).Run(sealed);
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "imaging/cPalette.h"
 #include "platform/Clipboard.h"
 #include "platform/DibBlock.h"
+#include "tests/support/ImageBombs.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace {
@@ -139,6 +140,8 @@ bool WriteImportSeeds(const std::string& dir) {
       {"photo.jpg", fixtures::Encode(rgb, "JPG")},
       {"rgb.bmp", fixtures::Encode(rgb, "BMP")},
       {"argb.tif", fixtures::Encode(argb, "TIFF")},
+      {"progressive.jpg", fixtures::GreyJpegOfScans(8, true, 16)},
+      {"jpeg.tif", fixtures::JpegInTiff(fixtures::GreyJpegOfScans(6, false, 16), 16)},
       {"transparent.gif", fixtures::Gif(4, 3, {0xFF0000, 0x00FF00}, {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0}, 1)},
       {"two.ico", QByteArray(reinterpret_cast<const char*>(ico.data()), qsizetype(ico.size()))},
       {"placeable.wmf", wmf.File(0, 0, 40, 20, 96)},

@@ -5,16 +5,19 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ByteOrder.h"
 #include "platform/FileIO.h"
 #include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
@@ -241,19 +244,43 @@ TEST(ImageFile, PassesOnlyThePixelChunksOfAPngToTheDecoder) {
   fixtures::PutPngChunk(png, "tEXt", QByteArray("Comment\0hello", 13));
   fixtures::PutPngChunk(png, "zTXt", QByteArray("Comment\0\0\x78\x9C\x03\x00", 13));
   png += pixels;
-  std::vector<uint8_t> cleaned;
-  int w = 0, h = 0;
-  ASSERT_TRUE(CleanPng(Bytes(png), size_t(png.size()), cleaned, w, h));
-  EXPECT_EQ(w, 3);
-  EXPECT_EQ(h, 2);
-  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(cleaned.data()), qsizetype(cleaned.size())), plain);
+  // What the decoder reads: the parts one after the other.
+  const auto seen = [](const QByteArray& file) {
+    std::vector<ByteRange> parts;
+    int w = 0, h = 0;
+    EXPECT_TRUE(PngPixelChunks(Bytes(file), size_t(file.size()), parts, w, h));
+    QByteArray out;
+    for (const ByteRange& part : parts) out += file.mid(qsizetype(part.offset), qsizetype(part.size));
+    return out;
+  };
+  EXPECT_EQ(seen(png), plain);
   auto image = Load(png);
   ASSERT_TRUE(image);
   EXPECT_EQ(At(*image->Thumbnail(3, 2), 1, 1), 0x80112233u);
+  // A file of more than 16 MB is decoded from the file itself, through the same parts.
+  QImage noise(2100, 2100, QImage::Format_ARGB32);
+  uint32_t seed = 7;
+  for (int y = 0; y < noise.height(); ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(noise.scanLine(y));
+    for (int x = 0; x < noise.width(); ++x) line[x] = seed = seed * 1664525u + 1013904223u;
+  }
+  QByteArray large = fixtures::Encode(noise, "PNG");
+  ASSERT_GT(large.size(), 16 << 20);
+  QByteArray withText = large.left(8 + 25);
+  fixtures::PutPngChunk(withText, "zTXt", QByteArray("Comment\0\0\x78\x9C\x03\x00", 13));
+  withText += large.mid(8 + 25);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("large.png").toStdString();
+  ASSERT_TRUE(WriteFileAtomic(path, std::vector<uint8_t>(withText.begin(), withText.end())));
+  const auto fromFile = LoadImageFromFile(path);
+  ASSERT_TRUE(fromFile);
+  const auto drawn = fromFile->Thumbnail(2100, 2100);
+  ASSERT_TRUE(drawn);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{2099, 0}, std::pair{1050, 1050}, std::pair{2099, 2099}})
+    EXPECT_EQ(At(*drawn, x, y), noise.pixel(x, y)) << x << "," << y;
   // A chunk that declares more than the file holds ends what the decoder sees.
-  const QByteArray bomb = fixtures::PngTextChunkBomb();
-  ASSERT_TRUE(CleanPng(Bytes(bomb), size_t(bomb.size()), cleaned, w, h));
-  EXPECT_EQ(cleaned.size(), size_t(8 + 25));
+  EXPECT_EQ(seen(fixtures::PngTextChunkBomb()).size(), 8 + 25);
 }
 
 // Camera photos are JPEGs of tens of megapixels: they are decoded straight at
@@ -685,4 +712,211 @@ TEST(ImageFile, BitmapsKeepTheirAlphaOnlyWhenTheyHaveAny) {
     EXPECT_EQ(At(*pixels, 0, 0), c.expected[0]);
     EXPECT_EQ(At(*pixels, 1, 0), c.expected[1]);
   }
+}
+
+namespace {
+
+QByteArray GreyScans(int scans, bool hidden, uint16_t side = 8192) { return fixtures::GreyJpegOfScans(scans, hidden, side); }
+
+}  // namespace
+
+// A JPEG is weighed by the blocks its scans pass over, every scan the
+// decoder would find counted, so what cannot be decoded in about a second is
+// refused before the decoder starts; a camera photo's usual scans still read.
+TEST(ImageFile, RefusesJpegsWhoseScansCostMoreThanTheirTime) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    ImageStatus expected;
+  } cases[] = {
+      {"1000 scans hidden behind FF 00", GreyScans(1000, true), ImageStatus::TooLarge},
+      {"64 scans of 8192 x 8192", GreyScans(64, false), ImageStatus::TooLarge},
+      {"20 scans of 8192 x 8192", GreyScans(20, false), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 99 scans", fixtures::JpegInTiff(GreyScans(99, false, 4096), 4096), ImageStatus::TooLarge},
+      {"JPEG in a TIFF, 60 scans hidden", fixtures::JpegInTiff(GreyScans(60, true), 8192), ImageStatus::TooLarge},
+      {"the encoder's own 6 scans of 8192 x 8192", GreyScans(6, false), ImageStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Unreadable;
+    const auto image = Load(c.file, &status);
+    EXPECT_EQ(status, c.expected);
+    EXPECT_EQ(bool(image), c.expected == ImageStatus::Ok);
+  }
+  // A progressive camera photo: 10 scans, as the encoder's default script writes them.
+  QImage colour(32, 32, QImage::Format_RGB32);
+  colour.fill(0xFF336699u);
+  const QByteArray photo = fixtures::JpegDeclaring(fixtures::JpegOfScans(colour, 0, false), 8000, 6000);
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = Load(photo, &status);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  EXPECT_EQ(image->Width(), 8000);
+}
+
+namespace {
+
+// The BMP stored top row first, as its negative height says.
+QByteArray TopDown(const QByteArray& bmp) {
+  const auto le32 = [&](qsizetype at) { return int32_t(platform::ReadLe32(Bytes(bmp) + at)); };
+  const int w = le32(18), h = le32(22), bpp = uint8_t(bmp[28]) | uint8_t(bmp[29]) << 8, at = le32(10);
+  const int rowBytes = (w * bpp + 31) / 32 * 4;
+  QByteArray out = bmp.left(at);
+  fixtures::Set32(out, 22, uint32_t(-h));
+  for (int y = h - 1; y >= 0; --y) out += bmp.mid(at + qsizetype(y) * rowBytes, rowBytes);
+  return out;
+}
+
+}  // namespace
+
+// Many programs write BMPs top row first; they read as they look.
+TEST(ImageFile, ReadsTopDownBmpsPixelForPixel) {
+  const QImage quarters = Quarters(13, 7).convertToFormat(QImage::Format_RGB32);
+  struct Case {
+    const char* name;
+    QImage picture;
+  } cases[] = {
+      {"24-bit", quarters},
+      {"8-bit", quarters.convertToFormat(QImage::Format_Indexed8)},
+      {"1-bit", quarters.convertToFormat(QImage::Format_Mono)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bottomUp = fixtures::Encode(c.picture, "BMP");
+    ImageStatus status = ImageStatus::Unreadable;
+    const auto image = Load(TopDown(bottomUp), &status);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(status, ImageStatus::Ok);
+    ASSERT_EQ(image->Width(), 13);
+    ASSERT_EQ(image->Height(), 7);
+    const auto pixels = image->Thumbnail(13, 7);
+    const QImage expected = c.picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 13; ++x) ASSERT_EQ(At(*pixels, x, y), expected.pixel(x, y)) << x << "," << y;
+  }
+  // Heights whose magnitude is past the limit, or past the int range, are refused.
+  for (const uint32_t height : {uint32_t(-20000), 0x80000000u}) {
+    SCOPED_TRACE(height);
+    QByteArray tall = TopDown(fixtures::Encode(quarters, "BMP"));
+    fixtures::Set32(tall, 22, height);
+    EXPECT_FALSE(Load(tall));
+  }
+}
+
+namespace {
+
+// What this process has read through read() and its kin, sparse holes included.
+int64_t BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  int64_t value = -1;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+}  // namespace
+
+// A file of a gigabyte, mostly a hole, is read no further than its kind can
+// need under the limits: a small picture at its start still reads, and no
+// more than a few megabytes of the rest are touched.
+TEST(ImageFile, ReadsNoMoreOfAHugeFileThanItsKindCanNeed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray small = fixtures::Encode(Quarters(16, 16), "PNG");
+  struct Case {
+    const char* name;
+    QByteArray start;
+    bool reads;
+  } cases[] = {
+      {"nothing but the hole", QByteArray(), false},
+      {"a 16 x 16 PNG, then the hole", small, true},
+      {"a PNG header of 8192 x 8192, then the hole", fixtures::PngDeclaring(8192, 8192).left(33), false},
+  };
+  constexpr off_t kGigabyte = off_t(1000) << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.filePath("huge.png").toStdString();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, c.start.constData(), size_t(c.start.size())), c.start.size());
+    ASSERT_EQ(::ftruncate(fd, kGigabyte), 0);
+    ::close(fd);
+    const int64_t before = BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(bool(LoadImageFromFile(path)), c.reads);
+    EXPECT_EQ(bool(LoadImageThumbnail(path, 32)), c.reads);
+    EXPECT_LT(BytesReadSoFar() - before, int64_t(1) << 20);
+  }
+}
+
+// Qt's allocation limit is the process's, and reads run on several threads:
+// it is set once to the import's own and left so, never put back by a read.
+TEST(ImageFile, KeepsQtsAllocationLimitAtTheImportsOwn) {
+  ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "PNG")));
+  EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
+  ASSERT_TRUE(Load(fixtures::Encode(Quarters(4, 4), "BMP")));
+  EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
+}
+
+namespace {
+
+// A field of /proc/self/status in bytes, -1 when it is not there.
+int64_t MemoryField(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
+  return -1;
+}
+
+bool Sanitized() {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+}  // namespace
+
+// The largest uncompressed RGBA TIFF the caps let through (256 MB of file,
+// 256 MB decoded) costs its decode and the fit, not a copy of the file
+// besides: its peak is measured in a fresh process of this program, whose
+// memory is its own.
+TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
+  constexpr char kPeakOf[] = "VEXA_TEST_PEAK_OF";
+  if (qEnvironmentVariableIsSet(kPeakOf)) {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = MemoryField("VmRSS:");
+    const auto image = LoadImageFromFile(qEnvironmentVariable(kPeakOf).toStdString());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Width(), 8192);
+    ASSERT_TRUE(image->Thumbnail(240, 240));
+    EXPECT_LT(MemoryField("VmHWM:") - before, int64_t(512) << 20);
+    return;
+  }
+  if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("large.tif");
+  {
+    QImage rgba(8192, 8192, QImage::Format_ARGB32);
+    ASSERT_FALSE(rgba.isNull());
+    for (int y = 0; y < rgba.height(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(rgba.scanLine(y));
+      for (int x = 0; x < rgba.width(); ++x) row[x] = uint32_t(x / 32) << 24 | uint32_t(y / 32) << 16 | 0x8040u;
+    }
+    ASSERT_TRUE(rgba.save(path, "TIFF"));
+  }
+  QProcess fresh;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kPeakOf, path);
+  fresh.setProcessEnvironment(env);
+  fresh.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImageFile.ReadsTheLargestRgbaTiffWithinItsDecode"});
+  ASSERT_TRUE(fresh.waitForFinished(120000));
+  EXPECT_EQ(fresh.exitCode(), 0) << fresh.readAllStandardOutput().toStdString();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -107,4 +108,43 @@ TEST(MetafileSvg, RefusesWhatIsNotWellFormedAndDropsTheDocumentType) {
   ASSERT_TRUE(SealSvg(withDtd, out));
   EXPECT_FALSE(out.contains("DOCTYPE"));
   EXPECT_FALSE(out.contains("note"));
+}
+
+namespace {
+
+QByteArray Images(const QByteArray& type, const QByteArray& picture, int count) {
+  QByteArray body;
+  for (int i = 0; i < count; ++i) body += "<image width='20' height='10' xlink:href='" + DataUri(type, picture) + "'/>";
+  return body;
+}
+
+}  // namespace
+
+// The drawing's pictures share one budget of pixels and of JPEG scan work,
+// counted from their headers in the order they come before any is decoded:
+// those that do not fit are dropped without being decoded at all.
+TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
+  const QByteArray mono = fixtures::Encode(QImage(8192, 8192, QImage::Format_Mono), "PNG");
+  const QByteArray png2048 = fixtures::Encode(QImage(2048, 2048, QImage::Format_Mono), "PNG");
+  struct Case {
+    const char* name;
+    QByteArray body;
+    int kept;
+  } cases[] = {
+      // Each of 67 million pixels alone is past the budget of 16 million.
+      {"40 pictures of 8192 x 8192", Images("image/png", mono, 40), 0},
+      {"5 pictures of 2048 x 2048", Images("image/png", png2048, 5), 4},
+      // 60 scans of 65,536 blocks each: one fits in the scan budget, the next not.
+      {"3 JPEGs of 60 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(60, false, 2048), 3), 1},
+      {"a large picture first, small ones after", Images("image/png", mono, 1) + Images("image/png", png2048, 2), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray sealed = Sealed(Svg(c.body));
+    // Decoding the pictures of the first case took 45 s; weighing them alone takes milliseconds.
+    if (c.kept == 0) EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(sealed.count("data:image/png;base64,"), c.kept);
+  }
 }

@@ -3,6 +3,7 @@
 // Built by the tests, the fuzzer's seeds and the import benchmark alike.
 #pragma once
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <vector>
@@ -68,16 +69,21 @@ inline QByteArray BmpRle8Bomb(int side = 16384) {
   return b;
 }
 
-// A grey JPEG whose frame header says w x h, with its scan data cut off.
-inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16384) {
-  QImage grey(8, 8, QImage::Format_Grayscale8);
-  grey.fill(128);
+inline QByteArray EncodeJpeg(const QImage& picture, bool progressive) {
   QByteArray b;
   QBuffer buffer(&b);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
   writer.setProgressiveScanWrite(progressive);
-  writer.write(grey);
+  writer.write(picture);
+  return b;
+}
+
+// A grey JPEG whose frame header says w x h, with its scan data cut off.
+inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16384) {
+  QImage grey(8, 8, QImage::Format_Grayscale8);
+  grey.fill(128);
+  QByteArray b = EncodeJpeg(grey, progressive);
   const qsizetype sof = b.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
   const qsizetype sos = b.indexOf("\xFF\xDA");
   if (sof < 0 || sos < 0) return b;
@@ -87,6 +93,94 @@ inline QByteArray JpegBomb(bool progressive, uint16_t w = 16384, uint16_t h = 16
   b[sof + 8] = char(w & 0xFF);
   const int sosLength = uint8_t(b[sos + 2]) << 8 | uint8_t(b[sos + 3]);
   return b.left(sos + 2 + sosLength) + QByteArray("\xFF\xD9", 2);
+}
+
+// A progressive JPEG taken apart: what comes before its first scan (the
+// frame header among it) and each scan with the tables written before it.
+struct JpegScans {
+  QByteArray head;
+  std::vector<QByteArray> scans;
+};
+
+inline JpegScans SplitProgressiveJpeg(const QImage& picture) {
+  const QByteArray b = EncodeJpeg(picture, true);
+  JpegScans parts;
+  const auto length = [&](qsizetype at) { return uint8_t(b[at + 2]) << 8 | uint8_t(b[at + 3]); };
+  const qsizetype sof = b.indexOf("\xFF\xC2");
+  if (sof < 0) return parts;
+  qsizetype at = sof + 2 + length(sof);
+  parts.head = b.left(at);
+  while (at + 4 <= b.size() && uint8_t(b[at + 1]) != 0xD9) {
+    const qsizetype start = at;
+    while (at + 4 <= b.size() && uint8_t(b[at + 1]) != 0xDA) at += 2 + length(at);
+    at += 2 + length(at);
+    // The entropy-coded data runs to the next marker that is not stuffing.
+    while (at + 1 < b.size() && !(uint8_t(b[at]) == 0xFF && uint8_t(b[at + 1]) != 0)) ++at;
+    parts.scans.push_back(b.mid(start, at - start));
+  }
+  return parts;
+}
+
+// A progressive JPEG of the picture with `scans` scans: the encoder's own,
+// then its last (a refinement) over and over. Hidden, the added scans sit
+// behind an empty comment and an FF 00 whose next two bytes, read as a
+// marker's length, would span them: between segments decoders pass over
+// FF 00 as garbage and decode every one.
+inline QByteArray JpegOfScans(const QImage& picture, int scans, bool hidden) {
+  const JpegScans parts = SplitProgressiveJpeg(picture);
+  if (parts.scans.empty()) return QByteArray();
+  QByteArray b = parts.head;
+  for (const QByteArray& scan : parts.scans) b += scan;
+  QByteArray more;
+  for (int i = int(parts.scans.size()); i < scans; ++i) more += parts.scans.back();
+  // A span can reach 65533 bytes: longer runs are hidden in turn.
+  for (qsizetype at = 0; at < more.size(); at += 65000) {
+    const QByteArray piece = more.mid(at, 65000);
+    if (hidden) {
+      b.append("\xFF\xFE\x00\x02\xFF\x00", 6);
+      PutBE16(b, uint32_t(2 + piece.size()));
+    }
+    b += piece;
+  }
+  return b + QByteArray("\xFF\xD9", 2);
+}
+
+// A grey progressive JPEG of 16 x 16 pixels declaring side x side, of `scans` scans.
+inline QByteArray GreyJpegOfScans(int scans, bool hidden, uint16_t side) {
+  QImage grey(16, 16, QImage::Format_Grayscale8);
+  grey.fill(128);
+  return JpegDeclaring(JpegOfScans(grey, scans, hidden), side, side);
+}
+
+// A grey side x side TIFF whose one strip is the JPEG stream (compression
+// 7), its offset and length given strips times over.
+inline QByteArray JpegInTiff(const QByteArray& stream, uint32_t side, uint32_t strips = 1) {
+  QByteArray b("II*\0", 4);
+  Put32(b, 8);
+  const uint16_t entries = 9;
+  Put16(b, entries);
+  const uint32_t arraysAt = 8 + 2 + entries * 12 + 4, streamAt = arraysAt + (strips > 1 ? 8 * strips : 0);
+  const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+    Put16(b, tag);
+    Put16(b, type);
+    Put32(b, count);
+    Put32(b, value);
+  };
+  entry(256, 4, 1, side);  // ImageWidth
+  entry(257, 4, 1, side);  // ImageLength
+  entry(258, 3, 1, 8);     // BitsPerSample
+  entry(259, 3, 1, 7);     // JPEG
+  entry(262, 3, 1, 1);     // black is zero
+  entry(273, 4, strips, strips == 1 ? streamAt : arraysAt);  // StripOffsets
+  entry(277, 3, 1, 1);     // SamplesPerPixel
+  entry(278, 4, 1, side);  // RowsPerStrip
+  entry(279, 4, strips, strips == 1 ? uint32_t(stream.size()) : arraysAt + 4 * strips);  // StripByteCounts
+  Put32(b, 0);
+  if (strips > 1) {
+    for (uint32_t i = 0; i < strips; ++i) Put32(b, streamAt);
+    for (uint32_t i = 0; i < strips; ++i) Put32(b, uint32_t(stream.size()));
+  }
+  return b + stream;
 }
 
 // A deflate TIFF declaring side x side.

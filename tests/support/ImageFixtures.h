@@ -139,9 +139,10 @@ inline QByteArray PngDeclaring(uint32_t w, uint32_t h) {
   return b;
 }
 
-// A JPEG whose frame header says w x h instead of its own size.
+// A JPEG, sequential or progressive, whose frame header says w x h instead of its own size.
 inline QByteArray JpegDeclaring(QByteArray jpeg, uint16_t w, uint16_t h) {
-  const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  qsizetype sof = jpeg.indexOf("\xFF\xC0");
+  if (sof < 0) sof = jpeg.indexOf("\xFF\xC2");
   if (sof < 0) return jpeg;
   jpeg[sof + 5] = char(h >> 8);
   jpeg[sof + 6] = char(h & 0xFF);
