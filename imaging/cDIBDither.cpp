@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/cDIB.h"
@@ -32,31 +33,43 @@ cDIBDither::cDIBDither() {
   m_bit[31] = 0x80000000u;
 }
 
+namespace {
+
 // Walks the pixels in memory order (row 0 is the image's bottom row); quantise
-// writes the output pixel and gives the quantised blue, green and red.
+// takes the pixel (and may change its colour, as the grey levels do), writes
+// the output pixel and gives the quantised blue, green and red.
 template <class Quantise>
-void cDIBDither::pvDither(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise) {
+void QuantiseRows(cDIB& in, cDIB& out, Quantise&& quantise) {
   const int W = in.Width(), H = in.Height();
-  const int inStride = in.BytesPerScanline(), outStride = out.BytesPerScanline();
-  uint8_t* inBits = in.lpBits();
-  uint8_t* outBits = out.lpBits();
   for (int i = 0; i < H; ++i) {
-    uint8_t* row = inBits + size_t(i) * size_t(inStride);
-    uint8_t* next = i < H - 1 ? row + inStride : nullptr;
-    uint8_t* orow = outBits + size_t(i) * size_t(outStride);
+    uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
+    uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
+    for (int j = 0; j < W; ++j) {
+      uint8_t q[3];
+      quantise(row + size_t(j) * 4, orow, j, q);
+    }
+  }
+}
+
+// The same, spreading each pixel's error to the pixel on its right and the
+// three below it (the row above in image terms).
+template <class Quantise>
+void DiffuseRows(cDIB& in, cDIB& out, Quantise&& quantise) {
+  const int W = in.Width(), H = in.Height();
+  for (int i = 0; i < H; ++i) {
+    uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
+    uint8_t* next = i < H - 1 ? row + in.BytesPerScanline() : nullptr;
+    uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
     for (int j = 0; j < W; ++j) {
       uint8_t* p = row + size_t(j) * 4;
       uint8_t q[3];
       quantise(p, orow, j, q);
-      if (!diffuse) continue;
       const int e[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-      p[0] = q[0];
-      p[1] = q[1];
-      p[2] = q[2];
+      std::memcpy(p, q, 3);
       if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) continue;
       if (j < W - 1) SpreadTo(p + 4, e, 7);
       if (next) {
-        uint8_t* below = next + size_t(j) * 4;  // the row above in image terms
+        uint8_t* below = next + size_t(j) * 4;
         SpreadTo(below, e, 5);
         if (j < W - 1) SpreadTo(below + 4, e, 1);
         if (j > 0) SpreadTo(below - 4, e, 3);
@@ -65,7 +78,11 @@ void cDIBDither::pvDither(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise
   }
 }
 
-namespace {
+template <class Quantise>
+void DitherRows(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise) {
+  if (diffuse) DiffuseRows(in, out, quantise);
+  else QuantiseRows(in, out, quantise);
+}
 
 bool Fits(const cDIB& in, const cDIB& out) {
   return in.hDIB() && in.BPP() == 32 && out.hDIB() && out.Width() == in.Width() && out.Height() == in.Height();
@@ -87,7 +104,7 @@ inline void SetNibble(uint8_t* orow, int j, int v) {
 void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
   if (!Fits(oDIB32In, oDIBOut)) return;
   const int bpp = oDIBOut.BPP();
-  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
+  DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
     const uint8_t grey = uint8_t((587 * p[1] + 299 * p[2] + 114 * p[0]) / 1000);
     p[0] = p[1] = p[2] = grey;
     int level = grey;
@@ -118,21 +135,29 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
   // lowered still names a slot. Without slots the copy is black.
   platform::RGBQUAD slots[256] = {};
   if (const uint8_t* src = oPalIn.lpPalette()) std::memcpy(slots, src, sizeof slots);
-  const int bpp = oDIBOut.BPP();
-  pvDither(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
-    uint8_t index = 0;
-    oPalIn.ClosestIndex(p[2], p[1], p[0], index);
-    const platform::RGBQUAD& c = slots[index];
-    q[0] = c.rgbBlue;
-    q[1] = c.rgbGreen;
-    q[2] = c.rgbRed;
-    switch (bpp) {
-      case 1: SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]); break;
-      case 4: SetNibble(orow, j, index); break;
-      case 8: orow[j] = index; break;
-      case 24: orow[3 * j] = q[0]; orow[3 * j + 1] = q[1]; orow[3 * j + 2] = q[2]; break;
-      case 32: orow[4 * j] = q[0]; orow[4 * j + 1] = q[1]; orow[4 * j + 2] = q[2]; break;
-      default: break;
-    }
-  });
+  // One loop per depth, so that the step per pixel holds no switch.
+  auto convert = [&](auto depth) {
+    constexpr int bpp = decltype(depth)::value;
+    DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
+      uint8_t index = 0;
+      oPalIn.ClosestIndex(p[2], p[1], p[0], index);
+      const platform::RGBQUAD& c = slots[index];
+      q[0] = c.rgbBlue;
+      q[1] = c.rgbGreen;
+      q[2] = c.rgbRed;
+      if constexpr (bpp == 1) SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]);
+      else if constexpr (bpp == 4) SetNibble(orow, j, index);
+      else if constexpr (bpp == 8) orow[j] = index;
+      else if constexpr (bpp == 24) orow[3 * j] = q[0], orow[3 * j + 1] = q[1], orow[3 * j + 2] = q[2];
+      else if constexpr (bpp == 32) orow[4 * j] = q[0], orow[4 * j + 1] = q[1], orow[4 * j + 2] = q[2];
+    });
+  };
+  switch (oDIBOut.BPP()) {
+    case 1: convert(std::integral_constant<int, 1>{}); break;
+    case 4: convert(std::integral_constant<int, 4>{}); break;
+    case 8: convert(std::integral_constant<int, 8>{}); break;
+    case 24: convert(std::integral_constant<int, 24>{}); break;
+    case 32: convert(std::integral_constant<int, 32>{}); break;
+    default: convert(std::integral_constant<int, 0>{}); break;
+  }
 }

@@ -23,8 +23,5 @@ class cDIBDither {
   void DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse = false);
 
  private:
-  template <class Quantise>
-  void pvDither(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise);
-
   std::array<uint32_t, 32> m_bit{};  // single-bit masks, entry n = 2^n
 };

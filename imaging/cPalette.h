@@ -24,7 +24,7 @@ class cPalette {
   void Destroy();
   void ClosestColor(uint8_t r, uint8_t g, uint8_t B, uint8_t& cR, uint8_t& cG, uint8_t& cB) const;
   // Inline: dithering asks once per pixel.
-  void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const {
+  __attribute__((always_inline)) void ClosestIndex(uint8_t r, uint8_t g, uint8_t B, uint8_t& Index) const {
     Index = uint8_t(platform::GetNearestPaletteIndex(m_hPal.get(), uint32_t(r) * 65536u + uint32_t(g) * 256u + B));
   }
   bool IsGreyScale() const;

@@ -395,6 +395,9 @@ LogicalPalette::LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(st
     m_green[i] = m_entries[i].peGreen;
     m_blue[i] = m_entries[i].peBlue;
   }
+  if (m_entries.size() <= 256)
+    for (const PALETTEENTRY& e : m_entries)
+      m_rgb.push_back(uint32_t(e.peRed) | (uint32_t(e.peGreen) << 8) | (uint32_t(e.peBlue) << 16));
 }
 
 // Whatever colour of a cell is asked, its nearest entry lies no further than
@@ -413,6 +416,55 @@ inline Int NearSquare(Int v, Int lo, Int span, Int zero) {
   const Int n = Max(Max(lo - v, v - lo - span), zero);
   return n * n;
 }
+
+namespace {
+
+// Whether entry g is nearer than entry f to every colour of the cell from lo
+// to lo + span (each channel), counting a tie as g's when its index is lower.
+// The difference d(x, f) - d(x, g) of the squared distances is linear in x,
+// so per channel its least value over the cell lies at one end of the cell.
+template <class Entry>
+bool WinsThroughout(const Entry& g, const Entry& f, const int lo[3], int span) {
+  const int gc[3] = {g.r, g.g, g.b}, fc[3] = {f.r, f.g, f.b};
+  int least = 0;
+  for (int a = 0; a < 3; ++a) {
+    const int step = fc[a] - gc[a];
+    least += fc[a] * fc[a] - gc[a] * gc[a] - 2 * (step > 0 ? lo[a] + span : lo[a]) * step;
+  }
+  return least > 0 || (least == 0 && g.index < f.index);
+}
+
+// Of the candidates of a cell that holds the cell from lo to lo + span, those
+// that can still be nearest to one of its colours, in the same order: first
+// the entry nearest the middle throws out those it beats throughout, then, if
+// more than two are left and thorough is set, any that another beats
+// throughout goes too. Whoever is nearest to a colour of the cell is beaten
+// throughout by none, so it stays.
+template <class Candidate>
+int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span, bool thorough) {
+  const int mr = lo[0] + span / 2, mg = lo[1] + span / 2, mb = lo[2] + span / 2;
+  int middle = 0;
+  uint64_t best = ~uint64_t(0);
+  for (int k = 0; k < n; ++k) {
+    const int dr = in[k].r - mr, dg = in[k].g - mg, db = in[k].b - mb;
+    const uint64_t key = (uint64_t(dr * dr + dg * dg + db * db) << 16) | in[k].index;
+    if (key < best) best = key, middle = k;
+  }
+  const Candidate e = in[middle];  // out may be in, written behind the reading
+  int kept = 0;
+  for (int k = 0; k < n; ++k)
+    if (k == middle || !WinsThroughout(e, in[k], lo, span)) out[kept++] = in[k];
+  if (kept <= 2 || !thorough) return kept;
+  int left = 0;
+  for (int k = 0; k < kept; ++k) {
+    bool beaten = false;
+    for (int m = 0; m < kept && !beaten; ++m) beaten = m != k && WinsThroughout(out[m], out[k], lo, span);
+    if (!beaten) out[left++] = out[k];
+  }
+  return left;
+}
+
+}  // namespace
 
 const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) const {
   if (m_coarse.empty()) m_coarse.resize(size_t(1) << (3 * (8 - kCoarseShift)));
@@ -437,6 +489,12 @@ const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) co
         m_candidates.push_back(
             {int16_t(m_red[i + k]), int16_t(m_green[i + k]), int16_t(m_blue[i + k]), uint16_t(i + size_t(k))});
   }
+  // Of those, the entry nearest the middle rules out the ones it beats
+  // throughout, which in a dense part of the palette are most.
+  const int lo[3] = {r & kMask, g & kMask, b & kMask};
+  Candidate* list = m_candidates.data() + cell.first;
+  const int count = int(m_candidates.size()) - cell.first;
+  m_candidates.resize(size_t(cell.first + Prune(list, count, list, lo, (1 << kCoarseShift) - 1, true)));
   cell.count = int32_t(m_candidates.size()) - cell.first;
   return cell;
 }
@@ -468,11 +526,47 @@ const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) cons
   return cell;
 }
 
+// Builds the eight small cells of a fine cell at once: what can answer for
+// the fine cell answers for each of them, and where that is two entries or
+// fewer, it is the answer of all eight.
+uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
+  const uint16_t built = m_small[SmallCell(r, g, b)];
+  if (built != kUnbuilt) return built;
+  const Cell coarse = pvCoarseCell(r, g, b);
+  constexpr int kFineMask = ~((1 << kFineShift) - 1);
+  const int lo[3] = {r & kFineMask, g & kFineMask, b & kFineMask};
+  Candidate kept[256], sub[256];  // small cells are used for at most 256 entries
+  const int n = Prune(m_candidates.data() + coarse.first, coarse.count, kept, lo, (1 << kFineShift) - 1, false);
+  auto value = [this](const Candidate* c, int count) {
+    if (count <= 2) return uint16_t(c[0].index | (c[count - 1].index << 8));
+    const int list = int(m_lists.size());
+    if (list == kListCodes) return kMore;
+    m_lists.push_back({int32_t(m_candidates.size()), count});
+    m_candidates.insert(m_candidates.end(), c, c + count);
+    return uint16_t((128 + list % 126) | ((list / 126) << 8));
+  };
+  constexpr int kHalf = 1 << kSmallShift;
+  for (int dr = 0; dr < 2 * kHalf; dr += kHalf)
+    for (int dg = 0; dg < 2 * kHalf; dg += kHalf)
+      for (int db = 0; db < 2 * kHalf; db += kHalf) {
+        const int subLo[3] = {lo[0] + dr, lo[1] + dg, lo[2] + db};
+        uint16_t& cell = m_small[SmallCell(subLo[0], subLo[1], subLo[2])];
+        cell = n <= 2 ? value(kept, n) : value(sub, Prune(kept, n, sub, subLo, kHalf - 1, true));
+      }
+  return m_small[SmallCell(r, g, b)];
+}
+
 int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
   const int count = Count();
   if (count == 0) return 0;
   if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
-  return pvScan(pvFineCell(r, g, b), r, g, b);
+  if (count > 256) return pvScan(pvFineCell(r, g, b), r, g, b);
+  if (m_small.empty()) m_small.assign(size_t(1) << (3 * kSmallBits), kUnbuilt);
+  const uint32_t v = pvSmallCell(r, g, b);
+  const int low = int(v & 0xFF), high = int(v >> 8);
+  if (low <= high) return pvNearerOfPair(v, r, g, b);
+  if (v == kMore) return pvScan(pvCoarseCell(r, g, b), r, g, b);
+  return pvScan(m_lists[size_t(high * 126 + low - 128)], r, g, b);
 }
 
 }  // namespace platform

@@ -246,11 +246,12 @@ class LogicalPalette {
   int Count() const { return int(m_entries.size()); }
   const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
   // The nearest entry by the system's one rule (NearestIndex); 0 without entries.
-  // Inline for the cells already built, which answer nearly every look-up.
-  int Nearest(uint8_t r, uint8_t g, uint8_t b) const {
-    if (!m_fine.empty()) {
-      const Cell& cell = m_fine[FineCell(r, g, b)];
-      if (cell.first >= 0) return pvScan(cell, r, g, b);
+  // Inline for the small cells already built, which answer nearly every
+  // look-up, most of them without a distance.
+  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+    if (!m_small.empty()) {
+      const uint32_t v = m_small[SmallCell(r, g, b)];
+      if ((v & 0xFF) <= (v >> 8)) return pvNearerOfPair(v, r, g, b);
     }
     return pvNearest(r, g, b);
   }
@@ -272,8 +273,19 @@ class LogicalPalette {
     return (size_t(r >> kFineShift) << (2 * kFineBits)) | (size_t(g >> kFineShift) << kFineBits) |
            size_t(b >> kFineShift);
   }
+  // Small cells span 1 << kSmallShift levels per channel.
+  static constexpr int kSmallShift = 2;
+  static constexpr int kSmallBits = 8 - kSmallShift;
+  // Stored in blocks of 4 x 4 x 2 cells, 64 bytes, so that the colours of
+  // neighbouring pixels, which differ a little in every channel, mostly find
+  // their cells in memory already read.
+  static size_t SmallCell(int r, int g, int b) {
+    return (size_t(r >> 4) << 14) | (size_t(g >> 4) << 10) | (size_t(b >> 3) << 5) | (size_t((r >> 2) & 3) << 3) |
+           (size_t((g >> 2) & 3) << 1) | size_t((b >> 2) & 1);
+  }
   const Cell& pvCoarseCell(int r, int g, int b) const;
   const Cell& pvFineCell(int r, int g, int b) const;
+  uint16_t pvSmallCell(int r, int g, int b) const;
   int pvNearest(uint8_t r, uint8_t g, uint8_t b) const;
   // Distance above, index below: the smallest key is the nearest candidate
   // and, among equally near ones, the lowest index. Without branches, since
@@ -288,6 +300,18 @@ class LogicalPalette {
     }
     return int(best & 0xFFFF);
   }
+  // The nearer of a small cell's two entries, the lower index on a tie;
+  // without branches, since which one wins follows the picture.
+  __attribute__((always_inline)) int pvNearerOfPair(uint32_t v, int r, int g, int b) const {
+    const uint32_t i = v & 0xFF, j = v >> 8;
+    const uint32_t ci = m_rgb[i], cj = m_rgb[j];
+    auto key = [&](uint32_t c, uint32_t index) {
+      const int dr = int(c & 0xFF) - r, dg = int((c >> 8) & 0xFF) - g, db = int(c >> 16) - b;
+      return (uint32_t(dr * dr + dg * dg + db * db) << 8) | index;
+    };
+    const uint32_t ki = key(ci, i), kj = key(cj, j);
+    return int((ki < kj ? ki : kj) & 0xFF);
+  }
 
   std::vector<PALETTEENTRY> m_entries;
   // The entries' channels apart, in groups of four (the last group padded
@@ -301,12 +325,27 @@ class LogicalPalette {
   // holds them, which are few.
   mutable std::vector<Cell> m_coarse, m_fine;
   mutable std::vector<Candidate> m_candidates;
+  // Small cells span 4 and name the one or two entries that can be nearest to
+  // one of their colours, the lower index in the low byte (the same twice for
+  // one); a low byte above the high one marks a cell where more can, or one
+  // not yet built (kUnbuilt). Palettes of 17 to 256 entries. Most colours are
+  // thus answered from two entries at most.
+  //
+  // A cell where more can names its list in m_lists by a low byte of 128 to
+  // 253 and a high byte of 0 to 127, or is kMore once those run out, and
+  // then asks its coarse cell.
+  static constexpr uint16_t kMore = 0x00FE, kUnbuilt = 0x00FF;
+  static constexpr int kListCodes = 126 * 128;
+  mutable std::vector<uint16_t> m_small;
+  mutable std::vector<Cell> m_lists;
+  // The entries' red, green and blue a byte each, for the pairs.
+  std::vector<uint32_t> m_rgb;
 };
 
 // Null when there are no entries.
 std::unique_ptr<LogicalPalette> CreatePalette(const PALETTEENTRY* entries, int count);
 // The nearest entry by the system's one rule; 0 without a palette.
-inline unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
+__attribute__((always_inline)) inline unsigned GetNearestPaletteIndex(const LogicalPalette* pal, COLORREF c) {
   if (!pal) return 0;
   return unsigned(pal->Nearest(GetRValue(c), GetGValue(c), GetBValue(c)));
 }
