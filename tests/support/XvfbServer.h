@@ -16,8 +16,39 @@ namespace test_x {
 
 class XvfbServer {
  public:
-  // screen as Xvfb takes it, such as "640x480x24".
+  // screen as Xvfb takes it, such as "640x480x24". A server that names its
+  // display but then serves no client (it can still fail after it listens,
+  // setting up its keyboard) is ended and another started, a few times.
   explicit XvfbServer(const char* screen = "640x480x24") {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Launch(screen);
+      if (m_display >= 0 && Serves()) return;
+      Kill();
+      m_display = -1;
+    }
+  }
+  ~XvfbServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // The display number; -1 when the server did not come up.
+  int Display() const { return m_display; }
+  // ":N", for DISPLAY.
+  std::string Name() const { return ":" + std::to_string(m_display); }
+  // Ends the server at once, as a crash or a lost connection would.
+  void Kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+
+ private:
+  void Launch(const char* screen) {
     int fds[2];
     if (::pipe(fds) != 0) return;
     m_pid = ::fork();
@@ -44,27 +75,34 @@ class XvfbServer {
     ::close(fds[0]);
     if (!number.empty()) m_display = std::atoi(number.c_str());
   }
-  ~XvfbServer() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGTERM);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
 
-  // The display number; -1 when the server did not come up.
-  int Display() const { return m_display; }
-  // ":N", for DISPLAY.
-  std::string Name() const { return ":" + std::to_string(m_display); }
-  // Ends the server at once, as a crash or a lost connection would.
-  void Kill() {
-    if (m_pid <= 0) return;
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
+  // True when a client is served to the end of its first request (xdotool
+  // asks the screen's size); without xdotool the server is taken at its word.
+  bool Serves() const {
+    // Made before the fork: the child of a threaded program only execs.
+    const std::string display = "DISPLAY=" + Name();
+    char* const argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("getdisplaygeometry"), nullptr};
+    char* const envp[] = {const_cast<char*>(display.c_str()), nullptr};
+    const pid_t client = ::fork();
+    if (client < 0) return false;
+    if (client == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execvpe("xdotool", argv, envp);
+      ::_exit(127);
+    }
+    int status = 0;
+    for (int waited = 0; waited < 1000; ++waited) {
+      if (::waitpid(client, &status, WNOHANG) == client)
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 127);
+      ::usleep(10000);
+    }
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
+    return false;
   }
 
- private:
   pid_t m_pid = -1;
   int m_display = -1;
 };
