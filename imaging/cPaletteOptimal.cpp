@@ -63,18 +63,19 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
     for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
       // Nearly every colour finds its leaf by its path's first five levels;
       // a leaf that holds pixels already leaves the count of leaves as it is.
-      const uint32_t full = t.path[p[2]] | (t.path[p[1]] << 1) | (t.path[p[0]] << 2);
+      const uint8_t R = p[2], G = p[1], B = p[0];
+      const uint32_t full = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
       if (const uint32_t mid = m_midNode[full & 0x7FFF]; mid != 0) {
         OctreeNode& leaf = m_nodes[mid & 0xFFFF];
         if (leaf.IsLeaf && leaf.Count > 0) {
           leaf.Count += 1;
-          leaf.SumR += p[2];
-          leaf.SumG += p[1];
-          leaf.SumB += p[0];
+          leaf.SumR += R;
+          leaf.SumG += G;
+          leaf.SumB += B;
           continue;
         }
       }
-      pvOctreeInsert(p[2], p[1], p[0]);
+      pvOctreeInsert(R, G, B);
       while (m_leafCount > nColors)
         if (!pvOctreeReduce()) break;
     }
