@@ -262,6 +262,12 @@ class LogicalPalette {
     if (!m_small.empty()) {
       const uint32_t v = m_small[SmallCell(r, g, b)];
       if ((v & 0xFF) <= (v >> 8)) return pvNearerOfPair(v, r, g, b, rgb);
+      // A built cell with a list of its own.
+      if ((v & 0xFF) < (kMore & 0xFF)) {
+        const int i = pvScan(m_lists[size_t((v >> 8) * 126 + (v & 0xFF) - 128)], r, g, b);
+        rgb = m_rgb[size_t(i)];
+        return i;
+      }
     }
     const int i = pvNearest(r, g, b);
     rgb = size_t(i) < m_rgb.size() ? m_rgb[size_t(i)] : 0;
