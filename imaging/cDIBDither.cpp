@@ -135,9 +135,37 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
   // lowered still names a slot. Without slots the copy is black.
   platform::RGBQUAD slots[256] = {};
   if (const uint8_t* src = oPalIn.lpPalette()) std::memcpy(slots, src, sizeof slots);
+  // Where the look-up's entries are the slots (as after BuildLogicalPalette),
+  // it gives the colour with the index, a load less on the path from one
+  // pixel's error to the next pixel's.
+  const platform::LogicalPalette* lookup = oPalIn.hPal();
+  bool sameColours = lookup && lookup->Count() >= 1 && lookup->Count() <= 256;
+  for (int k = 0; sameColours && k < lookup->Count(); ++k) {
+    const platform::PALETTEENTRY& e = lookup->Entry(k);
+    const platform::RGBQUAD& s = slots[k];
+    sameColours = e.peRed == s.rgbBlue && e.peGreen == s.rgbGreen && e.peBlue == s.rgbRed;
+  }
   // One loop per depth, so that the step per pixel holds no switch.
   auto convert = [&](auto depth) {
     constexpr int bpp = decltype(depth)::value;
+    auto store = [&](uint8_t* orow, int j, uint8_t index, const uint8_t q[3]) __attribute__((always_inline)) {
+      if constexpr (bpp == 1) SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]);
+      else if constexpr (bpp == 4) SetNibble(orow, j, index);
+      else if constexpr (bpp == 8) orow[j] = index;
+      else if constexpr (bpp == 24) orow[3 * j] = q[0], orow[3 * j + 1] = q[1], orow[3 * j + 2] = q[2];
+      else if constexpr (bpp == 32) orow[4 * j] = q[0], orow[4 * j + 1] = q[1], orow[4 * j + 2] = q[2];
+    };
+    if (sameColours) {
+      DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
+        uint32_t rgb = 0;
+        const uint8_t index = uint8_t(lookup->Nearest(p[0], p[1], p[2], rgb));
+        q[0] = uint8_t(rgb);
+        q[1] = uint8_t(rgb >> 8);
+        q[2] = uint8_t(rgb >> 16);
+        store(orow, j, index, q);
+      });
+      return;
+    }
     DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
       uint8_t index = 0;
       oPalIn.ClosestIndex(p[2], p[1], p[0], index);
@@ -145,11 +173,7 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
       q[0] = c.rgbBlue;
       q[1] = c.rgbGreen;
       q[2] = c.rgbRed;
-      if constexpr (bpp == 1) SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]);
-      else if constexpr (bpp == 4) SetNibble(orow, j, index);
-      else if constexpr (bpp == 8) orow[j] = index;
-      else if constexpr (bpp == 24) orow[3 * j] = q[0], orow[3 * j + 1] = q[1], orow[3 * j + 2] = q[2];
-      else if constexpr (bpp == 32) orow[4 * j] = q[0], orow[4 * j + 1] = q[1], orow[4 * j + 2] = q[2];
+      store(orow, j, index, q);
     });
   };
   switch (oDIBOut.BPP()) {

@@ -78,6 +78,7 @@ class cPalette {
     int64_t Count = 0;  // pixels of a leaf, children made of an inner node
     int Child[8] = {};
     int NextNode = 0;  // reducible or free list
+    uint32_t Path = 0;  // the slots of the levels above and its own, as in a path
   };
   // Inserts a colour below the root (node 1, level 1); the halves each channel
   // falls in follow from its value alone.
@@ -96,6 +97,11 @@ class cPalette {
   // a path), 0 where no walk has reached one since the last merge of a node
   // of level 1 or 2.
   int m_topNode[512] = {};
+  // By the slots of levels 1 to 5 (the low 15 bits of a path): 0, or the
+  // node of level 5 or a leaf above it that the walks of that path reach,
+  // with its level in the high 16 bits. A merge of a node of level 1 to 4
+  // names the node for every path through it, so none names a freed node.
+  std::vector<uint32_t> m_midNode;
 
   std::unique_ptr<platform::RGBQUAD[]> m_slots;  // 256 when present
   int16_t m_entries = 0;

@@ -6,47 +6,6 @@
 
 // The octree quantiser and the luminance sort.
 
-void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
-  if (oDIB32.BPP() != 32 || !oDIB32.hDIB()) return;
-  // The lists exist for levels 1 to 8 and the palette has 256 slots.
-  nLevels = std::clamp(nLevels, 1, 8);
-  nColors = std::clamp(nColors, 1, 256);
-
-  m_nodes.assign(51, OctreeNode{});
-  std::fill(std::begin(m_reducible), std::end(m_reducible), 0);
-  m_nodesInUse = 1;
-  m_maxLevel = uint8_t(nLevels);
-  m_freeHead = 0;
-  m_leafCount = 0;
-  std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
-
-  // Memory order: the bottom row first, each row from left to right.
-  const uint8_t* bits = oDIB32.lpBits();
-  const int stride = oDIB32.BytesPerScanline();
-  for (int i = 0; i < oDIB32.Height(); ++i) {
-    const uint8_t* p = bits + size_t(i) * size_t(stride);
-    for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
-      pvOctreeInsert(p[2], p[1], p[0]);
-      while (m_leafCount > nColors)
-        if (!pvOctreeReduce()) break;
-    }
-  }
-
-  Initialize(0);
-  int slot = 0;
-  for (size_t n = 1; n < m_nodes.size() && slot < 256; ++n) {
-    const OctreeNode& node = m_nodes[n];
-    if (!node.IsLeaf || node.Count <= 0) continue;
-    const double c = double(node.Count);
-    m_slots[size_t(slot)] = platform::RGBQUAD{uint8_t(platform::RoundEven(double(node.SumB) / c)),
-                                              uint8_t(platform::RoundEven(double(node.SumG) / c)),
-                                              uint8_t(platform::RoundEven(double(node.SumR) / c)), 0};
-    ++slot;
-  }
-  m_entries = int16_t(nColors);
-  pvBuildLogicalPalette();
-}
-
 namespace {
 
 // Which half of each level's range a channel value falls in, for levels 1 to
@@ -80,6 +39,63 @@ const OctreeSplits& Splits() {
 
 }  // namespace
 
+void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
+  if (oDIB32.BPP() != 32 || !oDIB32.hDIB()) return;
+  // The lists exist for levels 1 to 8 and the palette has 256 slots.
+  nLevels = std::clamp(nLevels, 1, 8);
+  nColors = std::clamp(nColors, 1, 256);
+
+  m_nodes.assign(51, OctreeNode{});
+  std::fill(std::begin(m_reducible), std::end(m_reducible), 0);
+  m_nodesInUse = 1;
+  m_maxLevel = uint8_t(nLevels);
+  m_freeHead = 0;
+  m_leafCount = 0;
+  std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
+  m_midNode.assign(size_t(1) << 15, 0);
+
+  // Memory order: the bottom row first, each row from left to right.
+  const uint8_t* bits = oDIB32.lpBits();
+  const int stride = oDIB32.BytesPerScanline();
+  const OctreeSplits& t = Splits();
+  for (int i = 0; i < oDIB32.Height(); ++i) {
+    const uint8_t* p = bits + size_t(i) * size_t(stride);
+    for (int j = 0; j < oDIB32.Width(); ++j, p += 4) {
+      // Nearly every colour finds its leaf by its path's first five levels;
+      // a leaf that holds pixels already leaves the count of leaves as it is.
+      const uint8_t R = p[2], G = p[1], B = p[0];
+      const uint32_t full = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
+      if (const uint32_t mid = m_midNode[full & 0x7FFF]; mid != 0) {
+        OctreeNode& leaf = m_nodes[mid & 0xFFFF];
+        if (leaf.IsLeaf && leaf.Count > 0) {
+          leaf.Count += 1;
+          leaf.SumR += R;
+          leaf.SumG += G;
+          leaf.SumB += B;
+          continue;
+        }
+      }
+      pvOctreeInsert(R, G, B);
+      while (m_leafCount > nColors)
+        if (!pvOctreeReduce()) break;
+    }
+  }
+
+  Initialize(0);
+  int slot = 0;
+  for (size_t n = 1; n < m_nodes.size() && slot < 256; ++n) {
+    const OctreeNode& node = m_nodes[n];
+    if (!node.IsLeaf || node.Count <= 0) continue;
+    const double c = double(node.Count);
+    m_slots[size_t(slot)] = platform::RGBQUAD{uint8_t(platform::RoundEven(double(node.SumB) / c)),
+                                              uint8_t(platform::RoundEven(double(node.SumG) / c)),
+                                              uint8_t(platform::RoundEven(double(node.SumR) / c)), 0};
+    ++slot;
+  }
+  m_entries = int16_t(nColors);
+  pvBuildLogicalPalette();
+}
+
 void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
   // Child slot of level L: bits 3 (L - 1) to 3 (L - 1) + 2 of the path, red
   // adding 1, green 2 and blue 4 when above the middle.
@@ -94,10 +110,17 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
     leaf.SumG += G;
     leaf.SumB += B;
   };
-  // Nearly every walk passes through nodes of levels 1 to 3 that an earlier
-  // walk found, the inner ones already on their lists; it starts at the node
-  // of level 3.
-  if (const int known = m_topNode[full & 511]; known != 0) {
+  // Nearly every walk passes through nodes of levels 1 to 5 (or 1 to 3) that
+  // an earlier walk found, the inner ones already on their lists; it starts
+  // at the deepest of them it knows, mostly a leaf.
+  if (const uint32_t mid = m_midNode[full & 0x7FFF]; mid != 0) {
+    const int known = int(mid & 0xFFFF);
+    OctreeNode& node = m_nodes[size_t(known)];
+    if (node.IsLeaf) return collect(node);
+    n = known;
+    level = int(mid >> 16) + 1;
+    path >>= 3 * (level - 1);
+  } else if (const int known = m_topNode[full & 511]; known != 0) {
     OctreeNode& node = m_nodes[size_t(known)];
     if (node.IsLeaf) return collect(node);
     n = known;
@@ -117,9 +140,12 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
       child.NextNode = 0;
       child.Count = 0;
       child.SumR = child.SumG = child.SumB = 0;
+      child.Path = full & ((1u << (3 * level)) - 1);
     }
     if (level == 3) m_topNode[full & 511] = c;
     OctreeNode& child = m_nodes[size_t(c)];
+    if (level <= 5 && (level == 5 || child.IsLeaf) && c <= 0xFFFF)
+      m_midNode[full & 0x7FFF] = uint32_t(c) | (uint32_t(level) << 16);
     if (child.IsLeaf) return collect(child);
     if (!child.InReducibleList) {
       child.NextNode = m_reducible[level];
@@ -138,8 +164,14 @@ bool cPalette::pvOctreeReduce() {
   const int n = m_reducible[level];
   m_reducible[level] = m_nodes[size_t(n)].NextNode;
   // Merging a node of level 1 or 2 removes nodes of level 3 that walks
-  // start at; one of level 3 merged stays where it is, as a leaf.
+  // start at; one of level 3 merged stays where it is, as a leaf. Merging
+  // one of level 1 to 4 makes it the leaf of every path through it.
   if (level <= 2) std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
+  if (level <= 4) {
+    const uint32_t prefix = m_nodes[size_t(n)].Path, below = 3 * uint32_t(level);
+    const uint32_t named = n <= 0xFFFF ? uint32_t(n) | (uint32_t(level) << 16) : 0;
+    for (uint32_t rest = 0; rest < (1u << (15 - below)); ++rest) m_midNode[size_t(prefix | (rest << below))] = named;
+  }
   int64_t sumR = 0, sumG = 0, sumB = 0, count = 0;
   for (int s = 0; s < 8; ++s) {
     const int c = m_nodes[size_t(n)].Child[s];

@@ -546,6 +546,36 @@ uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
     return uint16_t((128 + list % 126) | ((list / 126) << 8));
   };
   constexpr int kHalf = 1 << kSmallShift;
+  if (n > 2 && n <= 32) {
+    // Which candidates another beats throughout each small cell, for all
+    // eight at once. Per pair the test of WinsThroughout is a constant less
+    // a term linear in the cell's corner, which moves by kHalf per channel.
+    uint32_t beaten[8] = {};
+    for (int gi = 0; gi < n; ++gi)
+      for (int fi = 0; fi < n; ++fi) {
+        if (gi == fi) continue;
+        const Candidate& gc = kept[gi];
+        const Candidate& fc = kept[fi];
+        const int sr = fc.r - gc.r, sg = fc.g - gc.g, sb = fc.b - gc.b;
+        auto term = [](int f, int g, int step, int lo) {
+          return f * f - g * g - 2 * (step > 0 ? lo + kHalf - 1 : lo) * step;
+        };
+        const int base = term(fc.r, gc.r, sr, lo[0]) + term(fc.g, gc.g, sg, lo[1]) + term(fc.b, gc.b, sb, lo[2]);
+        const bool lower = gc.index < fc.index;
+        for (int s = 0; s < 8; ++s) {
+          const int least = base - 2 * kHalf * (((s >> 2) & 1) * sr + ((s >> 1) & 1) * sg + (s & 1) * sb);
+          beaten[s] |= uint32_t((least > 0) | ((least == 0) & lower)) << fi;
+        }
+      }
+    for (int s = 0; s < 8; ++s) {
+      int count = 0;
+      for (int k = 0; k < n; ++k)
+        if (!((beaten[s] >> k) & 1)) sub[count++] = kept[k];
+      m_small[SmallCell(lo[0] + ((s >> 2) & 1) * kHalf, lo[1] + ((s >> 1) & 1) * kHalf, lo[2] + (s & 1) * kHalf)] =
+          value(sub, count);
+    }
+    return m_small[SmallCell(r, g, b)];
+  }
   for (int dr = 0; dr < 2 * kHalf; dr += kHalf)
     for (int dg = 0; dg < 2 * kHalf; dg += kHalf)
       for (int db = 0; db < 2 * kHalf; db += kHalf) {

@@ -255,6 +255,24 @@ class LogicalPalette {
     }
     return pvNearest(r, g, b);
   }
+  // The same, also giving the entry's red, green and blue a byte each, red
+  // lowest, for palettes of 1 to 256 entries: a caller that wants the colour
+  // needs no second, dependent look-up.
+  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b, uint32_t& rgb) const {
+    if (!m_small.empty()) {
+      const uint32_t v = m_small[SmallCell(r, g, b)];
+      if ((v & 0xFF) <= (v >> 8)) return pvNearerOfPair(v, r, g, b, rgb);
+      // A built cell with a list of its own.
+      if ((v & 0xFF) < (kMore & 0xFF)) {
+        const int i = pvScan(m_lists[size_t((v >> 8) * 126 + (v & 0xFF) - 128)], r, g, b);
+        rgb = m_rgb[size_t(i)];
+        return i;
+      }
+    }
+    const int i = pvNearest(r, g, b);
+    rgb = size_t(i) < m_rgb.size() ? m_rgb[size_t(i)] : 0;
+    return i;
+  }
 
  private:
   // An entry that may answer for a cell: its colour and its index.
@@ -303,6 +321,10 @@ class LogicalPalette {
   // The nearer of a small cell's two entries, the lower index on a tie;
   // without branches, since which one wins follows the picture.
   __attribute__((always_inline)) int pvNearerOfPair(uint32_t v, int r, int g, int b) const {
+    uint32_t rgb;
+    return pvNearerOfPair(v, r, g, b, rgb);
+  }
+  __attribute__((always_inline)) int pvNearerOfPair(uint32_t v, int r, int g, int b, uint32_t& rgb) const {
     const uint32_t i = v & 0xFF, j = v >> 8;
     const uint32_t ci = m_rgb[i], cj = m_rgb[j];
     auto key = [&](uint32_t c, uint32_t index) {
@@ -310,7 +332,9 @@ class LogicalPalette {
       return (uint32_t(dr * dr + dg * dg + db * db) << 8) | index;
     };
     const uint32_t ki = key(ci, i), kj = key(cj, j);
-    return int((ki < kj ? ki : kj) & 0xFF);
+    const bool first = ki < kj;
+    rgb = first ? ci : cj;
+    return int((first ? ki : kj) & 0xFF);
   }
 
   std::vector<PALETTEENTRY> m_entries;
