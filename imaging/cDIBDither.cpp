@@ -1,13 +1,20 @@
 #include "imaging/cDIBDither.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
+#include "platform/WorkThreads.h"
 
 namespace {
 
@@ -26,6 +33,16 @@ inline void SpreadTo(uint8_t* p, const int e[3], int sixteenths) {
   p[2] = Spread(p[2], e[2] * sixteenths);
 }
 
+#if defined(__SSE2__)
+// Spread for eight channels at once, n = 16 v + e x share in 16 bits (at
+// most 16 x 255 + 7 x 255 either way), packed back with the same clamp.
+inline __m128i Spread8(__m128i v16, __m128i e16) {
+  const __m128i n = _mm_add_epi16(_mm_slli_epi16(v16, 4), e16);
+  const __m128i odd = _mm_and_si128(_mm_srai_epi16(n, 4), _mm_set1_epi16(1));
+  return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(7)), odd), 4);
+}
+#endif
+
 }  // namespace
 
 cDIBDither::cDIBDither() {
@@ -35,53 +52,198 @@ cDIBDither::cDIBDither() {
 
 namespace {
 
-// Walks the pixels in memory order (row 0 is the image's bottom row); quantise
-// takes the pixel (and may change its colour, as the grey levels do), writes
-// the output pixel and gives the quantised blue, green and red.
+// Above this many pixels a thread more pays for its start and for the cells
+// of the colour look-up it builds again; the diffusion scales little further
+// than a few threads, each row waiting on the one before it.
+constexpr int64_t kPixelsPerThread = int64_t(1) << 16;
+constexpr int kMostThreads = 4;
+
+// A row's count of pixels done, in a cache line of its own, so that the
+// thread on the next row reads it without the thread on the row after
+// writing the same line.
+struct alignas(64) RowProgress {
+  std::atomic<int> pixels{0};
+};
+
+// One row of pixels (row 0 is the image's bottom row); quantise takes the
+// pixel (and may change its colour, as the grey levels do), writes the output
+// pixel and gives the quantised blue, green and red, a byte each, blue lowest.
 template <class Quantise>
-void QuantiseRows(cDIB& in, cDIB& out, Quantise&& quantise) {
-  const int W = in.Width(), H = in.Height();
-  for (int i = 0; i < H; ++i) {
-    uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
-    uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
-    for (int j = 0; j < W; ++j) {
-      uint8_t q[3];
-      quantise(row + size_t(j) * 4, orow, j, q);
-    }
+void QuantiseRow(cDIB& in, cDIB& out, int i, Quantise& quantise) {
+  uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
+  uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
+  for (int j = 0; j < in.Width(); ++j) quantise(row + size_t(j) * 4, orow, j);
+}
+
+// A row being diffused: its pixels, the row its error spreads into (the row
+// above in image terms; none for the last) and its output.
+struct DiffusedRow {
+  uint8_t* row;
+  uint8_t* next;
+  uint8_t* orow;
+};
+
+DiffusedRow RowOf(cDIB& in, cDIB& out, int i) {
+  uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
+  return {row, i < in.Height() - 1 ? row + in.BytesPerScanline() : nullptr,
+          out.lpBits() + size_t(i) * size_t(out.BytesPerScanline())};
+}
+
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Quantises pixel j of a row and spreads its error to the pixel on its right
+// and the three below it.
+template <class Quantise>
+__attribute__((always_inline)) inline void DiffusePixel(const DiffusedRow& r, int W, int j, Quantise& quantise) {
+  uint8_t* p = r.row + size_t(j) * 4;
+  const uint32_t q = quantise(p, r.orow, j) & 0xFFFFFFu;
+  const uint32_t pixel = Load32(p);
+  const uint32_t quantised = q | (pixel & 0xFF000000u);  // alpha as it was
+  Store32(p, quantised);
+#if defined(__SSE2__)
+  // The error of each channel, alpha's 0, and the sum of their sizes at once.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i was = _mm_cvtsi32_si128(int(pixel)), now = _mm_cvtsi32_si128(int(quantised));
+  if (_mm_cvtsi128_si32(_mm_sad_epu8(was, now)) <= 3) return;
+  if (r.next && j > 0 && j + 2 < W) {
+    const __m128i e = _mm_sub_epi16(_mm_unpacklo_epi8(was, zero), _mm_unpacklo_epi8(now, zero));
+    // The pixel on the right, 7 sixteenths.
+    const __m128i right = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(Load32(p + 4))), zero);
+    const __m128i right7 = Spread8(right, _mm_mullo_epi16(e, _mm_set1_epi16(7)));
+    Store32(p + 4, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(right7, zero))));
+    // Below, from left to right, 3, 5 and 1 sixteenths; the fourth pixel read
+    // is written back as it was.
+    uint8_t* below = r.next + size_t(j - 1) * 4;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below));
+    const __m128i e2 = _mm_unpacklo_epi64(e, e);
+    const __m128i lo = Spread8(_mm_unpacklo_epi8(v, zero), _mm_mullo_epi16(e2, _mm_setr_epi16(3, 3, 3, 3, 5, 5, 5, 5)));
+    const __m128i hi = Spread8(_mm_unpackhi_epi8(v, zero), _mm_mullo_epi16(e2, _mm_setr_epi16(1, 1, 1, 1, 0, 0, 0, 0)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(below), _mm_packus_epi16(lo, hi));
+    return;
+  }
+#endif
+  const int e[3] = {int(pixel & 0xFF) - int(q & 0xFF), int((pixel >> 8) & 0xFF) - int((q >> 8) & 0xFF),
+                    int((pixel >> 16) & 0xFF) - int(q >> 16)};
+  if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) return;
+  if (j < W - 1) SpreadTo(p + 4, e, 7);
+  if (r.next) {
+    uint8_t* below = r.next + size_t(j) * 4;
+    SpreadTo(below, e, 5);
+    if (j < W - 1) SpreadTo(below + 4, e, 1);
+    if (j > 0) SpreadTo(below - 4, e, 3);
   }
 }
 
-// The same, spreading each pixel's error to the pixel on its right and the
-// three below it (the row above in image terms).
-template <class Quantise>
-void DiffuseRows(cDIB& in, cDIB& out, Quantise&& quantise) {
-  const int W = in.Width(), H = in.Height();
-  for (int i = 0; i < H; ++i) {
-    uint8_t* row = in.lpBits() + size_t(i) * size_t(in.BytesPerScanline());
-    uint8_t* next = i < H - 1 ? row + in.BytesPerScanline() : nullptr;
-    uint8_t* orow = out.lpBits() + size_t(i) * size_t(out.BytesPerScanline());
-    for (int j = 0; j < W; ++j) {
-      uint8_t* p = row + size_t(j) * 4;
-      uint8_t q[3];
-      quantise(p, orow, j, q);
-      const int e[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-      std::memcpy(p, q, 3);
-      if (std::abs(e[0]) + std::abs(e[1]) + std::abs(e[2]) <= 3) continue;
-      if (j < W - 1) SpreadTo(p + 4, e, 7);
-      if (next) {
-        uint8_t* below = next + size_t(j) * 4;
-        SpreadTo(below, e, 5);
-        if (j < W - 1) SpreadTo(below + 4, e, 1);
-        if (j > 0) SpreadTo(below - 4, e, 3);
+// Rows are diffused kBand at a time, each kLag pixels behind the one before,
+// the rows taking their turns in order. A row's pixel j takes the error of
+// the row before's pixels j - 1 to j + 1 and spreads into pixel j + 1, which
+// the row before's pixel j + 2 spreads into first, so the lag must be 2 or
+// more. Each pixel's step waits on the step before it in its own row; the
+// rows of a band give the processor that many chains of steps to overlap.
+constexpr int kBand = 4;
+constexpr int kLag = 4;
+
+// Diffuses rows first to first + kBand - 1 (those there are) as one band.
+// ready(j) comes before the first row's pixel j, done(j) after the band's
+// last row's pixel j.
+template <class Quantise, class Ready, class Done>
+void DiffuseBand(cDIB& in, cDIB& out, int first, Quantise& quantise, Ready&& ready, Done&& done) {
+  const int W = in.Width();
+  const int rows = std::min(kBand, in.Height() - first);
+  DiffusedRow band[kBand];
+  for (int r = 0; r < rows; ++r) band[r] = RowOf(in, out, first + r);
+  if (rows < kBand) {
+    for (int r = 0; r < rows; ++r)
+      for (int j = 0; j < W; ++j) {
+        if (r == 0) ready(j);
+        DiffusePixel(band[r], W, j, quantise);
+        if (r == rows - 1) done(j);
       }
+    return;
+  }
+  const int last = (kBand - 1) * kLag;
+  for (int t = 0; t < W + last; ++t) {
+    if (t < W) ready(t);
+    for (int r = 0; r < kBand; ++r) {
+      const int j = t - r * kLag;
+      if (j >= 0 && j < W) DiffusePixel(band[r], W, j, quantise);
     }
+    if (t >= last) done(t - last);
   }
 }
 
-template <class Quantise>
-void DitherRows(cDIB& in, cDIB& out, bool diffuse, Quantise&& quantise) {
-  if (diffuse) DiffuseRows(in, out, quantise);
-  else QuantiseRows(in, out, quantise);
+// Walks every row; make(n) gives the quantise step of the nth of the threads
+// (0 is this one), which may keep a look-up of its own. Rows without
+// diffusion stand alone; with it, a row takes the error of the row before it
+// in memory, so its pixel j waits until that row is done through j + 2: the
+// three pixels that spread into it and into pixel j + 1, which it spreads
+// into next. Each spread rounds, so the sums come in the same order as on one
+// thread and the result is the same.
+template <class Make>
+void DitherRows(cDIB& in, cDIB& out, bool diffuse, int threads, Make&& make) {
+  const int W = in.Width(), H = in.Height();
+  auto nothing = [](int) __attribute__((always_inline)) {};
+  if (threads <= 1) {
+    auto quantise = make(0);
+    if (diffuse)
+      for (int i = 0; i < H; i += kBand) DiffuseBand(in, out, i, quantise, nothing, nothing);
+    else
+      for (int i = 0; i < H; ++i) QuantiseRow(in, out, i, quantise);
+    return;
+  }
+  std::atomic<int> taken{0};
+  if (!diffuse) {
+    // A band of rows at a time: neighbouring rows share most of their colours,
+    // and so the cells of the look-up that answer them.
+    const int band = std::max(1, H / (4 * threads));
+    platform::RunShared(threads - 1, [&](int n) {
+      auto quantise = make(n);
+      for (int first; (first = taken.fetch_add(band, std::memory_order_relaxed)) < H;)
+        for (int i = first; i < std::min(H, first + band); ++i) QuantiseRow(in, out, i, quantise);
+    });
+    return;
+  }
+  // Bands of rows, taken in order; each tells how far its last row has come.
+  const int bands = (H + kBand - 1) / kBand;
+  std::vector<RowProgress> progress(static_cast<size_t>(bands));
+  platform::RunShared(threads - 1, [&](int n) {
+    auto quantise = make(n);
+    for (int k; (k = taken.fetch_add(1, std::memory_order_relaxed)) < bands;) {
+      std::atomic<int>& mine = progress[size_t(k)].pixels;
+      // Told every 32 pixels: often enough that the next band seldom waits,
+      // seldom enough that the line holding the count rarely moves.
+      auto done = [&](int j) __attribute__((always_inline)) {
+        if ((j & 31) == 31) mine.store(j + 1, std::memory_order_release);
+      };
+      if (k == 0) {
+        DiffuseBand(in, out, 0, quantise, nothing, done);
+      } else {
+        const std::atomic<int>& before = progress[size_t(k) - 1].pixels;
+        int seen = 0;
+        DiffuseBand(in, out, kBand * k, quantise, [&](int j) __attribute__((always_inline)) {
+          const int need = std::min(j + 3, W);
+          if (seen < need) seen = platform::WaitAtLeast(before, need);
+        }, done);
+      }
+      mine.store(W, std::memory_order_release);
+    }
+  });
+}
+
+// As many threads as the image makes worthwhile and the machine has, or the
+// caller's count; never more than rows.
+int ThreadsFor(const cDIB& in, int asked) {
+  int n = asked;
+  if (n <= 0) {
+    const int64_t pixels = int64_t(in.Width()) * in.Height();
+    n = int(std::min<int64_t>(pixels / kPixelsPerThread, std::min(kMostThreads, platform::UsableProcessors())));
+  }
+  return std::clamp(n, 1, std::max(1, in.Height()));
 }
 
 bool Fits(const cDIB& in, const cDIB& out) {
@@ -104,7 +266,7 @@ inline void SetNibble(uint8_t* orow, int j, int v) {
 void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
   if (!Fits(oDIB32In, oDIBOut)) return;
   const int bpp = oDIBOut.BPP();
-  DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
+  auto quantise = [&](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
     const uint8_t grey = uint8_t((587 * p[1] + 299 * p[2] + 114 * p[0]) / 1000);
     p[0] = p[1] = p[2] = grey;
     int level = grey;
@@ -125,8 +287,9 @@ void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) 
       case 32: orow[4 * j] = orow[4 * j + 1] = orow[4 * j + 2] = grey; break;
       default: break;
     }
-    q[0] = q[1] = q[2] = uint8_t(level);
-  });
+    return uint32_t(level) * 0x010101u;
+  };
+  DitherRows(oDIB32In, oDIBOut, Diffuse, ThreadsFor(oDIB32In, m_threads), [&](int) { return quantise; });
 }
 
 void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
@@ -145,35 +308,51 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
     const platform::RGBQUAD& s = slots[k];
     sameColours = e.peRed == s.rgbBlue && e.peGreen == s.rgbGreen && e.peBlue == s.rgbRed;
   }
+  // The look-up builds its cells as it answers, so each further thread asks
+  // a copy of its own, made before any thread starts.
+  int threads = ThreadsFor(oDIB32In, m_threads);
+  std::vector<platform::LogicalPalette> copies;
+  if (lookup && threads > 1) {
+    try {
+      copies.reserve(size_t(threads - 1));
+      while (int(copies.size()) < threads - 1) copies.push_back(*lookup);
+    } catch (const std::bad_alloc&) {
+    }
+    threads = 1 + int(copies.size());
+  }
+  auto lookupOf = [&](int n) { return n == 0 ? lookup : &copies[size_t(n) - 1]; };
   // One loop per depth, so that the step per pixel holds no switch.
   auto convert = [&](auto depth) {
     constexpr int bpp = decltype(depth)::value;
-    auto store = [&](uint8_t* orow, int j, uint8_t index, const uint8_t q[3]) __attribute__((always_inline)) {
+    auto store = [&](uint8_t* orow, int j, uint8_t index, uint32_t q) __attribute__((always_inline)) {
       if constexpr (bpp == 1) SetBit(orow, j, index != 0, m_bit[size_t(7 - j % 8)]);
       else if constexpr (bpp == 4) SetNibble(orow, j, index);
       else if constexpr (bpp == 8) orow[j] = index;
-      else if constexpr (bpp == 24) orow[3 * j] = q[0], orow[3 * j + 1] = q[1], orow[3 * j + 2] = q[2];
-      else if constexpr (bpp == 32) orow[4 * j] = q[0], orow[4 * j + 1] = q[1], orow[4 * j + 2] = q[2];
+      else if constexpr (bpp == 24 || bpp == 32) {
+        uint8_t* o = orow + size_t(j) * (bpp / 8);
+        o[0] = uint8_t(q), o[1] = uint8_t(q >> 8), o[2] = uint8_t(q >> 16);
+      }
+      return q;
     };
     if (sameColours) {
-      DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
-        uint32_t rgb = 0;
-        const uint8_t index = uint8_t(lookup->Nearest(p[0], p[1], p[2], rgb));
-        q[0] = uint8_t(rgb);
-        q[1] = uint8_t(rgb >> 8);
-        q[2] = uint8_t(rgb >> 16);
-        store(orow, j, index, q);
+      DitherRows(oDIB32In, oDIBOut, Diffuse, threads, [&](int n) {
+        const platform::LogicalPalette* own = lookupOf(n);
+        return [&store, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
+          uint32_t rgb = 0;
+          const uint8_t index = uint8_t(own->Nearest(p[0], p[1], p[2], rgb));
+          return store(orow, j, index, rgb);
+        };
       });
       return;
     }
-    DitherRows(oDIB32In, oDIBOut, Diffuse, [&](uint8_t* p, uint8_t* orow, int j, uint8_t q[3]) __attribute__((always_inline)) {
-      uint8_t index = 0;
-      oPalIn.ClosestIndex(p[2], p[1], p[0], index);
-      const platform::RGBQUAD& c = slots[index];
-      q[0] = c.rgbBlue;
-      q[1] = c.rgbGreen;
-      q[2] = c.rgbRed;
-      store(orow, j, index, q);
+    DitherRows(oDIB32In, oDIBOut, Diffuse, threads, [&](int n) {
+      const platform::LogicalPalette* own = lookupOf(n);
+      return [&store, &slots, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
+        // The look-up's red field holds the slot's blue (BuildLogicalPalette).
+        const uint8_t index = own ? uint8_t(own->Nearest(p[0], p[1], p[2])) : 0;
+        const platform::RGBQUAD& c = slots[index];
+        return store(orow, j, index, uint32_t(c.rgbBlue) | (uint32_t(c.rgbGreen) << 8) | (uint32_t(c.rgbRed) << 16));
+      };
     });
   };
   switch (oDIBOut.BPP()) {

@@ -318,8 +318,10 @@ class LogicalPalette {
     }
     return int(best & 0xFFFF);
   }
-  // The nearer of a small cell's two entries, the lower index on a tie;
-  // without branches, since which one wins follows the picture.
+  // The nearer of a small cell's two entries, the lower index (the low
+  // byte) on a tie; without branches, since which one wins follows the
+  // picture, and with no more steps than needed: it lies on the path from one
+  // pixel's error to the next pixel's.
   __attribute__((always_inline)) int pvNearerOfPair(uint32_t v, int r, int g, int b) const {
     uint32_t rgb;
     return pvNearerOfPair(v, r, g, b, rgb);
@@ -327,14 +329,13 @@ class LogicalPalette {
   __attribute__((always_inline)) int pvNearerOfPair(uint32_t v, int r, int g, int b, uint32_t& rgb) const {
     const uint32_t i = v & 0xFF, j = v >> 8;
     const uint32_t ci = m_rgb[i], cj = m_rgb[j];
-    auto key = [&](uint32_t c, uint32_t index) {
+    auto distance = [&](uint32_t c) {
       const int dr = int(c & 0xFF) - r, dg = int((c >> 8) & 0xFF) - g, db = int(c >> 16) - b;
-      return (uint32_t(dr * dr + dg * dg + db * db) << 8) | index;
+      return dr * dr + dg * dg + db * db;
     };
-    const uint32_t ki = key(ci, i), kj = key(cj, j);
-    const bool first = ki < kj;
+    const bool first = distance(ci) <= distance(cj);
     rgb = first ? ci : cj;
-    return int((first ? ki : kj) & 0xFF);
+    return int(first ? i : j);
   }
 
   std::vector<PALETTEENTRY> m_entries;

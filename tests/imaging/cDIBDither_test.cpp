@@ -265,12 +265,15 @@ void ReferenceDither(const cPalette* pal, cDIB& in, cDIB& out, bool diffuse) {
 }  // namespace
 
 // Both conversions at every depth, with and without diffusion, give exactly
-// what the plain rules give: output pixels and the input's working memory.
+// what the plain rules give: output pixels and the input's working memory,
+// on one thread and on three (rows shared out, each row's diffusion waiting
+// on the row before it).
 TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
   struct Image { const char* name; int w, h; int kind; };  // kind 0 random, 1 extremes, 2 smooth with noise
   const Image images[] = {{"random 37 x 23", 37, 23, 0}, {"extremes 16 x 16", 16, 16, 1},
                           {"smooth 64 x 48", 64, 48, 2},  {"one pixel", 1, 1, 0},
-                          {"one row", 29, 1, 2},          {"one column", 1, 29, 0}};
+                          {"one row", 29, 1, 2},          {"one column", 1, 29, 0},
+                          {"three columns", 3, 9, 0},     {"smooth 203 x 61", 203, 61, 2}};
   struct Pal { const char* name; std::function<void(cPalette&, cDIB&)> make; int minBpp; };  // the least depth its entries fit
   const Pal palettes[] = {
       {"optimal 255 + 1", [](cPalette& p, cDIB& img) { p.CreateOptimal(img, 255, 8); p.SetEntries(256); p.SortPalette(); p.BuildLogicalPalette(); }, 8},
@@ -292,10 +295,11 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
     }
     for (const Pal* pal : {&palettes[0], &palettes[1], &palettes[2], &palettes[3], &palettes[4], (const Pal*)nullptr})
       for (int bpp : {1, 4, 8, 24, 32})
-        for (bool diffuse : {false, true}) {
+        for (bool diffuse : {false, true})
+        for (int threads : {1, 3}) {
           if (pal && bpp < 24 && bpp < pal->minBpp) continue;
           SCOPED_TRACE(std::string(im.name) + ", " + (pal ? pal->name : "greys") + ", " + std::to_string(bpp) +
-                       " bits" + (diffuse ? ", diffused" : ""));
+                       " bits" + (diffuse ? ", diffused" : "") + ", threads " + std::to_string(threads));
           cPalette p;
           if (pal) pal->make(p, src);
           cDIB in, want, out, wantOut;
@@ -303,11 +307,55 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
           src.CloneTo(want);
           ASSERT_TRUE(out.Create(im.w, im.h, bpp));
           ASSERT_TRUE(wantOut.Create(im.w, im.h, bpp));
-          if (pal) cDIBDither().DitherToColorPalette(p, in, out, diffuse);
-          else cDIBDither().DitherToGreyScale(in, out, diffuse);
+          cDIBDither dither;
+          dither.SetThreadCount(threads);
+          if (pal) dither.DitherToColorPalette(p, in, out, diffuse);
+          else dither.DitherToGreyScale(in, out, diffuse);
           ReferenceDither(pal ? &p : nullptr, want, wantOut, diffuse);
           ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
           ASSERT_EQ(std::memcmp(in.lpBits(), want.lpBits(), size_t(in.Size())), 0) << "working memory";
         }
   }
+}
+
+// On a photo large enough to be shared out by itself, every thread count
+// gives what one thread gives, with the rows' diffusion running side by side.
+TEST(Dither, GivesTheSameOnAnyNumberOfThreads) {
+  constexpr int kW = 517, kH = 389;
+  cDIB src;
+  ASSERT_TRUE(src.Create(kW, kH, 32));
+  std::mt19937 rng(7);
+  for (int k = 0; k < src.Size(); ++k) {
+    const int x = (k / 4) % kW, y = (k / 4) / kW, c = k % 4;
+    src.lpBits()[k] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.03 + c) * std::cos(y * 0.02 - c)) +
+                                             int(rng() % 31) - 15, 0, 255));
+  }
+  cPalette pal;
+  pal.CreateOptimal(src, 255, 8);
+  pal.SetEntries(256);
+  pal.SortPalette();
+  pal.BuildLogicalPalette();
+  for (bool diffuse : {false, true})
+    for (bool grey : {false, true}) {
+      cDIB wantIn, wantOut;
+      src.CloneTo(wantIn);
+      ASSERT_TRUE(wantOut.Create(kW, kH, 8));
+      cDIBDither one;
+      one.SetThreadCount(1);
+      if (grey) one.DitherToGreyScale(wantIn, wantOut, diffuse);
+      else one.DitherToColorPalette(pal, wantIn, wantOut, diffuse);
+      for (int threads : {0, 2, 4, 7}) {
+        SCOPED_TRACE(std::string(grey ? "greys" : "palette") + (diffuse ? ", diffused" : "") + ", threads " +
+                     std::to_string(threads));
+        cDIB in, out;
+        src.CloneTo(in);
+        ASSERT_TRUE(out.Create(kW, kH, 8));
+        cDIBDither dither;
+        dither.SetThreadCount(threads);
+        if (grey) dither.DitherToGreyScale(in, out, diffuse);
+        else dither.DitherToColorPalette(pal, in, out, diffuse);
+        ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
+        ASSERT_EQ(std::memcmp(in.lpBits(), wantIn.lpBits(), size_t(in.Size())), 0) << "working memory";
+      }
+    }
 }
