@@ -20,6 +20,8 @@
 //   SMOOTH_MORE is 5 x 5);
 // - Sharpen 75 (3 x 3) beside ImageFilter.SHARPEN (3 x 3).
 // Pillow works on the picture as RGB: it is opaque, and our filters keep alpha.
+// Pillow converts on one thread; ours takes as many as the machine gives (up
+// to four, counter threads), and the OneThread pairings hold it to one.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -41,6 +43,7 @@
 #include "imaging/cDIBDither.h"
 #include "imaging/cPalette.h"
 #include "imaging/mARGBFilter.h"
+#include "platform/WorkThreads.h"
 
 extern char** environ;
 
@@ -239,11 +242,13 @@ void SideBySide(benchmark::State& state, const char* pillowName, const std::func
 
 // The import's 8-bit format: optimal palette, sorted, then the conversion of
 // a scratch copy (restored untimed before each run).
-void Quantise(benchmark::State& state, const char* pillowName, bool diffuse) {
+void Quantise(benchmark::State& state, const char* pillowName, bool diffuse, int threads = 0) {
   cDIB scratch, out;
   Photo().CloneTo(scratch);
   out.Create(kSide, kSide, 8);
   cDIBDither dither;
+  dither.SetThreadCount(threads);
+  state.counters["threads"] = threads > 0 ? threads : std::min(4, platform::UsableProcessors());
   SideBySide(
       state, pillowName,
       [&] { std::memcpy(scratch.lpBits(), Photo().lpBits(), size_t(Photo().Size())); },
@@ -271,6 +276,8 @@ void Filter(benchmark::State& state, const char* pillowName, void (*effect)(cDIB
 
 void BM_QuantiseDitheredBesidePillow(benchmark::State& s) { Quantise(s, "dithered", true); }
 void BM_QuantiseBesidePillow(benchmark::State& s) { Quantise(s, "plain", false); }
+void BM_QuantiseDitheredBesidePillowOneThread(benchmark::State& s) { Quantise(s, "dithered", true, 1); }
+void BM_QuantiseBesidePillowOneThread(benchmark::State& s) { Quantise(s, "plain", false, 1); }
 void BM_QuantiseBesidePillowOctreeMapping(benchmark::State& s) { Quantise(s, "octree", false); }
 void BM_SoftenBesidePillow(benchmark::State& s) { Filter(s, "smooth", mARGBFilter::Soften); }
 void BM_SharpenBesidePillow(benchmark::State& s) { Filter(s, "sharpen", mARGBFilter::Sharpen); }
@@ -279,6 +286,11 @@ void BM_SharpenBesidePillow(benchmark::State& s) { Filter(s, "sharpen", mARGBFil
 
 BENCHMARK(BM_QuantiseDitheredBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantiseBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuantiseDitheredBesidePillowOneThread)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuantiseBesidePillowOneThread)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuantiseBesidePillowOctreeMapping)
     ->Iterations(kRounds)
     ->UseManualTime()

@@ -37,7 +37,7 @@ int WaitAtLeast(const std::atomic<int>& value, int least) {
   for (int spins = 0;; ++spins) {
     const int now = value.load(std::memory_order_acquire);
     if (now >= least) return now;
-    if (spins < 4000) {
+    if (spins < 1000) {
 #if defined(__x86_64__) || defined(__i386__)
       _mm_pause();
 #endif

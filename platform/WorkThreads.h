@@ -15,9 +15,9 @@ int UsableProcessors();
 // (a counter the runs take from), never by the helper's number alone.
 void RunShared(int helpers, const std::function<void(int)>& work);
 
-// Waits until value holds at least least, and gives what it holds: a few
-// thousand spins for the other thread's next store, then giving up the
-// processor in between, for a machine with more threads than processors.
+// Waits until value holds at least least, and gives what it holds: some
+// spins for the other thread's next store, then giving up the processor in
+// between, for a machine with more threads than processors.
 int WaitAtLeast(const std::atomic<int>& value, int least);
 
 }  // namespace platform
