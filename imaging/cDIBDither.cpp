@@ -177,6 +177,25 @@ void DiffuseBand(cDIB& in, cDIB& out, int first, Quantise& quantise, Ready&& rea
   }
 }
 
+// Rows 0 to rows - 1 standing alone, shared out among the threads a band at
+// a time (neighbouring rows share most of their colours, and so the cells of
+// a look-up that answer them); make(n) gives the nth thread's step for a row.
+template <class Make>
+void ShareRows(int rows, int threads, Make&& make) {
+  if (threads <= 1) {
+    auto row = make(0);
+    for (int i = 0; i < rows; ++i) row(i);
+    return;
+  }
+  std::atomic<int> taken{0};
+  const int band = std::max(1, rows / (4 * threads));
+  platform::RunShared(threads - 1, [&](int n) {
+    auto row = make(n);
+    for (int first; (first = taken.fetch_add(band, std::memory_order_relaxed)) < rows;)
+      for (int i = first; i < std::min(rows, first + band); ++i) row(i);
+  });
+}
+
 // Walks every row; make(n) gives the quantise step of the nth of the threads
 // (0 is this one), which may keep a look-up of its own. Rows without
 // diffusion stand alone; with it, a row takes the error of the row before it
@@ -187,27 +206,19 @@ void DiffuseBand(cDIB& in, cDIB& out, int first, Quantise& quantise, Ready&& rea
 template <class Make>
 void DitherRows(cDIB& in, cDIB& out, bool diffuse, int threads, Make&& make) {
   const int W = in.Width(), H = in.Height();
-  auto nothing = [](int) __attribute__((always_inline)) {};
-  if (threads <= 1) {
-    auto quantise = make(0);
-    if (diffuse)
-      for (int i = 0; i < H; i += kBand) DiffuseBand(in, out, i, quantise, nothing, nothing);
-    else
-      for (int i = 0; i < H; ++i) QuantiseRow(in, out, i, quantise);
-    return;
-  }
-  std::atomic<int> taken{0};
   if (!diffuse) {
-    // A band of rows at a time: neighbouring rows share most of their colours,
-    // and so the cells of the look-up that answer them.
-    const int band = std::max(1, H / (4 * threads));
-    platform::RunShared(threads - 1, [&](int n) {
-      auto quantise = make(n);
-      for (int first; (first = taken.fetch_add(band, std::memory_order_relaxed)) < H;)
-        for (int i = first; i < std::min(H, first + band); ++i) QuantiseRow(in, out, i, quantise);
+    ShareRows(H, threads, [&](int n) {
+      return [&in, &out, quantise = make(n)](int i) mutable { QuantiseRow(in, out, i, quantise); };
     });
     return;
   }
+  auto nothing = [](int) __attribute__((always_inline)) {};
+  if (threads <= 1) {
+    auto quantise = make(0);
+    for (int i = 0; i < H; i += kBand) DiffuseBand(in, out, i, quantise, nothing, nothing);
+    return;
+  }
+  std::atomic<int> taken{0};
   // Bands of rows, taken in order; each tells how far its last row has come.
   const int bands = (H + kBand - 1) / kBand;
   std::vector<RowProgress> progress(static_cast<size_t>(bands));
@@ -321,6 +332,16 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
     threads = 1 + int(copies.size());
   }
   auto lookupOf = [&](int n) { return n == 0 ? lookup : &copies[size_t(n) - 1]; };
+  if (!Diffuse && oDIBOut.BPP() == 8 && lookup) {
+    // Indices alone, the look-up taking the pixels of a row at a time.
+    ShareRows(oDIB32In.Height(), threads, [&](int n) {
+      return [&, own = lookupOf(n)](int i) {
+        own->NearestOfPixels(oDIB32In.lpBits() + size_t(i) * size_t(oDIB32In.BytesPerScanline()), oDIB32In.Width(),
+                             oDIBOut.lpBits() + size_t(i) * size_t(oDIBOut.BytesPerScanline()));
+      };
+    });
+    return;
+  }
   // One loop per depth, so that the step per pixel holds no switch.
   auto convert = [&](auto depth) {
     constexpr int bpp = decltype(depth)::value;

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -591,12 +595,99 @@ int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
   if (count == 0) return 0;
   if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
   if (count > 256) return pvScan(pvFineCell(r, g, b), r, g, b);
-  if (m_small.empty()) m_small.assign(size_t(1) << (3 * kSmallBits), kUnbuilt);
+  if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
   const uint32_t v = pvSmallCell(r, g, b);
   const int low = int(v & 0xFF), high = int(v >> 8);
   if (low <= high) return pvNearerOfPair(v, r, g, b);
   if (v == kMore) return pvScan(pvCoarseCell(r, g, b), r, g, b);
   return pvScan(m_lists[size_t(high * 126 + low - 128)], r, g, b);
 }
+
+void LogicalPalette::NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) const {
+  int done = 0;
+  if (Count() >= kCellMinEntries && Count() <= 256) {
+    if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
+    done = pvNearestOfPixels8(pixels, count, indices);
+  }
+  for (int k = done; k < count; ++k) {
+    const uint8_t* p = pixels + size_t(k) * 4;
+    indices[k] = uint8_t(Nearest(p[0], p[1], p[2]));
+  }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// Per lane, the squared distance of an entry's red, green and blue bytes (red lowest) from r, g and b.
+__attribute__((target("avx2"), always_inline)) inline __m256i SquaredDistance(__m256i c, __m256i r, __m256i g,
+                                                                              __m256i b) {
+  const __m256i ff = _mm256_set1_epi32(0xFF);
+  const __m256i dr = _mm256_sub_epi32(_mm256_and_si256(c, ff), r);
+  const __m256i dg = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(c, 8), ff), g);
+  const __m256i db = _mm256_sub_epi32(_mm256_srli_epi32(c, 16), b);
+  return _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(dr, dr), _mm256_mullo_epi32(dg, dg)),
+                          _mm256_mullo_epi32(db, db));
+}
+
+}  // namespace
+
+// Eight pixels at a time: their small cells, and where a cell names two
+// entries (nearly always), the nearer of them, as Nearest finds it. Lanes
+// whose cell holds more, or is not built yet, are asked one by one after.
+// Gives how many pixels it answered: a whole number of eights.
+__attribute__((target("avx2"))) int LogicalPalette::pvNearestOfPixels8(const uint8_t* pixels, int count,
+                                                                       uint8_t* indices) const {
+  if (!HasAvx2()) return 0;
+  const int* small = reinterpret_cast<const int*>(m_small.data());
+  const int* rgb = reinterpret_cast<const int*>(m_rgb.data());
+  const __m256i ff = _mm256_set1_epi32(0xFF), three = _mm256_set1_epi32(3), one = _mm256_set1_epi32(1);
+  // The low byte of each 32-bit lane, gathered into the first four bytes of each half.
+  const __m256i lowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                            0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  int k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const uint8_t* p = pixels + size_t(k) * 4;
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i r = _mm256_and_si256(px, ff);
+    const __m256i g = _mm256_and_si256(_mm256_srli_epi32(px, 8), ff);
+    const __m256i b = _mm256_and_si256(_mm256_srli_epi32(px, 16), ff);
+    // SmallCell, lane by lane.
+    __m256i cell = _mm256_slli_epi32(_mm256_srli_epi32(r, 4), 14);
+    cell = _mm256_or_si256(cell, _mm256_slli_epi32(_mm256_srli_epi32(g, 4), 10));
+    cell = _mm256_or_si256(cell, _mm256_slli_epi32(_mm256_srli_epi32(b, 3), 5));
+    cell = _mm256_or_si256(cell, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(r, 2), three), 3));
+    cell = _mm256_or_si256(cell, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(g, 2), three), 1));
+    cell = _mm256_or_si256(cell, _mm256_and_si256(_mm256_srli_epi32(b, 2), one));
+    // Two bytes each; the gather reads four, the cell and the one after it
+    // (the table holds one cell more for the last).
+    const __m256i v = _mm256_and_si256(_mm256_i32gather_epi32(small, cell, 2), _mm256_set1_epi32(0xFFFF));
+    __m256i lo = _mm256_and_si256(v, ff);
+    __m256i hi = _mm256_srli_epi32(v, 8);
+    const __m256i other = _mm256_cmpgt_epi32(lo, hi);  // more than two, or not built
+    lo = _mm256_andnot_si256(other, lo);
+    hi = _mm256_andnot_si256(other, hi);
+    const __m256i ci = _mm256_i32gather_epi32(rgb, lo, 4), cj = _mm256_i32gather_epi32(rgb, hi, 4);
+    // The lower index, the low byte, wins a tie.
+    const __m256i second = _mm256_cmpgt_epi32(SquaredDistance(ci, r, g, b), SquaredDistance(cj, r, g, b));
+    const __m256i index = _mm256_shuffle_epi8(_mm256_blendv_epi8(lo, hi, second), lowBytes);
+    const uint32_t first4 = uint32_t(_mm256_extract_epi32(index, 0)), last4 = uint32_t(_mm256_extract_epi32(index, 4));
+    std::memcpy(indices + k, &first4, 4);
+    std::memcpy(indices + k + 4, &last4, 4);
+    for (unsigned ask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(other))); ask != 0; ask &= ask - 1) {
+      const int lane = __builtin_ctz(ask);
+      const uint8_t* q = p + 4 * lane;
+      indices[k + lane] = uint8_t(Nearest(q[0], q[1], q[2]));
+    }
+  }
+  return k;
+}
+#else
+int LogicalPalette::pvNearestOfPixels8(const uint8_t*, int, uint8_t*) const { return 0; }
+#endif
 
 }  // namespace platform

@@ -255,6 +255,9 @@ class LogicalPalette {
     }
     return pvNearest(r, g, b);
   }
+  // Nearest(p[0], p[1], p[2]) of each of count pixels of four bytes, as a
+  // byte each into indices: eight pixels at a time where the processor can.
+  void NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) const;
   // The same, also giving the entry's red, green and blue a byte each, red
   // lowest, for palettes of 1 to 256 entries: a caller that wants the colour
   // needs no second, dependent look-up.
@@ -294,6 +297,8 @@ class LogicalPalette {
   // Small cells span 1 << kSmallShift levels per channel.
   static constexpr int kSmallShift = 2;
   static constexpr int kSmallBits = 8 - kSmallShift;
+  // One more than there are, never built, so that the last can be read four bytes at a time.
+  static constexpr size_t kSmallCells = (size_t(1) << (3 * kSmallBits)) + 1;
   // Stored in blocks of 4 x 4 x 2 cells, 64 bytes, so that the colours of
   // neighbouring pixels, which differ a little in every channel, mostly find
   // their cells in memory already read.
@@ -305,6 +310,7 @@ class LogicalPalette {
   const Cell& pvFineCell(int r, int g, int b) const;
   uint16_t pvSmallCell(int r, int g, int b) const;
   int pvNearest(uint8_t r, uint8_t g, uint8_t b) const;
+  int pvNearestOfPixels8(const uint8_t* pixels, int count, uint8_t* indices) const;
   // Distance above, index below: the smallest key is the nearest candidate
   // and, among equally near ones, the lowest index. Without branches, since
   // which candidate wins follows the picture.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -120,6 +121,22 @@ TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
         const int want = plainScan(e, r, g, b);
         ASSERT_EQ(int(GetNearestPaletteIndex(pal.get(), RGB(r, g, b))), want) << "logical palette";
         ASSERT_EQ(NearestIndex(table.data(), c.count, r, g, b), want) << "table";
+      }
+      // The same asks as a row of pixels (red, green, blue, a fourth byte),
+      // eight at a time where the processor can: to a look-up that has built
+      // no cells yet, and to the one that answered them one by one.
+      std::vector<uint8_t> pixels;
+      for (const auto& a : asks) pixels.insert(pixels.end(), {uint8_t(a[0]), uint8_t(a[1]), uint8_t(a[2]), 0xA5});
+      const int n = int(asks.size());
+      const auto fresh = CreatePalette(e.data(), c.count);
+      for (const LogicalPalette* lookup : {fresh.get(), pal.get()}) {
+        std::vector<uint8_t> got(size_t(n) + 1, 0xEE);
+        lookup->NearestOfPixels(pixels.data(), n, got.data());
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(int(got[size_t(k)]), plainScan(e, pixels[4 * size_t(k)], pixels[4 * size_t(k) + 1],
+                                                   pixels[4 * size_t(k) + 2]) & 0xFF)
+              << (lookup == fresh.get() ? "fresh look-up" : "look-up in use") << ", pixel " << k;
+        ASSERT_EQ(got[size_t(n)], 0xEE) << "written past the row";
       }
     }
   }
