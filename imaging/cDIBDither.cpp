@@ -35,7 +35,8 @@ inline void SpreadTo(uint8_t* p, const int e[3], int sixteenths) {
 
 #if defined(__SSE2__)
 // Spread for eight channels at once, n = 16 v + e x share in 16 bits (at
-// most 16 x 255 + 7 x 255 either way), packed back with the same clamp.
+// most 16 x 255 + 7 x 255 either way); packing the lanes back to bytes
+// clamps them as Spread does.
 inline __m128i Spread8(__m128i v16, __m128i e16) {
   const __m128i n = _mm_add_epi16(_mm_slli_epi16(v16, 4), e16);
   const __m128i odd = _mm_and_si128(_mm_srai_epi16(n, 4), _mm_set1_epi16(1));
@@ -58,10 +59,10 @@ namespace {
 constexpr int64_t kPixelsPerThread = int64_t(1) << 16;
 constexpr int kMostThreads = 4;
 
-// A row's count of pixels done, in a cache line of its own, so that the
-// thread on the next row reads it without the thread on the row after
-// writing the same line.
-struct alignas(64) RowProgress {
+// How many pixels the last row of a band of diffused rows has done, in a
+// cache line of its own, so that the thread on the next band reads it
+// without the thread on the band after writing the same line.
+struct alignas(64) BandProgress {
   std::atomic<int> pixels{0};
 };
 
@@ -198,11 +199,11 @@ void ShareRows(int rows, int threads, Make&& make) {
 
 // Walks every row; make(n) gives the quantise step of the nth of the threads
 // (0 is this one), which may keep a look-up of its own. Rows without
-// diffusion stand alone; with it, a row takes the error of the row before it
-// in memory, so its pixel j waits until that row is done through j + 2: the
-// three pixels that spread into it and into pixel j + 1, which it spreads
-// into next. Each spread rounds, so the sums come in the same order as on one
-// thread and the result is the same.
+// diffusion stand alone; with it, the first row of a band takes the error of
+// the band before's last row, so its pixel j waits until that row is done
+// through j + 2: the three pixels that spread into it and into pixel j + 1,
+// which it spreads into next. Each spread rounds, so the sums come in the
+// same order as on one thread and the result is the same.
 template <class Make>
 void DitherRows(cDIB& in, cDIB& out, bool diffuse, int threads, Make&& make) {
   const int W = in.Width(), H = in.Height();
@@ -221,7 +222,7 @@ void DitherRows(cDIB& in, cDIB& out, bool diffuse, int threads, Make&& make) {
   std::atomic<int> taken{0};
   // Bands of rows, taken in order; each tells how far its last row has come.
   const int bands = (H + kBand - 1) / kBand;
-  std::vector<RowProgress> progress(static_cast<size_t>(bands));
+  std::vector<BandProgress> progress(static_cast<size_t>(bands));
   platform::RunShared(threads - 1, [&](int n) {
     auto quantise = make(n);
     for (int k; (k = taken.fetch_add(1, std::memory_order_relaxed)) < bands;) {

@@ -296,25 +296,25 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
     for (const Pal* pal : {&palettes[0], &palettes[1], &palettes[2], &palettes[3], &palettes[4], (const Pal*)nullptr})
       for (int bpp : {1, 4, 8, 24, 32})
         for (bool diffuse : {false, true})
-        for (int threads : {1, 3}) {
-          if (pal && bpp < 24 && bpp < pal->minBpp) continue;
-          SCOPED_TRACE(std::string(im.name) + ", " + (pal ? pal->name : "greys") + ", " + std::to_string(bpp) +
-                       " bits" + (diffuse ? ", diffused" : "") + ", threads " + std::to_string(threads));
-          cPalette p;
-          if (pal) pal->make(p, src);
-          cDIB in, want, out, wantOut;
-          src.CloneTo(in);
-          src.CloneTo(want);
-          ASSERT_TRUE(out.Create(im.w, im.h, bpp));
-          ASSERT_TRUE(wantOut.Create(im.w, im.h, bpp));
-          cDIBDither dither;
-          dither.SetThreadCount(threads);
-          if (pal) dither.DitherToColorPalette(p, in, out, diffuse);
-          else dither.DitherToGreyScale(in, out, diffuse);
-          ReferenceDither(pal ? &p : nullptr, want, wantOut, diffuse);
-          ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
-          ASSERT_EQ(std::memcmp(in.lpBits(), want.lpBits(), size_t(in.Size())), 0) << "working memory";
-        }
+          for (int threads : {1, 3}) {
+            if (pal && bpp < 24 && bpp < pal->minBpp) continue;
+            SCOPED_TRACE(std::string(im.name) + ", " + (pal ? pal->name : "greys") + ", " + std::to_string(bpp) +
+                         " bits" + (diffuse ? ", diffused" : "") + ", threads " + std::to_string(threads));
+            cPalette p;
+            if (pal) pal->make(p, src);
+            cDIB in, want, out, wantOut;
+            src.CloneTo(in);
+            src.CloneTo(want);
+            ASSERT_TRUE(out.Create(im.w, im.h, bpp));
+            ASSERT_TRUE(wantOut.Create(im.w, im.h, bpp));
+            cDIBDither dither;
+            dither.SetThreadCount(threads);
+            if (pal) dither.DitherToColorPalette(p, in, out, diffuse);
+            else dither.DitherToGreyScale(in, out, diffuse);
+            ReferenceDither(pal ? &p : nullptr, want, wantOut, diffuse);
+            ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
+            ASSERT_EQ(std::memcmp(in.lpBits(), want.lpBits(), size_t(in.Size())), 0) << "working memory";
+          }
   }
 }
 
