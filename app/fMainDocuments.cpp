@@ -97,7 +97,11 @@ bool fMain::pvSave() {
     SetSaved(true);
     return true;
   }
-  platform::MsgBox(this, "Unexpected error saving resource.", platform::BoxExclamation);
+  std::string text = "Unexpected error saving resource.";
+  // A save in place that could not put the old bytes back says where they are.
+  const std::string kept = platform::OldBytesKeptIn();
+  if (!kept.empty()) text += "\nThe old file could not be put back; a copy of it is kept in\n" + kept;
+  platform::MsgBox(this, text, platform::BoxExclamation);
   return false;
 }
 

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -22,11 +24,14 @@ struct Target {
   int fd;
 };
 
-// A file's old bytes, to write back over it.
+// A file written in place, the copy of its old bytes (its name in its
+// folder), and the thread that writes the file.
 struct Restore {
   int fd;
-  const uint8_t* bytes;
-  size_t size;
+  int copyFd;
+  int64_t size;
+  Target copy;
+  pid_t writer;
 };
 
 // The target's fields from a name, when it is one name of at most NAME_MAX.
@@ -92,27 +97,36 @@ bool RemoveFolder(const Target& t) {
   return false;
 }
 
-// Writes the old bytes back over the file and cuts it to their length.
-// Only calls that are safe in a signal handler.
+// Puts the old bytes back from the copy and then drops the copy; a copy
+// whose bytes could not be put back stays for the user.
 void RestoreFile(const Restore& r) {
-  size_t done = 0;
-  while (done < r.size) {
-    const ssize_t n = ::pwrite(r.fd, r.bytes + done, r.size - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-  if (::ftruncate(r.fd, off_t(r.size)) == 0) ::fsync(r.fd);
+  if (!CopyFileBytes(r.copyFd, r.fd, r.size)) return;
+  if (::unlinkat(r.copy.fd, r.copy.name, 0) == 0) ::fsync(r.copy.fd);
 }
 
+// Only the writing thread restores the file: on another thread the writer
+// could go on cutting or syncing it after the restore.
 void RemoveNow() {
-  if (Restore* r = g_restore.current.exchange(nullptr)) RestoreFile(*r);
+  Restore* r = g_restore.current.load();
+  if (r && r->writer == ::gettid() && g_restore.current.compare_exchange_strong(r, nullptr)) RestoreFile(*r);
   if (Target* t = g_file.current.exchange(nullptr)) ::unlinkat(t->fd, t->name, 0);
   if (Target* t = g_folder.current.exchange(nullptr)) RemoveFolder(*t);
 }
 
+// A signal taken while another thread writes a file in place is handed on
+// to that thread, whose handler restores the file and ends the program; this
+// one waits meanwhile. A writer that never takes it (it blocks the signal)
+// leaves the synced copy on the disk after a few seconds.
+void HandOnToWriter(int sig) {
+  const Restore* r = g_restore.current.load();
+  if (!r || r->writer == ::gettid() || ::tgkill(::getpid(), r->writer, sig) != 0) return;
+  const struct timespec step = {0, 10 * 1000 * 1000};
+  for (int i = 0; i < 300; ++i) ::nanosleep(&step, nullptr);
+}
+
 void OnSignal(int sig) {
   const int saved = errno;
+  HandOnToWriter(sig);
   RemoveNow();
   // Ended by the same signal, as without this handler: the parent sees it.
   struct sigaction plain {};
@@ -168,12 +182,42 @@ void RemoveFileAtExit(int folderFd, const std::string& name) {
 
 void ForgetFileAtExit() { g_file.current.store(nullptr); }
 
-void RestoreFileAtExit(int fd, const uint8_t* bytes, size_t size) {
-  if (fd < 0 || (!bytes && size)) return;
+void RestoreFileAtExit(int fd, int copyFd, int64_t size, int copyFolderFd, const std::string& copyName) {
+  Restore r;
+  if (fd < 0 || copyFd < 0 || size < 0 || !MakeTarget(-1, copyName, copyFolderFd, r.copy)) return;
+  r.fd = fd;
+  r.copyFd = copyFd;
+  r.size = size;
+  r.writer = ::gettid();
   InstallOnce();
-  g_restore.Set({fd, bytes, size});
+  g_restore.Set(r);
 }
 
 void ForgetRestoreAtExit() { g_restore.current.store(nullptr); }
+
+bool CopyFileBytes(int fromFd, int toFd, int64_t size) {
+  // On the stack: the handler may not allocate.
+  uint8_t buffer[32 * 1024];
+  for (int64_t at = 0; at < size;) {
+    const size_t want = size_t(std::min<int64_t>(size - at, int64_t(sizeof buffer)));
+    const ssize_t got = ::pread(fromFd, buffer, want, off_t(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got == 0) errno = EIO;  // the copy is shorter than it was made
+      return false;
+    }
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = ::pwrite(toFd, buffer + done, size_t(got - done), off_t(at + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n == 0) errno = ENOSPC;
+        return false;
+      }
+      done += n;
+    }
+    at += got;
+  }
+  return ::ftruncate(toFd, off_t(size)) == 0 && (::fsync(toFd) == 0 || errno == EINVAL);
+}
 
 }  // namespace platform

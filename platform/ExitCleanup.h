@@ -3,7 +3,7 @@
 // a closed terminal, a kill) and a lost display connection, after which the
 // toolkit ends the program through exit(), or a SIGPIPE from writing to it.
 // The same goes for the temporary file of a save that a signal interrupts,
-// and for the old bytes of a file that it was writing in place.
+// and for a file that it was writing in place, which gets its old bytes back.
 // The signal handler uses only calls that are safe in a handler, on names
 // and open descriptors taken beforehand, then lets the signal end the
 // program as it would have.
@@ -34,10 +34,20 @@ bool RemoveFolderNow(int baseFd, const std::string& name, int folderFd);
 void RemoveFileAtExit(int folderFd, const std::string& name);
 void ForgetFileAtExit();
 
-// A file being written in place: its old bytes (kept alive by the caller)
-// are written back over it through fd if the program ends before
-// ForgetRestoreAtExit, so that it is never left half new. One at a time.
-void RestoreFileAtExit(int fd, const uint8_t* bytes, size_t size);
+// A file being written in place, with a synced copy of its old bytes in
+// copyFd (named copyName in the folder of copyFolderFd; all kept open by the
+// caller): if the program ends before ForgetRestoreAtExit, the copy's first
+// size bytes are written back over the file through fd, and the copy is
+// removed once they are on the disk; when they cannot be, the copy stays.
+// Only the thread that called this writes them back, so that the restore
+// never runs beside that thread's own writes: a signal taken by another
+// thread is handed on to it. One file at a time.
+void RestoreFileAtExit(int fd, int copyFd, int64_t size, int copyFolderFd, const std::string& copyName);
 void ForgetRestoreAtExit();
+
+// Writes the first size bytes of fromFd over toFd, cuts toFd to that length
+// and syncs it; false (with errno) when any of it failed. Only calls that
+// are safe in a signal handler.
+bool CopyFileBytes(int fromFd, int toFd, int64_t size);
 
 }  // namespace platform

@@ -19,9 +19,13 @@ namespace platform {
 
 namespace {
 
-WriteStep g_failStep = WriteStep::None;
 int g_failError = 0;
 void (*g_watcher)(WriteStep) = nullptr;
+uint32_t g_failSteps = 0;  // the steps that fail, one bit each
+// The copy a failed save in place had to leave; per thread, like errno.
+thread_local std::string g_keptCopy;
+
+constexpr uint32_t Bit(WriteStep step) { return uint32_t(1) << int(step); }
 
 // Closes a descriptor when its scope ends, unless it was handed on.
 struct Fd {
@@ -142,6 +146,54 @@ bool CopyAttributes(int from, int to) {
   return true;
 }
 
+// A name that no file has yet, as far as anyone can guess: the stem and
+// eight random characters.
+bool RandomName(const std::string& stem, std::string& name) {
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[8];
+  if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
+  name = stem;
+  for (unsigned char r : random) name += kChars[r % (sizeof kChars - 1)];
+  return true;
+}
+
+// The folder's path as the system knows it now, for telling the user.
+std::string FolderPath(int folder) {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(folder)).c_str(), buf, sizeof buf);
+  return n > 0 && size_t(n) < sizeof buf ? std::string(buf, size_t(n)) : std::string();
+}
+
+// The user's own folder for the copy of a file's old bytes where the file's
+// folder takes none: $XDG_STATE_HOME/Vexa (an absolute path only), else
+// ~/.local/state/Vexa, its missing folders made private. -1 when there is
+// none, or it is not the user's alone.
+int OpenStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  std::string path;
+  if (state && state[0] == '/') path = state;
+  else if (home && home[0] == '/') path = std::string(home) + "/.local/state";
+  else {
+    errno = ENOENT;
+    return -1;
+  }
+  path += "/Vexa";
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string level = path.substr(0, at);
+    if (!level.empty() && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) return -1;
+    if (at == std::string::npos) break;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
 // One whole-file write at a name in a held folder.
 class Writer {
  public:
@@ -159,7 +211,7 @@ class Writer {
   bool SeamFails(WriteStep step) const {
     if (!m_durable) return false;
     if (g_watcher) g_watcher(step);
-    if (g_failStep != step) return false;
+    if ((g_failSteps & Bit(step)) == 0) return false;
     errno = g_failError;
     return true;
   }
@@ -186,6 +238,9 @@ class Writer {
   bool TakeIdentity(int oldFd, const struct stat& old);
   bool ReplaceByRename();
   bool WriteInPlace(int fd, const struct stat& old);
+  bool CopyOldBytes(int readFd, int64_t size);
+  bool CopyOldBytesInto(int folder, int readFd, int64_t size);
+  void DropCopy();
 
   int m_folder;
   const std::string& m_name;
@@ -194,6 +249,12 @@ class Writer {
   bool m_durable;
   Fd m_temp;
   std::string m_tempName;  // while the temporary file has a name
+  // The copy of the old bytes of a file written in place, and its folder:
+  // the target's own or the state folder (then held in m_stateFolder).
+  Fd m_copy;
+  Fd m_stateFolder;
+  int m_copyFolder = -1;
+  std::string m_copyName;
 };
 
 bool Writer::Run() {
@@ -209,6 +270,7 @@ bool Writer::Run() {
     return false;
   }
   if (!m_durable) return CreateTemporary(0600) && ReplaceByRename();
+  g_keptCopy.clear();
   // A new file gets the usual mode; one that replaces another is private
   // until it has taken the old one's owner and mode.
   if (!replaces) return CreateTemporary(0666) && ReplaceByRename();
@@ -232,14 +294,11 @@ bool Writer::Run() {
 // nothing of another program is ever written over. The name is handed to
 // the exit cleanup before the file exists, so that no signal leaves it.
 bool Writer::CreateTemporary(mode_t mode) {
-  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   // Short enough for any file system, however long the target's name.
   const std::string stem = "." + m_name.substr(0, 200) + ".";
   for (int attempt = 0; attempt < 32; ++attempt) {
-    unsigned char random[8];
-    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return false;
-    std::string name = stem;
-    for (unsigned char r : random) name += kChars[r % (sizeof kChars - 1)];
+    std::string name;
+    if (!RandomName(stem, name)) return false;
     RemoveFileAtExit(m_folder, name);
     m_temp.fd = ::openat(m_folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (m_temp.fd >= 0) {
@@ -280,35 +339,126 @@ bool Writer::ReplaceByRename() {
   return !m_durable || Sync(m_folder, WriteStep::FolderSync);
 }
 
-// Overwrites the file itself, which so keeps everything it has; the old
-// bytes stay in memory until the new ones are synced and go back on any
-// failure, so that a failed save still leaves the old file whole.
+// Overwrites the file itself, which so keeps everything it has. A synced
+// copy of the old bytes is on the disk before the first byte changes and
+// goes only once the new ones are synced, so that whatever ends the save
+// (a failure, a signal, a kill, a power cut) leaves the old file, the new
+// one, or the old bytes in the copy. A failure puts them back from it.
 bool Writer::WriteInPlace(int readFd, const struct stat& old) {
-  std::vector<uint8_t> held;
-  if (!ReadOpened(readFd, held, INT64_MAX)) return false;
   Fd f{::openat(m_folder, m_name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
   struct stat st;
   if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || st.st_dev != old.st_dev || st.st_ino != old.st_ino) return false;
-  // A signal that ends the program midway puts the old bytes back as well.
-  RestoreFileAtExit(f.fd, held.data(), held.size());
-  const bool done = Write(f.fd) && ::ftruncate(f.fd, off_t(m_size)) == 0 && Sync(f.fd, WriteStep::Sync) &&
-                    !SeamFails(WriteStep::Close) && CloseCopy(f.fd);
-  if (!done) {
-    const int error = errno;
-    (void)(WriteAll(f.fd, held.data(), held.size(), 0) && ::ftruncate(f.fd, off_t(held.size())) == 0 &&
-           SyncNow(f.fd));
-    errno = error;
+  const int64_t size = RegularFileSize(readFd);
+  if (size < 0) return false;
+  // No copy, no save: the file is not touched.
+  if (!CopyOldBytes(readFd, size)) return false;
+  RestoreFileAtExit(f.fd, m_copy.fd, size, m_copyFolder, m_copyName);
+  const bool done = Write(f.fd) && !SeamFails(WriteStep::Truncate) && ::ftruncate(f.fd, off_t(m_size)) == 0 &&
+                    Sync(f.fd, WriteStep::Sync) && !SeamFails(WriteStep::Close) && CloseCopy(f.fd);
+  if (done) {
+    // From here a signal only takes the copy with it.
+    RemoveFileAtExit(m_copyFolder, m_copyName);
+    ForgetRestoreAtExit();
+    // Watched only: a copy that cannot be removed leaves the save standing.
+    if (g_watcher) g_watcher(WriteStep::DropCopy);
+    DropCopy();
+    return true;
   }
-  ForgetRestoreAtExit();
-  return done;
+  const int error = errno;
+  if (!SeamFails(WriteStep::Restore) && CopyFileBytes(m_copy.fd, f.fd, size)) {
+    ForgetRestoreAtExit();
+    DropCopy();
+  } else {
+    // The copy is all that holds the old bytes now: it stays, and the
+    // caller can tell the user where.
+    ForgetRestoreAtExit();
+    const std::string folder = FolderPath(m_copyFolder);
+    g_keptCopy = folder.empty() ? m_copyName : folder + "/" + m_copyName;
+    m_copyName.clear();
+  }
+  errno = error;
+  return false;
+}
+
+// The copy goes beside the file, where the folder takes it, else into the
+// state folder; the error is the first place's when neither does.
+bool Writer::CopyOldBytes(int readFd, int64_t size) {
+  if (CopyOldBytesInto(m_folder, readFd, size)) return true;
+  const int error = errno;
+  m_stateFolder.fd = OpenStateFolder();
+  if (m_stateFolder.fd >= 0 && CopyOldBytesInto(m_stateFolder.fd, readFd, size)) return true;
+  errno = error;
+  return false;
+}
+
+// The copy is written and synced as a file without a name where the file
+// system offers one, and named only then, so that a copy found under its
+// name is always whole; then its folder is synced.
+bool Writer::CopyOldBytesInto(int folder, int readFd, int64_t size) {
+  m_copyFolder = folder;
+  // Short enough for any file system, however long the target's name.
+  const std::string stem = m_name.substr(0, 200) + ".old-";
+  m_copy.fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  const bool unnamed = m_copy.fd >= 0;
+  if (!unnamed) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    for (int attempt = 0; attempt < 32 && m_copy.fd < 0; ++attempt) {
+      std::string name;
+      if (!RandomName(stem, name)) return false;
+      RemoveFileAtExit(folder, name);
+      m_copy.fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (m_copy.fd >= 0) m_copyName = std::move(name);
+      else ForgetFileAtExit();
+      if (m_copy.fd < 0 && errno != EEXIST) return false;
+    }
+    if (m_copy.fd < 0) return false;
+  }
+  bool ok = !SeamFails(WriteStep::Copy) && CopyFileBytes(readFd, m_copy.fd, size) && !SeamFails(WriteStep::CopySync);
+  for (int attempt = 0; ok && unnamed && m_copyName.empty() && attempt < 32; ++attempt) {
+    std::string name;
+    ok = RandomName(stem, name);
+    if (!ok) break;
+    // Without the right to link a descriptor itself, through its /proc name.
+    if (::linkat(m_copy.fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0 ||
+        ((errno == ENOENT || errno == EPERM) &&
+         ::linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(m_copy.fd)).c_str(), folder, name.c_str(),
+                  AT_SYMLINK_FOLLOW) == 0))
+      m_copyName = std::move(name);
+    else ok = errno == EEXIST;
+  }
+  ok = ok && !m_copyName.empty() && SyncNow(folder);
+  // Whole now, the copy is no longer the exit's to remove.
+  ForgetFileAtExit();
+  if (!ok) DropCopy();
+  return ok;
+}
+
+// Closes the copy and removes its name, if it has one, keeping errno; the
+// folder is synced so that the name does not come back after a power cut.
+void Writer::DropCopy() {
+  const int error = errno;
+  if (!m_copyName.empty()) {
+    if (::unlinkat(m_copyFolder, m_copyName.c_str(), 0) == 0) SyncNow(m_copyFolder);
+    m_copyName.clear();
+  }
+  ForgetFileAtExit();
+  if (m_copy.fd >= 0) ::close(m_copy.fd);
+  m_copy.fd = -1;
+  errno = error;
 }
 
 }  // namespace
 
-void FailWriteStep(WriteStep step, int error) {
-  g_failStep = step;
+void FailWriteStep(WriteStep step, int error) { FailWriteSteps({step}, error); }
+
+void FailWriteSteps(std::initializer_list<WriteStep> steps, int error) {
+  g_failSteps = 0;
+  for (WriteStep step : steps)
+    if (step != WriteStep::None) g_failSteps |= Bit(step);
   g_failError = error;
 }
+
+std::string OldBytesKeptIn() { return g_keptCopy; }
 
 void WatchWriteSteps(void (*watcher)(WriteStep step)) { g_watcher = watcher; }
 

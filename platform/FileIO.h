@@ -5,9 +5,12 @@
 //
 // A save keeps the file what it was: its owner, group, mode, access list and
 // extended attributes, and its other hard-link names. Where the temporary
-// file cannot take all of these, the file is written in place instead, its
-// old bytes held until the new ones are on the disk and put back on any
-// failure.
+// file cannot take all of these, the file is written in place instead: a
+// synced copy of its old bytes is made first (beside it, else in the user's
+// state folder, $XDG_STATE_HOME/Vexa or ~/.local/state/Vexa), put back on
+// any failure and removed once the new bytes are synced, so that even a
+// kill or a power cut midway leaves the old bytes on the disk. Where no copy
+// can be made, the save is refused and the file left as it was.
 //
 // Paths are the file system's bytes as they stand (no text conversion), so a
 // name that is not UTF-8 opens and saves like any other.
@@ -17,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,7 +54,8 @@ bool ReadFileAsNeeded(const std::string& path, std::vector<uint8_t>& out, size_t
 // power cut, so the write still counts as failed. A link is followed: its
 // target is written, and a dangling link's target is created. A file the
 // caller may not write (read-only, another user's) is refused (EACCES) and
-// left as it is.
+// left as it is. Written in place, a failed save puts the old bytes back
+// from their copy; where even that fails, the copy stays (OldBytesKeptIn).
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data);
 bool FileExists(const std::string& path);  // a regular file
 int64_t FileLength(const std::string& path);  // -1 when missing
@@ -65,14 +70,27 @@ enum class WriteMode { Durable, Private };
 // was; the one writer behind WriteFileAtomic and the private files.
 bool WriteFileAt(const FileAt& file, const uint8_t* data, size_t size, WriteMode mode);
 
+// After a save in place that failed and could not put the old bytes back:
+// the path of the copy that holds them, left for the user. Empty after any
+// other save on this thread.
+std::string OldBytesKeptIn();
+
 // The steps of WriteFileAtomic, for tests that make one of them fail as a
 // full or failing disk would. A failing write first writes half of what it
 // was given, as a disk that fills up midway does. Chown and Chmod are the
-// temporary file taking the old owner and mode.
-enum class WriteStep { None, Write, Sync, Close, Rename, FolderSync, Chown, Chmod };
+// temporary file taking the old owner and mode. A save in place takes, in
+// order: Copy (the old bytes into their copy), CopySync (the copy's name
+// and folder), Write, Truncate, Sync, Close, then DropCopy (the copy's
+// removal, watched only) or, after a failure, Restore (the old bytes back).
+enum class WriteStep {
+  None, Write, Sync, Close, Rename, FolderSync, Chown, Chmod,
+  Copy, CopySync, Truncate, Restore, DropCopy
+};
 // The step fails with the error in every later WriteFileAtomic until the
 // seam is set back to None.
 void FailWriteStep(WriteStep step, int error = ENOSPC);
+// The same for several steps at once.
+void FailWriteSteps(std::initializer_list<WriteStep> steps, int error = ENOSPC);
 // Called just before each step of every later write (nullptr: no call), so
 // that a test can hold a save midway.
 void WatchWriteSteps(void (*watcher)(WriteStep step));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -404,6 +405,12 @@ TEST(WriteFileAtomic, AFailedSaveInPlaceLeavesTheOldFileWhole) {
 
   SmallDisk disk;
   if (disk.Path().empty()) GTEST_SKIP() << "mounting a tmpfs is not allowed here";
+  // The copy of the old bytes finds no room in the state folder either.
+  const std::string state = disk.File("state");
+  ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+  const char* oldState = std::getenv("XDG_STATE_HOME");
+  const std::string keptState = oldState ? oldState : "";
+  ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   const std::string path = disk.File("a.ico"), other = disk.File("b.ico");
   ASSERT_TRUE(platform::WriteFileAtomic(path, Pattern(13270, 1)));
   ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
@@ -416,6 +423,8 @@ TEST(WriteFileAtomic, AFailedSaveInPlaceLeavesTheOldFileWhole) {
   disk.Empty();
   EXPECT_TRUE(platform::WriteFileAtomic(path, Pattern(40000, 2)));
   EXPECT_EQ(Bytes(other), Pattern(40000, 2));
+  if (oldState) ::setenv("XDG_STATE_HOME", keptState.c_str(), 1);
+  else ::unsetenv("XDG_STATE_HOME");
 }
 
 // A link stays a link and its target is written; a dangling link's target
