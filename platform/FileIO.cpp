@@ -398,10 +398,12 @@ bool Writer::CopyOldBytesInto(int folder, int readFd, int64_t size) {
   m_copyFolder = folder;
   // Short enough for any file system, however long the target's name.
   const std::string stem = m_name.substr(0, 200) + ".old-";
-  m_copy.fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // The seam failing here stands for a file system that has no such files.
+  const bool offered = !SeamFails(WriteStep::UnnamedCopy);
+  m_copy.fd = offered ? ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
   const bool unnamed = m_copy.fd >= 0;
   if (!unnamed) {
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+    if (offered && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     for (int attempt = 0; attempt < 32 && m_copy.fd < 0; ++attempt) {
       std::string name;
       if (!RandomName(stem, name)) return false;

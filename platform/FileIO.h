@@ -79,12 +79,14 @@ std::string OldBytesKeptIn();
 // full or failing disk would. A failing write first writes half of what it
 // was given, as a disk that fills up midway does. Chown and Chmod are the
 // temporary file taking the old owner and mode. A save in place takes, in
-// order: Copy (the old bytes into their copy), CopySync (the copy's name
+// order: UnnamedCopy (a file without a name for the copy; failing, it
+// stands for a file system without them, and the copy is named from the
+// start), Copy (the old bytes into their copy), CopySync (the copy's name
 // and folder), Write, Truncate, Sync, Close, then DropCopy (the copy's
 // removal, watched only) or, after a failure, Restore (the old bytes back).
 enum class WriteStep {
   None, Write, Sync, Close, Rename, FolderSync, Chown, Chmod,
-  Copy, CopySync, Truncate, Restore, DropCopy
+  UnnamedCopy, Copy, CopySync, Truncate, Restore, DropCopy
 };
 // The step fails with the error in every later WriteFileAtomic until the
 // seam is set back to None.

@@ -203,6 +203,8 @@ int Reap(pid_t child, long timeoutMs) {
 // (held at the step's seam) and inside the system calls that change the
 // bytes (held halfway through them). The old icon is 19,790 bytes, the new
 // one 19,478, so a file cut too late keeps the old one's last 312 bytes.
+// Where the file system cannot hold the copy unnamed until it is whole, a
+// kill before the file is touched may leave an unfinished copy beside it.
 TEST(InPlaceSave, AKillAtAnyPointLeavesTheOldFileTheNewOneOrTheCopy) {
   using platform::WriteStep;
   struct Case {
@@ -225,9 +227,16 @@ TEST(InPlaceSave, AKillAtAnyPointLeavesTheOldFileTheNewOneOrTheCopy) {
       {"not killed", WriteStep::None, Hold::None, New, false},
   };
   const std::vector<uint8_t> before = Pattern(19790, 1), after = Pattern(19478, 2);
-  for (bool beside : {true, false})
+  enum Where { Beside, BesideNamedAtOnce, InTheStateFolder };
+  for (Where where : {Beside, BesideNamedAtOnce, InTheStateFolder})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (beside ? ", copy beside" : ", copy in the state folder"));
+      const bool beside = where != InTheStateFolder;
+      SCOPED_TRACE(std::string(c.name) + (where == Beside              ? ", copy beside"
+                                          : where == BesideNamedAtOnce ? ", copy beside, named at once"
+                                                                       : ", copy in the state folder"));
+      const bool held = c.step != WriteStep::None || c.hold != Hold::None;
+      // Named at once, a copy is there from its start.
+      const bool unfinishedCopy = where == BesideNamedAtOnce && held && c.left == Old && !c.copy;
       InPlaceFile f;
       ASSERT_TRUE(f.Make(beside, before)) << std::strerror(errno);
       int fds[2];
@@ -243,13 +252,13 @@ TEST(InPlaceSave, AKillAtAnyPointLeavesTheOldFileTheNewOneOrTheCopy) {
         g_heldAt = c.step;
         g_hold = c.hold;
         platform::WatchWriteSteps(HoldAtStep);
+        if (where == BesideNamedAtOnce) platform::FailWriteStep(WriteStep::UnnamedCopy, EOPNOTSUPP);
         ::_exit(f.BecomeTheUser() && platform::WriteFileAtomic(f.path, after) ? 0 : 1);
       }
       ::close(fds[1]);
       char byte = 0;
-      const bool held = ::read(fds[0], &byte, 1) == 1;
+      EXPECT_EQ(::read(fds[0], &byte, 1) == 1, held);
       ::close(fds[0]);
-      EXPECT_EQ(held, c.step != WriteStep::None || c.hold != Hold::None);
       if (held) ::kill(child, SIGKILL);
       const int status = Reap(child, 20000);
       if (held) {
@@ -259,7 +268,7 @@ TEST(InPlaceSave, AKillAtAnyPointLeavesTheOldFileTheNewOneOrTheCopy) {
       }
       EXPECT_EQ(WhatIsLeft(Bytes(f.path), before, after), c.left);
       const std::vector<std::string> copies = f.Copies();
-      ASSERT_EQ(copies.size(), c.copy ? 1u : 0u);
+      ASSERT_EQ(copies.size(), c.copy || unfinishedCopy ? 1u : 0u);
       if (c.copy) {
         EXPECT_EQ(Bytes(copies[0]), before) << "a copy under its name is whole";
         EXPECT_EQ(copies[0].substr(0, copies[0].rfind('/')), beside ? f.folder : f.stateCopies);
@@ -311,6 +320,44 @@ TEST(InPlaceSave, AKillAtAnyMomentOfALargeSaveNeverLeavesAMixAlone) {
     }
     EXPECT_TRUE(left != Mix || copies.size() == 1) << "a mix with no copy of the old bytes";
   }
+}
+
+// SIGTERM at each step of a save in place: the old bytes go back and the
+// copy goes with the program, also an unfinished one that was named from
+// its start; once the new bytes are synced, only the copy goes.
+TEST(InPlaceSave, ASignalAtAnyStepLeavesOneWholeFileAndNoCopy) {
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
+  if (now.sa_handler == SIG_IGN) GTEST_SKIP() << "started with SIGTERM ignored, which the editor keeps";
+  using platform::WriteStep;
+  const std::vector<uint8_t> before = Pattern(19790, 1), after = Pattern(19478, 2);
+  for (bool namedAtOnce : {false, true})
+    for (WriteStep step : {WriteStep::Copy, WriteStep::CopySync, WriteStep::Write, WriteStep::Truncate, WriteStep::Sync,
+                           WriteStep::DropCopy}) {
+      SCOPED_TRACE(std::to_string(int(step)) + (namedAtOnce ? " named at once" : ""));
+      InPlaceFile f;
+      ASSERT_TRUE(f.Make(true, before));
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        g_heldPipe = fds[1];
+        g_heldAt = step;
+        platform::WatchWriteSteps(HoldAtStep);
+        if (namedAtOnce) platform::FailWriteStep(WriteStep::UnnamedCopy, EOPNOTSUPP);
+        platform::WriteFileAtomic(f.path, after);
+        ::_exit(0);
+      }
+      ::close(fds[1]);
+      char byte = 0;
+      EXPECT_EQ(::read(fds[0], &byte, 1), 1) << "held";
+      ::close(fds[0]);
+      ::kill(child, SIGTERM);
+      const int status = Reap(child, 20000);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+      EXPECT_EQ(WhatIsLeft(Bytes(f.path), before, after), step == WriteStep::DropCopy ? New : Old);
+      EXPECT_TRUE(f.Copies().empty());
+    }
 }
 
 namespace {
