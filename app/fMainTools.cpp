@@ -226,6 +226,8 @@ void fMain::ucIconCanvas_IconChange() {
   ucIconList->RefreshItem(g_nImageIdx);
   UndoSaveState(g_nImageIdx);
   pvUpdateUndoRedo();
+  // A merged selection that turned over the whole cursor turned its hot spot too.
+  pvShowHotSpot(g_nImageIdx);
 }
 
 void fMain::picPreview_Paint() {

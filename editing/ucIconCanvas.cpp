@@ -139,7 +139,11 @@ bool ucIconCanvas::pvHasFormat() const {
 
 void ucIconCanvas::SetIconSource(cIcon& oIcon) { m_oIcon = &oIcon; }
 
-void ucIconCanvas::SetIconImageIndex(int16_t nImageIdx) { m_nImageIdx = nImageIdx; }
+void ucIconCanvas::SetIconImageIndex(int16_t nImageIdx) {
+  // What floats, and how it turned, belongs to the format it was lifted from.
+  if (nImageIdx != m_nImageIdx) pvDropFloatingTurns();
+  m_nImageIdx = nImageIdx;
+}
 
 void ucIconCanvas::Initialize() {
   if (!pvHasFormat()) return;
@@ -430,7 +434,7 @@ bool ucIconCanvas::pvRestoreImageFromBackup() {
 
 void ucIconCanvas::pvResetSelection() {
   if (!pvHasFormat()) return;
-  pvRestoreTurnedHotSpot();
+  pvDropFloatingTurns();
   const int W = pvXOR().Width(), H = pvXOR().Height();
   m_oSourceRect.Init(0, 0, W, H);
   m_oSelectionRect.Init(0, 0, W, H);

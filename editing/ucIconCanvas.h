@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,23 @@ enum DrawTool : int {
 inline bool IsOneShotTool(int Tool) { return Tool == ToolColorSelector || Tool == ToolSetHotSpot; }
 
 class ucIconCanvasPicture;
+
+// Where the pixels of a bitmap go in flips and quarter turns:
+// (x, y) goes to (xx x + xy y + x0, yx x + yy y + y0).
+struct PixelMap {
+  int xx = 1, xy = 0, x0 = 0;
+  int yx = 0, yy = 1, y0 = 0;
+  void Apply(int& x, int& y) const {
+    const int nx = xx * x + xy * y + x0, ny = yx * x + yy * y + y0;
+    x = nx;
+    y = ny;
+  }
+  // This map followed by Next.
+  PixelMap Then(const PixelMap& Next) const {
+    return {Next.xx * xx + Next.xy * yx, Next.xx * xy + Next.xy * yy, Next.xx * x0 + Next.xy * y0 + Next.x0,
+            Next.yx * xx + Next.yy * yx, Next.yx * xy + Next.yy * yy, Next.yx * x0 + Next.yy * y0 + Next.y0};
+  }
+};
 
 class ucIconCanvas : public QWidget {
   Q_OBJECT
@@ -146,12 +164,10 @@ class ucIconCanvas : public QWidget {
   void pvRotate(bool Left);
   // The floating selection's W x H pixels stand over the whole format.
   bool pvFloatingCoversFormat() const;
-  // A cursor's hot spot turned with a floating selection over the whole
-  // format, from (FromX, FromY) to where it is now; the merge keeps it.
-  void pvNoteTurnedHotSpot(int16_t FromX, int16_t FromY);
-  // A floating selection dropped without a merge takes its turns with it:
-  // the hot spot it turned goes back, unless it was set anew since.
-  void pvRestoreTurnedHotSpot();
+  // A turn of a floating selection over the whole format, after those before it.
+  void pvNoteFloatingTurn(const PixelMap& Turn);
+  // The floating pixels are dropped without a merge, and their turns with them.
+  void pvDropFloatingTurns() { m_oFloatingTurns.reset(); }
   cDIB& pvXOR() const { return m_oIcon->oXORDIB(m_nImageIdx); }
   cDIB& pvAND() const { return m_oIcon->oANDDIB(m_nImageIdx); }
   void pvLayout();
@@ -193,12 +209,11 @@ class ucIconCanvas : public QWidget {
   std::shared_ptr<platform::Brush> m_hGridBrush;
   int m_lZoom = 1;
   uint32_t m_lBlinkColor = 0;
-  struct TurnedHotSpot {
-    bool pending = false;
-    int16_t format = 0;
-    int16_t fromX = 0, fromY = 0, toX = 0, toY = 0;
-  };
-  TurnedHotSpot m_tTurnedHotSpot;  // see pvNoteTurnedHotSpot
+  // How the floating pixels turned over the whole format since they were
+  // lifted. The format, its snapshots and a save keep its own pixels and
+  // hot spot until the merge, which turns a cursor's hot spot (the one the
+  // format has then) with the pixels.
+  std::optional<PixelMap> m_oFloatingTurns;
 
   ucIconCanvasPicture* m_picCanvas = nullptr;  // owned by this widget as its child
   cDIB m_oSurface;                             // the picture box's persistent drawing surface

@@ -14,23 +14,27 @@ int Floor(float v) { return int(std::floor(v)); }
 
 enum class Turn { FlipHorizontal, FlipVertical, Left, Right };
 
-// A cursor's hot spot stays on the pixel it marks when the whole format
-// turns; W and H are the format's size before the turn. An icon keeps its
-// planes and bit count in those fields, and a hot spot outside the format
-// has no pixel to follow.
-void TurnHotSpot(cIcon& doc, int16_t index, Turn turn, int W, int H) {
-  if (doc.ResourceType() != rtCursor) return;
-  const int x = doc.HotSpotX(index), y = doc.HotSpotY(index);
-  if (x < 0 || y < 0 || x >= W || y >= H) return;
-  int nx = x, ny = y;
+// Where the pixels of a W x H bitmap go in the turn.
+PixelMap TurnMap(Turn turn, int W, int H) {
   switch (turn) {
-    case Turn::FlipHorizontal: nx = W - 1 - x; break;
-    case Turn::FlipVertical: ny = H - 1 - y; break;
-    case Turn::Left: nx = y; ny = W - 1 - x; break;
-    case Turn::Right: nx = H - 1 - y; ny = x; break;
+    case Turn::FlipHorizontal: return {-1, 0, W - 1, 0, 1, 0};
+    case Turn::FlipVertical: return {1, 0, 0, 0, -1, H - 1};
+    case Turn::Left: return {0, 1, 0, -1, 0, W - 1};   // (y, W - 1 - x)
+    case Turn::Right: return {0, -1, H - 1, 1, 0, 0};  // (H - 1 - y, x)
   }
-  doc.SetHotSpotX(index, int16_t(nx));
-  doc.SetHotSpotY(index, int16_t(ny));
+  return {};
+}
+
+// A cursor's hot spot stays on the pixel it marks when the whole W x H
+// format turns. An icon keeps its planes and bit count in those fields, and
+// a hot spot outside the format has no pixel to follow.
+void TurnHotSpot(cIcon& doc, int16_t index, const PixelMap& map, int W, int H) {
+  if (doc.ResourceType() != rtCursor) return;
+  int x = doc.HotSpotX(index), y = doc.HotSpotY(index);
+  if (x < 0 || y < 0 || x >= W || y >= H) return;
+  map.Apply(x, y);
+  doc.SetHotSpotX(index, int16_t(x));
+  doc.SetHotSpotY(index, int16_t(y));
 }
 
 }  // namespace
@@ -41,8 +45,9 @@ void ucIconCanvas::pvFlip(bool Horizontal) {
   // At 32 bits per pixel transparency is alpha alone, so the masks stay as they are.
   const bool is32 = pvXOR().BPP() == 32;
   if (!pvHasFloating()) {
-    TurnHotSpot(*m_oIcon, m_nImageIdx, Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical, pvXOR().Width(),
-                pvXOR().Height());
+    TurnHotSpot(*m_oIcon, m_nImageIdx,
+                TurnMap(Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical, pvXOR().Width(), pvXOR().Height()),
+                pvXOR().Width(), pvXOR().Height());
     flip(pvXOR());
     if (!is32) flip(pvAND());
     pvBackupImage();
@@ -51,13 +56,10 @@ void ucIconCanvas::pvFlip(bool Horizontal) {
     return;
   }
   // A selection over the whole format flips the format once merged, and
-  // the hot spot goes with it as with a plain flip.
-  if (pvFloatingCoversFormat()) {
-    const int16_t x = m_oIcon->HotSpotX(m_nImageIdx), y = m_oIcon->HotSpotY(m_nImageIdx);
-    TurnHotSpot(*m_oIcon, m_nImageIdx, Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical,
-                m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height());
-    pvNoteTurnedHotSpot(x, y);
-  }
+  // the hot spot goes with it then as with a plain flip.
+  if (pvFloatingCoversFormat())
+    pvNoteFloatingTurn(TurnMap(Horizontal ? Turn::FlipHorizontal : Turn::FlipVertical, m_oFrameSelectionXOR.Width(),
+                               m_oFrameSelectionXOR.Height()));
   flip(m_oFrameSelectionXOR);
   if (!is32) flip(m_oFrameSelectionAND);
   pvRefreshCanvas(false);
@@ -78,7 +80,7 @@ void ucIconCanvas::pvRotate(bool Left) {
     // Its key, directory entry and place in the sorted list follow the new size.
     const int16_t moved = m_oIcon->UpdateFormatSize(m_nImageIdx);
     if (moved >= 0) m_nImageIdx = moved;
-    TurnHotSpot(*m_oIcon, m_nImageIdx, Left ? Turn::Left : Turn::Right, oldW, oldH);
+    TurnHotSpot(*m_oIcon, m_nImageIdx, TurnMap(Left ? Turn::Left : Turn::Right, oldW, oldH), oldW, oldH);
     pvBackupImage();
     const int W = pvXOR().Width(), H = pvXOR().Height();
     m_oCanvasDIB.Create(W, H, 32);
@@ -89,12 +91,9 @@ void ucIconCanvas::pvRotate(bool Left) {
     return;
   }
   // Square, the turned selection still covers the whole format.
-  if (pvFloatingCoversFormat() && m_oFrameSelectionXOR.Width() == m_oFrameSelectionXOR.Height()) {
-    const int16_t x = m_oIcon->HotSpotX(m_nImageIdx), y = m_oIcon->HotSpotY(m_nImageIdx);
-    TurnHotSpot(*m_oIcon, m_nImageIdx, Left ? Turn::Left : Turn::Right, m_oFrameSelectionXOR.Width(),
-                m_oFrameSelectionXOR.Height());
-    pvNoteTurnedHotSpot(x, y);
-  }
+  if (pvFloatingCoversFormat() && m_oFrameSelectionXOR.Width() == m_oFrameSelectionXOR.Height())
+    pvNoteFloatingTurn(
+        TurnMap(Left ? Turn::Left : Turn::Right, m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height()));
   rotate(m_oFrameSelectionXOR);
   if (!is32) rotate(m_oFrameSelectionAND);
   const int x1 = m_oSelectionRect.x1(), y1 = m_oSelectionRect.y1();
@@ -112,23 +111,8 @@ bool ucIconCanvas::pvFloatingCoversFormat() const {
          m_oSelectionRect.y1() == 0 && m_oSelectionRect.x2() == W && m_oSelectionRect.y2() == H;
 }
 
-void ucIconCanvas::pvNoteTurnedHotSpot(int16_t FromX, int16_t FromY) {
-  TurnedHotSpot& t = m_tTurnedHotSpot;
-  if (!t.pending) t = {true, m_nImageIdx, FromX, FromY};
-  t.toX = m_oIcon->HotSpotX(m_nImageIdx);
-  t.toY = m_oIcon->HotSpotY(m_nImageIdx);
-}
-
-void ucIconCanvas::pvRestoreTurnedHotSpot() {
-  TurnedHotSpot& t = m_tTurnedHotSpot;
-  if (!t.pending) return;
-  t.pending = false;
-  // Another format, or a hot spot set or restored since, is left as it is.
-  if (!pvHasFormat() || t.format != m_nImageIdx || m_oIcon->HotSpotX(m_nImageIdx) != t.toX ||
-      m_oIcon->HotSpotY(m_nImageIdx) != t.toY)
-    return;
-  m_oIcon->SetHotSpotX(m_nImageIdx, t.fromX);
-  m_oIcon->SetHotSpotY(m_nImageIdx, t.fromY);
+void ucIconCanvas::pvNoteFloatingTurn(const PixelMap& Turn) {
+  m_oFloatingTurns = m_oFloatingTurns ? m_oFloatingTurns->Then(Turn) : Turn;
 }
 
 void ucIconCanvas::FlipHorizontaly() { pvFlip(true); }
@@ -138,7 +122,8 @@ void ucIconCanvas::RotateRight() { pvRotate(false); }
 
 void ucIconCanvas::SelectAll() {
   if (!pvHasFormat()) return;
-  pvRestoreTurnedHotSpot();
+  // The format is lifted afresh: what floated is dropped.
+  pvDropFloatingTurns();
   m_Tool = ToolSelectionFrame;
   pvSetCursor("CURSOR_MOVE");
   const int W = pvXOR().Width(), H = pvXOR().Height();
@@ -211,7 +196,7 @@ void ucIconCanvas::Paste() {
     return;
   }
   // The pasted pixels replace what floated, and its turns with it.
-  pvRestoreTurnedHotSpot();
+  pvDropFloatingTurns();
   m_Tool = ToolSelectionFrame;
   pvSetCursor("CURSOR_MOVE");
   // Pasted over a lifted selection that was not moved: the pasted pixels
@@ -232,8 +217,12 @@ void ucIconCanvas::MergeSelection() {
     whole.SetCoords(0, 0, m_oFrameSelectionXOR.Width(), m_oFrameSelectionXOR.Height());
     CanvasEx.ClearRect(m_oSourceRect, pvXOR(), pvAND());
     CanvasEx.MergeRect(m_oSelectionRect, whole, pvXOR(), pvAND(), m_oFrameSelectionXOR, m_oFrameSelectionAND);
-    // The merged pixels are the format's: a hot spot that turned with them stays.
-    if (pvFloatingCoversFormat()) m_tTurnedHotSpot.pending = false;
+    // The merged pixels are the format's, turned wherever they were dragged
+    // since, and the hot spot turns with them: the snapshot of this change
+    // holds both.
+    if (m_oFloatingTurns)
+      TurnHotSpot(*m_oIcon, m_nImageIdx, *m_oFloatingTurns, pvXOR().Width(), pvXOR().Height());
+    pvDropFloatingTurns();
     // The selection keeps floating with its pixels and can be merged again elsewhere.
     m_oSourceRect.Clear();
   } else if (m_Tool == ToolText) {

@@ -68,7 +68,7 @@ void ucIconCanvas::picCanvas_MouseDown(int Button, int Shift, float X, float Y, 
       m_bInSelection = m_oSelectionRect.IsPointIn(Floor(m_ptDown.x), Floor(m_ptDown.y));
       if (Button == 1 && !m_bInSelection) {
         // The floating pixels are dropped; the format keeps its own.
-        pvRestoreTurnedHotSpot();
+        pvDropFloatingTurns();
         m_oSelectionRect.Clear();
         m_oSourceRect.Clear();
         emit SelectionChange();

@@ -1,6 +1,9 @@
 #include "platform/Profile.h"
 
+#include <sys/stat.h>
+
 #include <QSettings>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -52,6 +55,13 @@ bool MakeFolderOf(const std::string& path) {
   return std::filesystem::is_directory(folder, error);
 }
 
+// No file is there to lose: nothing of that name, or a link whose target
+// does not exist yet, which the save creates as it does an icon's.
+bool NoFileYet(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 bool Profile::Load(const std::string& path) {
@@ -72,7 +82,7 @@ bool Profile::Load(const std::string& path) {
   return true;
 }
 
-bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || !PathExists(path); }
+bool Profile::LoadForUpdate(const std::string& path) { return Load(path) || NoFileYet(path); }
 
 bool Profile::Save(const std::string& path) const {
   std::string text;

@@ -20,8 +20,10 @@ class Profile {
   // Reads the file; a missing or unreadable file gives an empty profile.
   bool Load(const std::string& path);
   // Load for a change of the file: true when it was read or does not exist
-  // yet. A file that exists but cannot be read (too large, no permission) is
-  // not this program's to replace with the few keys it knows.
+  // yet (a link whose target does not exist counts so: the save creates the
+  // target). A file that exists but cannot be read (too large, no
+  // permission, a loop of links) is not this program's to replace with the
+  // few keys it knows.
   bool LoadForUpdate(const std::string& path);
   // Writes the lines (making the file's folders); false, writing nothing,
   // when the file would be larger than Load reads.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/AppState.h"
+#include "app/fMain.h"
 #include "platform/FileIO.h"
 #include "platform/Profile.h"
 #include "tests/app/TestEnv.h"
@@ -328,6 +330,38 @@ TEST_F(SettingsTest, AFileAtTheReadersLimitStaysReadable) {
   EXPECT_EQ(ReadText(IniPath()), text);
   LoadSettings(w);
   EXPECT_EQ(g_lColorScreen, 255u) << "the next start reads the file";
+}
+
+// Vexa.ini may be a link to a file kept elsewhere (a folder of dotfiles)
+// that does not exist yet: the main window's exit creates it with the
+// settings, the link stays, and the next start reads them through it.
+TEST_F(SettingsTest, AnExitCreatesTheTargetOfADanglingLink) {
+  const std::string kept = m_home.path().toStdString() + "/dotfiles/vexa.ini";
+  std::filesystem::create_directories(GetAppFolder());
+  std::filesystem::create_directories(std::filesystem::path(kept).parent_path());
+  ASSERT_EQ(::symlink(kept.c_str(), IniPath().c_str()), 0);
+  {
+    fMain w;
+    w.Form_Load({});
+    w.show();
+    QCoreApplication::processEvents();
+    g_lColorScreen = 0x123456;
+    g_sOpenSavePath = "/icons/flag.ico";
+    ASSERT_TRUE(w.close());
+    ASSERT_TRUE(w.IsUnloaded());
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(IniPath()));
+  const std::string text = ReadText(kept);
+  EXPECT_NE(text.find("[Forms]\nMainWidth="), std::string::npos) << text;
+  EXPECT_NE(text.find("ColorScreen=1193046\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("OpenSavePath=/icons/flag.ico\n"), std::string::npos) << text;
+
+  g_lColorScreen = 0;
+  g_sOpenSavePath = "stale";
+  QWidget next;
+  LoadSettings(next);
+  EXPECT_EQ(g_lColorScreen, 0x123456u);
+  EXPECT_EQ(g_sOpenSavePath, "/icons/flag.ico");
 }
 
 // A settings file the user made read-only keeps its old values: the exit

@@ -181,6 +181,72 @@ TEST_F(Commands, TurnsLeaveWhatIsNoHotSpotOnAPixel) {
   EXPECT_EQ(icon.HotSpotY(0), 3);
 }
 
+// The turns of a floating selection over the whole cursor reach its hot
+// spot only with the merge, which turns the hot spot the format has then;
+// every way of dropping the floating pixels drops them. 16 x 16 with the
+// hot spot at (12, 2): a flip left-right and a quarter turn left take
+// (x, y) to (15 - x, y), then to (y, 15 - (15 - x)) = (y, x).
+TEST_F(Commands, FloatingTurnsReachTheHotSpotOnlyWithTheMerge) {
+  enum End { Merge, Escape, Pasted, Reselected, OtherFormat, SetAnew, MovedAway };
+  const struct {
+    const char* name;
+    End end;
+    int x, y;  // the format's hot spot after the merge
+  } cases[] = {
+      {"merged", Merge, 2, 12},
+      {"dropped as Escape drops it", Escape, 12, 2},
+      {"replaced by a paste", Pasted, 12, 2},
+      {"replaced by selecting all again", Reselected, 12, 2},
+      {"left for another format and back", OtherFormat, 12, 2},
+      {"set anew at (7, 3) before the merge: turned with it", SetAnew, 3, 7},
+      {"dragged off the format before the merge", MovedAway, 2, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(16, 16, 8);
+    icon.AddFormat(32, 32, 8);
+    icon.SetResourceType(rtCursor);
+    icon.SetHotSpotX(0, 12);
+    icon.SetHotSpotY(0, 2);
+    canvas.SelectAll();
+    canvas.FlipHorizontaly();
+    canvas.FlipVerticaly();
+    canvas.FlipVerticaly();
+    canvas.RotateLeft();
+    EXPECT_EQ(icon.HotSpotX(0), 12) << "the format keeps its own until the merge";
+    EXPECT_EQ(icon.HotSpotY(0), 2);
+    switch (c.end) {
+      case Merge: break;
+      case Escape:
+        canvas.SetTool(ToolSelectionFrame);
+        canvas.Initialize();
+        break;
+      case Pasted:
+        canvas.Copy();
+        canvas.Paste();
+        break;
+      case Reselected: canvas.SelectAll(); break;
+      case OtherFormat:
+        canvas.SetIconImageIndex(1);
+        canvas.Initialize();
+        canvas.SetIconImageIndex(0);
+        canvas.Initialize();
+        canvas.SelectAll();
+        break;
+      case SetAnew:
+        icon.SetHotSpotX(0, 7);
+        icon.SetHotSpotY(0, 3);
+        break;
+      case MovedAway: Drag(8, 8, 11, 9); break;
+    }
+    events.clear();
+    canvas.MergeSelection();
+    EXPECT_EQ(icon.HotSpotX(0), c.x);
+    EXPECT_EQ(icon.HotSpotY(0), c.y);
+    EXPECT_EQ(Count("IconChange"), c.end == Escape ? 0 : 1) << "with its snapshot";
+  }
+}
+
 TEST_F(Commands, SelectAllThenMergeBlendsTheCopyBackAtTheToolsAlpha) {
   Load(2, 2, 32);
   XOR().hDIB()->SetValue(0, 0, 0xFF102030);

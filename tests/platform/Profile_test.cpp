@@ -1,12 +1,14 @@
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FileIO.h"
@@ -103,6 +105,48 @@ TEST(Profile, WritingCreatesTheFileAndItsFolder) {
   // A folder standing where the file should be is a failure, not a crash.
   ASSERT_TRUE(QDir().mkpath(dir.filePath("blocked.ini")));
   EXPECT_FALSE(WritePrivateProfileString("Links", "Home", "x", dir.filePath("blocked.ini").toStdString()));
+}
+
+// A settings file kept elsewhere through a link (a folder of dotfiles) is
+// written where the link points: a dangling link's target is created, as a
+// save creates an icon's, and the link stays a link. What no write could
+// reach is refused and leaves the links alone.
+TEST(Profile, ALinkIsFollowedAndADanglingOnesTargetCreated) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in the folder, its target
+    const char* target;  // the file written, in the folder; null when the write is refused
+  };
+  const Case cases[] = {
+      {"a relative target", {{"Vexa.ini", "real.ini"}}, "real.ini"},
+      {"a relative target in a folder below", {{"Vexa.ini", "kept/real.ini"}}, "kept/real.ini"},
+      {"an absolute target", {{"Vexa.ini", "@/kept/real.ini"}}, "kept/real.ini"},
+      {"a link to a dangling link", {{"Vexa.ini", "second.ini"}, {"second.ini", "kept/real.ini"}}, "kept/real.ini"},
+      {"a target in a folder that does not exist", {{"Vexa.ini", "missing/real.ini"}}, nullptr},
+      {"a loop of links", {{"Vexa.ini", "second.ini"}, {"second.ini", "Vexa.ini"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("kept")));
+    for (const auto& [name, to] : c.links) {
+      const std::string target = to[0] == '@' ? folder + to.substr(2) : to;
+      ASSERT_EQ(::symlink(target.c_str(), (folder + name).c_str()), 0) << name;
+    }
+    const std::string path = folder + "Vexa.ini";
+    EXPECT_EQ(WritePrivateProfileString("Color", "ColorScreen", "255", path), c.target != nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(path)) << "the link stays";
+    if (!c.target) {
+      EXPECT_FALSE(std::filesystem::exists(dir.filePath("missing").toStdString()));
+      continue;
+    }
+    EXPECT_EQ(ReadText(folder + c.target), "[Color]\nColorScreen=255\n");
+    // The next change is written to the same file, the old keys kept.
+    EXPECT_TRUE(WritePrivateProfileString("Paths", "ImportPath", "/a.png", path));
+    EXPECT_EQ(ReadText(folder + c.target), "[Color]\nColorScreen=255\n\n[Paths]\nImportPath=/a.png\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+  }
 }
 
 // Folders are made by their bytes: one whose name is no UTF-8 is the one used.
