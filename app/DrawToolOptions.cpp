@@ -242,8 +242,8 @@ TextOptions::TextOptions(QFrame& Strip, fMain& Window) : m_canvas(*Window.ucIcon
   EnumFontFamilies(*cbFont);
   // The start face, exactly, when the engine draws with it; otherwise the
   // engine keeps the platform's default face, which is no choice of the list.
-  cbFont->setCurrentIndex(font.Name == kStartFace ? cbFont->findText(kStartFace, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                                                  : -1);
+  const int face = cbFont->findText(kStartFace, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  cbFont->setCurrentIndex(font.Name == kStartFace ? face : -1);
   SetComboDropSize(*cbFont, 200, 300);
 
   cbFontSize = List(Strip, 198, 47);

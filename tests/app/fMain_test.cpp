@@ -38,7 +38,9 @@ std::vector<int> VisibleStrips(const fMain& w) {
 // of its name table becomes Name, which must be no longer than the names it
 // replaces. False when the table cannot be read.
 bool RenameFace(QByteArray& Face, const char* Name) {
-  auto u16 = [&Face](qsizetype at) { return at + 2 <= Face.size() ? (uint8_t(Face[at]) << 8) | uint8_t(Face[at + 1]) : -1; };
+  auto u16 = [&Face](qsizetype at) {
+    return at + 2 <= Face.size() ? (uint8_t(Face[at]) << 8) | uint8_t(Face[at + 1]) : -1;
+  };
   auto u32 = [&](qsizetype at) { return at + 4 <= Face.size() ? qsizetype(u16(at)) << 16 | u16(at + 2) : -1; };
   const int tables = u16(4);
   qsizetype name = -1;
