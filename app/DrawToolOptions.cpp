@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/DrawToolStrip.h"
 #include "app/fMain.h"
@@ -28,6 +30,7 @@ constexpr int kComboHeight = 21;
 const QStringList kWidths = {"1", "3", "5", "7", "9"};
 constexpr int kFirstFontSize = 5, kLastFontSize = 72;
 constexpr float kStartFontSize = 8;
+constexpr char kStartFace[] = "Tahoma";
 
 QCheckBox* Check(QFrame& strip, const char* caption, int x, int y) {
   auto* c = new QCheckBox(QString::fromUtf8(caption), &strip);
@@ -111,6 +114,15 @@ void TakeFontSize(StdFont& font, const QComboBox& sizes) {
   if (platform::ParseNumber(sizes.currentText().toStdString(), size)) font.Size = float(size);
 }
 
+// The face list offers a family where one of its foundries has an outline face.
+bool HasOutlineFace(const std::string& Face) {
+  for (const QString& family : QFontDatabase::families())
+    if (!QFontDatabase::isPrivateFamily(family) && PlainFamilyName(family.toStdString()) == Face &&
+        QFontDatabase::isSmoothlyScalable(family))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 void SetStartOptions(cIconCanvasEx& Engine) {
@@ -119,7 +131,11 @@ void SetStartOptions(cIconCanvasEx& Engine) {
   Engine.SetEraserBrushLineWidth(1);
   Engine.SetShapeLineWidth(1);
   Engine.SetShape(ShapeRectangle);
-  Engine.Font()->Size = kStartFontSize;
+  StdFont& font = *Engine.Font();
+  font.Size = kStartFontSize;
+  // Only the exact face, which the face list then shows: nothing claims the
+  // platform's default face is Tahoma.
+  if (HasOutlineFace(kStartFace)) font.Name = kStartFace;
 }
 
 // ---- Selection frame ----
@@ -224,14 +240,10 @@ TextOptions::TextOptions(QFrame& Strip, fMain& Window) : m_canvas(*Window.ucIcon
 
   cbFont = List(Strip, 62, 132);
   EnumFontFamilies(*cbFont);
-  cbFont->setCurrentIndex(-1);
-  // Only the exact face: without it the list shows no choice and the text
-  // tool keeps the platform's default face, which nothing claims is Tahoma.
-  const int tahoma = cbFont->findText("Tahoma", Qt::MatchExactly | Qt::MatchCaseSensitive);
-  if (tahoma >= 0) {
-    cbFont->setCurrentIndex(tahoma);
-    font.Name = "Tahoma";
-  }
+  // The start face, exactly, when the engine draws with it; otherwise the
+  // engine keeps the platform's default face, which is no choice of the list.
+  const int face = cbFont->findText(kStartFace, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  cbFont->setCurrentIndex(font.Name == kStartFace ? face : -1);
   SetComboDropSize(*cbFont, 200, 300);
 
   cbFontSize = List(Strip, 198, 47);

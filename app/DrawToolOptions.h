@@ -22,7 +22,8 @@ class ucUpDownBox;
 struct tStripState;
 
 // The options' values before anyone changes them: every width 1, the
-// rectangle, text of 8 points.
+// rectangle, text of 8 points in Tahoma where an outline Tahoma is
+// installed. The strips only show these values; building one changes none.
 void SetStartOptions(cIconCanvasEx& Engine);
 
 // What a paste brings in and a copy takes out with the screen colour.

@@ -87,29 +87,52 @@ class ToolStrip final : public DrawToolStrip {
 // The ten strips, index i the strip of tool i (index 0 unused).
 using DrawToolStrips = std::array<DrawToolStrip*, 11>;
 
-// A control of a strip by the name the window's handlers use. Reaching it
-// builds its strip; comparing it with a widget does not, as a control not
-// yet built is no widget's equal.
+// A control of a strip by the name the window's handlers use. Only a use
+// (->, *, get() or a cast to its own type) builds its strip; asking whether
+// it exists or comparing it with a widget does not, as a control not yet
+// built is no widget's equal. Before the window has made its strips there is
+// no control to reach: get() gives none.
 template <class T>
 class StripControl {
  public:
   using Getter = T* (*)(DrawToolStrip&);
   StripControl(DrawToolStrip* const* Strip, Getter Get) : m_strip(Strip), m_get(Get) {}
 
-  T* get() const { return m_get(**m_strip); }
-  operator T*() const { return get(); }  // NOLINT: stands for the control
+  T* get() const { return *m_strip ? m_get(**m_strip) : nullptr; }
+  explicit operator T*() const { return get(); }
+  // Whether the control exists, its strip built.
+  explicit operator bool() const { return pvBuilt(); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
 
   template <class P>
   friend bool operator==(const StripControl& Control, P* Other) {
-    return Other && (*Control.m_strip)->IsBuilt() && static_cast<const QObject*>(Control.get()) == Other;
+    return Other && Control.pvBuilt() && static_cast<const QObject*>(Control.get()) == Other;
   }
+  friend bool operator==(const StripControl& Control, std::nullptr_t) { return !Control.pvBuilt(); }
 
  private:
+  bool pvBuilt() const { return *m_strip && (*m_strip)->IsBuilt(); }
+
   DrawToolStrip* const* m_strip;
   Getter m_get;
 };
+
+// Whether the options classes serve the tools 1 to 10 once each, so that
+// every strip slot gets exactly one strip.
+template <class... Options>
+constexpr bool EachToolOnce() {
+  constexpr size_t places = std::tuple_size_v<DrawToolStrips>;
+  std::array<int, places> served{};
+  const std::array<int, sizeof...(Options)> tools{Options::kTool...};
+  for (int tool : tools) {
+    if (tool < 1 || size_t(tool) >= places) return false;
+    ++served[size_t(tool)];
+  }
+  for (size_t i = 1; i < places; ++i)
+    if (served[i] != 1) return false;
+  return true;
+}
 
 namespace strip_detail {
 

@@ -33,6 +33,7 @@ constexpr int kStripHeight = 21;
 // Each strip at the index of the tool its options serve.
 template <class... Options>
 void MakeStrips(DrawToolStrips& Strips, QWidget& Parent, fMain& Window) {
+  static_assert(EachToolOnce<Options...>(), "each tool 1 to 10 needs exactly one options class");
   ((Strips[size_t(Options::kTool)] = new ToolStrip<Options>(Parent, Window)), ...);
 }
 

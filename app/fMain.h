@@ -201,6 +201,7 @@ class fMain : public QMainWindow {
   void Form_QueryUnload(bool& Cancel);
 
   // ---- Documents and formats ----
+  // The File row Index's command; the main toolbar's buttons run these.
   void mnuFile_Click(int Index);
   void ucToolbarMain_ButtonClick(int Index);
   void ucToolbarFormat_ButtonClick(int Index);
@@ -231,10 +232,6 @@ class fMain : public QMainWindow {
   void ucPalettePicker_MouseOut();
   // The Palette menu opens: its items follow the format's depth and the selection.
   void mnuPaletteTop_Click();
-  // 0 load, 1 save.
-  void mnuPalette_Click(int Index);
-  // 0 halftone, 1 grey, 2 spectrum, 3 the basic 33 colours, 5 optimal.
-  void mnuPalettePredefined_Click(int Index);
 
   // ---- Tools, options and canvas events (fMainTools.cpp) ----
   void ucToolbarPixelMask_ButtonClick(int Index);
@@ -244,16 +241,10 @@ class fMain : public QMainWindow {
   void ucIconCanvas_SelectionChange();
 
   // ---- Edit, canvas and effect commands (fMainEdit.cpp) ----
+  // The Edit row Index's command, for the main toolbar's buttons too. The
+  // other menus run their rows from their items and the window's keys.
   void mnuEdit_Click(int Index);
-  void mnuFrameSelection_Click(int Index);
-  // The grid (1) and antialiasing (3) switches; their check marks have
-  // already been inverted by the menu when this runs.
-  void mnuCanvas_Click(int Index);
   void mnuEffectTop_Click();
-  void mnuEffect_Click(int Index);
-  void mnuAlpha_Click(int Index);
-  void mnuColor_Click(int Index);
-  void mnuEnhance_Click(int Index);
   // Every key of the window, before the focused control gets it.
   void Form_KeyDown(int KeyCode, int Shift);
 

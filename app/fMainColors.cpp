@@ -343,8 +343,6 @@ const std::array<MenuRow, PredefinedItemCount>& fMainMenus::Predefined() {
   return rows;
 }
 
-void fMain::mnuPalette_Click(int Index) { fMainMenus::Run(fMainMenus::Palette(), Index, *this); }
-
 void fMain::pvLoadPalette() {
   int filterIndex = 0;
   const std::string path =
@@ -373,8 +371,6 @@ void fMain::pvSavePalette() {
   if (!palette.SaveToJASCFile(path))
     platform::MsgBox(this, "Unexpected error saving palette.", platform::BoxExclamation);
 }
-
-void fMain::mnuPalettePredefined_Click(int Index) { fMainMenus::Run(fMainMenus::Predefined(), Index, *this); }
 
 void fMain::pvApplyPredefinedPalette(bool (*Make)(cPalette& Palette)) {
   if (!IsFormatIndex(g_nImageIdx)) return;

@@ -64,7 +64,6 @@ class KeyPreview : public QObject {
   fMain& m_window;
 };
 
-
 // The ten effects at the strengths their items give them.
 void Shadow(cDIB& Target, const fMain&) { mARGBFilter::DropShadow(Target, 1, 1, 75); }
 void BlurredShadow(cDIB& Target, const fMain&) { mARGBFilter::DropShadow(Target, 0, 0, 100); }
@@ -239,14 +238,7 @@ void fMain::pvSelectAll() {
   pvShowToolOptions();
 }
 
-void fMain::mnuFrameSelection_Click(int Index) { fMainMenus::Run(fMainMenus::FrameSelection(), Index, *this); }
-
 // ---- Canvas ----
-
-void fMain::mnuCanvas_Click(int Index) {
-  // The screen colour item has its own handler (pvChooseScreenColor).
-  if (Index == CanvasPixelGrid || Index == CanvasAntialias) fMainMenus::Run(fMainMenus::Canvas(), Index, *this);
-}
 
 void fMain::pvCanvasSwitched() {
   const int tool = ucIconCanvas->Tool();
@@ -264,8 +256,6 @@ void fMain::mnuEffectTop_Click() {
     mnuEffect[size_t(i)]->setEnabled(notText && is32);
   mnuColor[ColorColorize]->setEnabled(!ucColorA->IsColorScreen());
 }
-
-void fMain::mnuEffect_Click(int Index) { fMainMenus::Run(fMainMenus::Effect(), Index, *this); }
 
 void fMain::pvShowTurnedHotSpot() {
   if (IsFormatIndex(g_nImageIdx)) pvShowHotSpot(g_nImageIdx);
@@ -307,10 +297,6 @@ void fMain::pvRotate(bool Left) {
   pvUpdateUndoRedo();
 }
 
-void fMain::mnuAlpha_Click(int Index) { fMainMenus::Run(fMainMenus::Alpha(), Index, *this); }
-void fMain::mnuColor_Click(int Index) { fMainMenus::Run(fMainMenus::Color(), Index, *this); }
-void fMain::mnuEnhance_Click(int Index) { fMainMenus::Run(fMainMenus::Enhance(), Index, *this); }
-
 void fMain::pvApplyEffect(void (*Filter)(cDIB& Target, const fMain& Window)) {
   // The filters work on 32-bit colour only; below that nothing changes and no
   // snapshot is taken.
@@ -345,8 +331,9 @@ void fMain::Form_KeyDown(int KeyCode, int Shift) {
   if (KeyCode < 'A' || KeyCode > 'Z') return;
   const char letter = char(KeyCode);
   if (letter == fMainMenus::Canvas()[CanvasAntialias].shiftLetter) {
+    // As the menu does, but whether or not the item is enabled.
     mnuCanvas[CanvasAntialias]->setChecked(!mnuCanvas[CanvasAntialias]->isChecked());
-    mnuCanvas_Click(CanvasAntialias);
+    fMainMenus::Run(fMainMenus::Canvas(), CanvasAntialias, *this);
     return;
   }
   // The letters go to the text box.

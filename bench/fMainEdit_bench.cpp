@@ -79,7 +79,8 @@ BENCHMARK(BM_EffectCommand)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 void BM_TransformCommand(benchmark::State& state) {
   EditBench& b = Bench();
   const int item = int(state.range(0));
-  for (auto _ : state) b.window->mnuEffect_Click(item);
+  QAction* command = b.window->mnuEffect[size_t(item)];
+  for (auto _ : state) command->trigger();
 }
 BENCHMARK(BM_TransformCommand)
     ->Arg(EffectFlipHorizontal)

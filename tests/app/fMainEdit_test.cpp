@@ -10,7 +10,9 @@
 #include <QMenu>
 
 #include <functional>
+#include <span>
 
+#include "app/fMainMenus.h"
 #include "app/fMaskFix.h"
 #include "platform/Clipboard.h"
 #include "tests/app/fMainCanvasInput.h"
@@ -345,7 +347,10 @@ TEST_F(Edit, EffectsAreRefusedBelowThirtyTwoBits) {
     for (int i : {EffectFlipHorizontal, EffectFlipVertical, EffectRotateLeft, EffectRotateRight})
       EXPECT_TRUE(w->mnuEffect[size_t(i)]->isEnabled()) << i;
     for (const EffectCase& c : Effects()) ShiftKey(c.key);
-    for (int i = AlphaShadow; i <= AlphaScanlines; ++i) w->mnuAlpha_Click(i);
+    // The effects' own commands refuse too, reached past the menu's enabling.
+    for (auto rows : {std::span<const MenuRow>(fMainMenus::Alpha()), std::span<const MenuRow>(fMainMenus::Color()),
+                      std::span<const MenuRow>(fMainMenus::Enhance())})
+      for (const MenuRow& row : rows) row.run(*w);
     EXPECT_EQ(ColorBytes(), before);
     EXPECT_FALSE(UndoEnabled());
   }
@@ -634,7 +639,7 @@ TEST_F(Edit, UndoAndRedoKeysActWhileATextBoxHasTheFocus) {
   Open({{32, 32, 32}});
   Tool(ToolFloodFill);
   QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
-  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0].get()));
   w->ucARGBTolerance[0]->SetValue(12);
   const std::vector<uint8_t> before = ColorBytes();
   Click(4, 4);
@@ -655,7 +660,7 @@ TEST_F(Edit, EditKeysActOnTheDocumentWhileANumberBoxHasTheFocus) {
   SetPixel(3, 3, 0xFF102030);
   Tool(ToolFloodFill);
   QLineEdit* box = w->ucARGBTolerance[0]->txtValue();
-  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0].get()));
   QApplication::clipboard()->clear();
 
   Key(Qt::Key_C, Qt::ControlModifier);
@@ -665,7 +670,7 @@ TEST_F(Edit, EditKeysActOnTheDocumentWhileANumberBoxHasTheFocus) {
   EXPECT_EQ(SelectionText(), "0,0 32x32");
 
   Tool(ToolFloodFill);
-  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0]));
+  ASSERT_TRUE(HoldsFocus(w->ucARGBTolerance[0].get()));
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(w->ucIconCanvas->Tool(), ToolSelectionFrame) << "the copy floats as pasted";
   EXPECT_TRUE(HasSelection());
@@ -725,7 +730,7 @@ TEST_F(Edit, TheTextBoxKeepsItsEditingKeys) {
 
     QKeyEvent claim(QEvent::ShortcutOverride, c.key, c.mods);
     claim.ignore();
-    QCoreApplication::sendEvent(w->txtText, &claim);
+    QCoreApplication::sendEvent(w->txtText.get(), &claim);
     EXPECT_TRUE(claim.isAccepted()) << "the menu's shortcut does not take the key";
     Key(c.key, c.mods);
 

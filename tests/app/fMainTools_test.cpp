@@ -47,12 +47,12 @@ TEST_F(Tools, ChoosingAToolShowsItsStripAndFocusesItsFirstOption) {
   } cases[] = {
       {ToolSelectionFrame, false, nullptr, ToolSelectionFrame},
       {ToolPencil, true, nullptr, ToolPencil},
-      {ToolStraightLine, true, w->cbStraightLineWidth, ToolStraightLine},
-      {ToolBrush, true, w->cbBrushLineWidth, ToolBrush},
-      {ToolEraser, true, w->cbEraserBrushLineWidth, ToolEraser},
-      {ToolShape, true, w->cbShape, ToolShape},
-      {ToolFloodFill, true, w->ucARGBTolerance[0], ToolFloodFill},
-      {ToolText, true, w->txtText, ToolText},
+      {ToolStraightLine, true, w->cbStraightLineWidth.get(), ToolStraightLine},
+      {ToolBrush, true, w->cbBrushLineWidth.get(), ToolBrush},
+      {ToolEraser, true, w->cbEraserBrushLineWidth.get(), ToolEraser},
+      {ToolShape, true, w->cbShape.get(), ToolShape},
+      {ToolFloodFill, true, w->ucARGBTolerance[0].get(), ToolFloodFill},
+      {ToolText, true, w->txtText.get(), ToolText},
       {ToolColorSelector, false, nullptr, ToolText},
       {ToolSetHotSpot, false, nullptr, ToolText},
   };
@@ -119,12 +119,12 @@ TEST_F(Tools, EveryOptionControlSetsTheEngine) {
 TEST_F(Tools, TheFontBarSetsBoldAndItalic) {
   Open({{32, 32, 8}});
   Tool(ToolText);
-  ClickButton(w->ucToolbarFont, FontItalic);
+  ClickButton(w->ucToolbarFont.get(), FontItalic);
   EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Font()->Bold);
   EXPECT_TRUE(w->ucIconCanvas->CanvasEx.Font()->Italic);
-  ClickButton(w->ucToolbarFont, FontBold);
+  ClickButton(w->ucToolbarFont.get(), FontBold);
   EXPECT_TRUE(w->ucIconCanvas->CanvasEx.Font()->Bold);
-  ClickButton(w->ucToolbarFont, FontItalic);
+  ClickButton(w->ucToolbarFont.get(), FontItalic);
   EXPECT_FALSE(w->ucIconCanvas->CanvasEx.Font()->Italic);
 }
 

@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <cstring>
 #include <fstream>
+#include <type_traits>
 
 #include "app/Form1.h"
 #include "platform/Browser.h"
@@ -31,6 +34,45 @@ std::vector<int> VisibleStrips(const fMain& w) {
   return shown;
 }
 
+// Renames a TrueType face in place: every family, full and PostScript name
+// of its name table becomes Name, which must be no longer than the names it
+// replaces. False when the table cannot be read.
+bool RenameFace(QByteArray& Face, const char* Name) {
+  auto u16 = [&Face](qsizetype at) {
+    return at + 2 <= Face.size() ? (uint8_t(Face[at]) << 8) | uint8_t(Face[at + 1]) : -1;
+  };
+  auto u32 = [&](qsizetype at) { return at + 4 <= Face.size() ? qsizetype(u16(at)) << 16 | u16(at + 2) : -1; };
+  const int tables = u16(4);
+  qsizetype name = -1;
+  for (int i = 0; i < tables; ++i)
+    if (Face.mid(12 + 16 * i, 4) == "name") name = u32(12 + 16 * i + 8);
+  if (name < 0) return false;
+  const int records = u16(name + 2);
+  const qsizetype strings = name + u16(name + 4);
+  const qsizetype length = qsizetype(std::strlen(Name));
+  bool renamed = false;
+  for (int r = 0; r < records; ++r) {
+    const qsizetype record = name + 6 + 12 * r;
+    const int platform = u16(record), id = u16(record + 6), size = u16(record + 8), offset = u16(record + 10);
+    if (id != 1 && id != 4 && id != 6 && id != 16) continue;
+    const bool wide = platform == 0 || platform == 3;
+    const qsizetype needed = wide ? 2 * length : length;
+    if (size < needed || strings + offset + needed > Face.size()) return false;
+    for (qsizetype k = 0; k < length; ++k) {
+      if (wide) {
+        Face[strings + offset + 2 * k] = 0;
+        Face[strings + offset + 2 * k + 1] = Name[k];
+      } else {
+        Face[strings + offset + k] = Name[k];
+      }
+    }
+    Face[record + 8] = char(needed >> 8);
+    Face[record + 9] = char(needed & 0xFF);
+    renamed = true;
+  }
+  return renamed;
+}
+
 }  // namespace
 
 TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
@@ -50,8 +92,8 @@ TEST_F(MainWindow, StartsWithOneBlankIconAndThePencil) {
   EXPECT_EQ(VisibleStrips(*w), std::vector<int>{ToolPencil});
   EXPECT_TRUE(w->ucToolbarPixelMask->isVisibleTo(w.get()));
   EXPECT_TRUE(w->ucToolbarPixelMask->IsButtonChecked(PixelMaskPaintAll));
-  for (QComboBox* list : {w->cbStraightLineWidth, w->cbBrushLineWidth, w->cbEraserBrushLineWidth,
-                          w->cbShapeLineWidth}) {
+  for (QComboBox* list : {w->cbStraightLineWidth.get(), w->cbBrushLineWidth.get(), w->cbEraserBrushLineWidth.get(),
+                          w->cbShapeLineWidth.get()}) {
     EXPECT_EQ(list->count(), 5);
     EXPECT_EQ(list->currentText(), "1");
   }
@@ -175,6 +217,107 @@ TEST_F(MainWindow, EachStripIsBuiltAloneAndShowsTheStateOfItsTime) {
   EXPECT_EQ(engine.BrushLineWidth(), 7);
   EXPECT_EQ(engine.EraserTolerance(), 40);
   EXPECT_EQ(engine.ShapeLineWidth(), 1);
+}
+
+// Only a use builds a strip: a control converts to its widget on request
+// alone, and asking whether it exists, comparing it with a widget or with
+// nothing, builds none. Before the window has made its strips a control is
+// none, as every other control of a window not yet built.
+static_assert(!std::is_convertible_v<StripControl<QLineEdit>, QLineEdit*>);
+static_assert(!std::is_convertible_v<StripControl<QLineEdit>, QObject*>);
+static_assert(!std::is_convertible_v<StripControl<QLineEdit>, bool>);
+static_assert(std::is_constructible_v<QLineEdit*, StripControl<QLineEdit>>);
+// Every tool 1 to 10 has exactly one options class.
+static_assert(EachToolOnce<SelectionOptions, PencilOptions, StraightLineOptions, BrushOptions, EraserOptions,
+                           ShapeOptions, FloodFillOptions, TextOptions, ColorSelectorOptions, HotSpotOptions>());
+static_assert(!EachToolOnce<SelectionOptions, PencilOptions, StraightLineOptions, BrushOptions, EraserOptions,
+                            ShapeOptions, FloodFillOptions, TextOptions, ColorSelectorOptions>(),
+              "a tool without a strip");
+static_assert(!EachToolOnce<SelectionOptions, PencilOptions, StraightLineOptions, BrushOptions, EraserOptions,
+                            ShapeOptions, FloodFillOptions, TextOptions, ColorSelectorOptions, HotSpotOptions,
+                            TextOptions>(),
+              "a tool with two");
+
+TEST_F(MainWindow, AskingAboutAStripControlBuildsNoStrip) {
+  auto builtStrips = [&] {
+    std::vector<int> built;
+    for (int i = 1; i <= fMain::kDrawToolStrips; ++i)
+      if (!w->fraDrawTools[size_t(i)]->findChildren<QWidget*>().isEmpty()) built.push_back(i);
+    return built;
+  };
+  Load();
+  ASSERT_EQ(builtStrips(), std::vector<int>{});
+  QWidget* anyWidget = w->ucIconList;
+  if (w->txtText) ADD_FAILURE() << "a control not built yet counts as none";
+  EXPECT_FALSE(w->txtText);
+  EXPECT_TRUE(w->cbFont == nullptr);
+  EXPECT_FALSE(w->chkPickAlpha == anyWidget);
+  EXPECT_FALSE(w->focusWidget() == w->ucARGBTolerance[0]);
+  EXPECT_FALSE(w->lblHotSpotV == w->focusWidget());
+  EXPECT_EQ(builtStrips(), std::vector<int>{});
+
+  QLineEdit* box = w->txtText.get();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(builtStrips(), std::vector<int>{ToolText});
+  EXPECT_TRUE(w->txtText);
+  EXPECT_FALSE(w->txtText == nullptr);
+  EXPECT_TRUE(w->txtText == static_cast<QWidget*>(box));
+  EXPECT_FALSE(w->txtText == anyWidget);
+  EXPECT_EQ(static_cast<QLineEdit*>(w->txtText), box);
+
+  // Strips not made yet: no control, and asking is safe.
+  const DrawToolStrips none{};
+  const auto early = StripOf<&TextOptions::txtText>(none);
+  EXPECT_EQ(early.get(), nullptr);
+  EXPECT_FALSE(early);
+  EXPECT_TRUE(early == nullptr);
+  EXPECT_FALSE(early == static_cast<QWidget*>(box));
+}
+
+// The engine holds the text tool's start face before any strip shows it,
+// and building the text strip shows the engine's font without changing it.
+// The start face is Tahoma where it is installed: a face renamed Tahoma
+// stands in for it.
+TEST_F(MainWindow, TheEngineStartsInTahomaAndBuildingTheTextStripChangesNoOption) {
+  QFile source("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+  if (!source.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no Liberation Sans to rename";
+  QByteArray face = source.readAll();
+  ASSERT_TRUE(RenameFace(face, "Tahoma"));
+  const int id = QFontDatabase::addApplicationFontFromData(face);
+  ASSERT_GE(id, 0);
+  struct Remove {
+    int id;
+    ~Remove() { QFontDatabase::removeApplicationFont(id); }
+  } remove{id};
+  ASSERT_TRUE(QFontDatabase::families().contains("Tahoma"));
+  TearDown();
+  SetUp();
+  Load();
+  ASSERT_FALSE(w->fraDrawTools[ToolText]->IsBuilt());
+  StdFont& font = *w->ucIconCanvas->CanvasEx.Font();
+  EXPECT_EQ(font.Name, "Tahoma") << "set at the start, not by the strip";
+  EXPECT_FLOAT_EQ(font.Size, 8.0f);
+
+  // Options changed while the strip waits are the ones it shows.
+  font.Size = 12;
+  font.Bold = true;
+  EXPECT_EQ(w->cbFont->currentText(), "Tahoma");
+  EXPECT_EQ(w->cbFontSize->currentText(), "12");
+  EXPECT_TRUE(w->ucToolbarFont->IsButtonChecked(FontBold));
+  EXPECT_EQ(font.Name, "Tahoma");
+  EXPECT_FLOAT_EQ(font.Size, 12.0f);
+  EXPECT_TRUE(font.Bold);
+  EXPECT_FALSE(font.Italic);
+
+  // Another face is none of the list's choices at the start, and building
+  // leaves it as it is.
+  TearDown();
+  SetUp();
+  Load();
+  StdFont& other = *w->ucIconCanvas->CanvasEx.Font();
+  other.Name = "DejaVu Sans";
+  EXPECT_EQ(w->cbFont->currentIndex(), -1);
+  EXPECT_EQ(other.Name, "DejaVu Sans");
 }
 
 TEST_F(MainWindow, LabelsTheShiftShortcutsOfElevenItems) {
