@@ -388,20 +388,61 @@ inline Int4 Load4(const int32_t* p) {
 
 }  // namespace
 
-LogicalPalette::LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {
+int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+  if (m_entries.empty()) return 0;
+  return NearestOf(m_entries.data(), Count(), r, g, b, GetPaletteEntry);
+}
+
+struct PaletteCells::Store {
+  std::vector<Cell> coarse, fine, lists;
+  std::vector<Candidate> candidates;
+  std::vector<uint16_t> small;
+};
+
+PaletteCells::Store& PaletteCells::Spare() {
+  static thread_local Store spare;
+  return spare;
+}
+
+PaletteCells::~PaletteCells() {
+  Store& spare = Spare();
+  spare.coarse = std::move(m_coarse);
+  spare.fine = std::move(m_fine);
+  spare.lists = std::move(m_lists);
+  spare.candidates = std::move(m_candidates);
+  spare.small = std::move(m_small);
+}
+
+PaletteCells::PaletteCells(const LogicalPalette& palette) : m_palette(palette) {
+  // Emptied, the tables are filled afresh on first use.
+  Store& spare = Spare();
+  m_coarse = std::move(spare.coarse);
+  m_fine = std::move(spare.fine);
+  m_lists = std::move(spare.lists);
+  m_candidates = std::move(spare.candidates);
+  m_small = std::move(spare.small);
+  m_coarse.clear();
+  m_fine.clear();
+  m_lists.clear();
+  m_candidates.clear();
+  m_small.clear();
   // Padding lies thousands of levels away: it is never within reach of a cell.
-  const size_t padded = (m_entries.size() + 3) / 4 * 4;
+  const size_t count = size_t(palette.Count());
+  const size_t padded = (count + 3) / 4 * 4;
   m_red.assign(padded, 1 << 12);
   m_green.assign(padded, 1 << 12);
   m_blue.assign(padded, 1 << 12);
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    m_red[i] = m_entries[i].peRed;
-    m_green[i] = m_entries[i].peGreen;
-    m_blue[i] = m_entries[i].peBlue;
+  for (size_t i = 0; i < count; ++i) {
+    const PALETTEENTRY& e = palette.Entry(int(i));
+    m_red[i] = e.peRed;
+    m_green[i] = e.peGreen;
+    m_blue[i] = e.peBlue;
   }
-  if (m_entries.size() <= 256)
-    for (const PALETTEENTRY& e : m_entries)
+  if (count <= 256)
+    for (size_t i = 0; i < count; ++i) {
+      const PALETTEENTRY& e = palette.Entry(int(i));
       m_rgb.push_back(uint32_t(e.peRed) | (uint32_t(e.peGreen) << 8) | (uint32_t(e.peBlue) << 16));
+    }
 }
 
 // Whatever colour of a cell is asked, its nearest entry lies no further than
@@ -456,8 +497,12 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
   }
   const Candidate e = in[middle];  // out may be in, written behind the reading
   int kept = 0;
-  for (int k = 0; k < n; ++k)
-    if (k == middle || !WinsThroughout(e, in[k], lo, span)) out[kept++] = in[k];
+  // Without branches, since which ones go follows the palette.
+  for (int k = 0; k < n; ++k) {
+    const Candidate c = in[k];
+    out[kept] = c;
+    kept += int(k == middle) | int(!WinsThroughout(e, c, lo, span));
+  }
   if (kept <= 2 || !thorough) return kept;
   int left = 0;
   for (int k = 0; k < kept; ++k) {
@@ -470,7 +515,7 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
 
 }  // namespace
 
-const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) const {
+const PaletteCells::Cell& PaletteCells::pvCoarseCell(int r, int g, int b) {
   if (m_coarse.empty()) m_coarse.resize(size_t(1) << (3 * (8 - kCoarseShift)));
   Cell& cell = m_coarse[CoarseCell(r, g, b)];
   if (cell.first >= 0) return cell;
@@ -503,7 +548,7 @@ const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) co
   return cell;
 }
 
-const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) const {
+const PaletteCells::Cell& PaletteCells::pvFineCell(int r, int g, int b) {
   if (m_fine.empty()) m_fine.resize(size_t(1) << (3 * kFineBits));
   Cell& cell = m_fine[FineCell(r, g, b)];
   if (cell.first >= 0) return cell;
@@ -533,7 +578,7 @@ const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) cons
 // Builds the eight small cells of a fine cell at once: what can answer for
 // the fine cell answers for each of them, and where that is two entries or
 // fewer, it is the answer of all eight.
-uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
+uint16_t PaletteCells::pvSmallCell(int r, int g, int b) {
   const uint16_t built = m_small[SmallCell(r, g, b)];
   if (built != kUnbuilt) return built;
   const Cell coarse = pvCoarseCell(r, g, b);
@@ -590,10 +635,10 @@ uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
   return m_small[SmallCell(r, g, b)];
 }
 
-int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
+int PaletteCells::pvNearest(uint8_t r, uint8_t g, uint8_t b) {
   const int count = Count();
   if (count == 0) return 0;
-  if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
+  if (count < kCellMinEntries || count > 0xFFFF) return m_palette.Nearest(r, g, b);
   if (count > 256) return pvScan(pvFineCell(r, g, b), r, g, b);
   if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
   const uint32_t v = pvSmallCell(r, g, b);
@@ -603,7 +648,7 @@ int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
   return pvScan(m_lists[size_t(high * 126 + low - 128)], r, g, b);
 }
 
-void LogicalPalette::NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) const {
+void PaletteCells::NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) {
   int done = 0;
   if (Count() >= kCellMinEntries && Count() <= 256) {
     if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
@@ -640,8 +685,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i SquaredDistance(__
 // entries (nearly always), the nearer of them, as Nearest finds it. Lanes
 // whose cell holds more, or is not built yet, are asked one by one after.
 // Gives how many pixels it answered: a whole number of eights.
-__attribute__((target("avx2"))) int LogicalPalette::pvNearestOfPixels8(const uint8_t* pixels, int count,
-                                                                       uint8_t* indices) const {
+__attribute__((target("avx2"))) int PaletteCells::pvNearestOfPixels8(const uint8_t* pixels, int count,
+                                                                     uint8_t* indices) {
   if (!HasAvx2()) return 0;
   const int* small = reinterpret_cast<const int*>(m_small.data());
   const int* rgb = reinterpret_cast<const int*>(m_rgb.data());
@@ -687,7 +732,7 @@ __attribute__((target("avx2"))) int LogicalPalette::pvNearestOfPixels8(const uin
   return k;
 }
 #else
-int LogicalPalette::pvNearestOfPixels8(const uint8_t*, int, uint8_t*) const { return 0; }
+int PaletteCells::pvNearestOfPixels8(const uint8_t*, int, uint8_t*) { return 0; }
 #endif
 
 }  // namespace platform
