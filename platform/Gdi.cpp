@@ -396,7 +396,7 @@ int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
 struct PaletteCells::Store {
   std::vector<Cell> coarse, fine, lists;
   std::vector<Candidate> candidates;
-  std::vector<uint16_t> small;
+  std::vector<uint16_t> small, built;  // small empty, or every cell unbuilt
 };
 
 PaletteCells::Store& PaletteCells::Spare() {
@@ -405,12 +405,25 @@ PaletteCells::Store& PaletteCells::Spare() {
 }
 
 PaletteCells::~PaletteCells() {
+  if (m_built.size() > m_small.size() / 64) {
+    std::fill(m_small.begin(), m_small.end(), kUnbuilt);
+  } else {
+    constexpr int kHalf = 1 << kSmallShift;
+    for (const uint16_t f : m_built) {
+      const int r = (f >> (2 * kFineBits)) << kFineShift, g = ((f >> kFineBits) & ((1 << kFineBits) - 1)) << kFineShift,
+                b = (f & ((1 << kFineBits) - 1)) << kFineShift;
+      for (int s = 0; s < 8; ++s)
+        m_small[SmallCell(r + ((s >> 2) & 1) * kHalf, g + ((s >> 1) & 1) * kHalf, b + (s & 1) * kHalf)] = kUnbuilt;
+    }
+  }
+  m_built.clear();
   Store& spare = Spare();
   spare.coarse = std::move(m_coarse);
   spare.fine = std::move(m_fine);
   spare.lists = std::move(m_lists);
   spare.candidates = std::move(m_candidates);
   spare.small = std::move(m_small);
+  spare.built = std::move(m_built);
 }
 
 PaletteCells::PaletteCells(const LogicalPalette& palette) : m_palette(palette) {
@@ -420,12 +433,13 @@ PaletteCells::PaletteCells(const LogicalPalette& palette) : m_palette(palette) {
   m_fine = std::move(spare.fine);
   m_lists = std::move(spare.lists);
   m_candidates = std::move(spare.candidates);
-  m_small = std::move(spare.small);
+  m_built = std::move(spare.built);
+  // Only palettes that use the small cells take them.
+  if (palette.Count() >= kCellMinEntries && palette.Count() <= 256) m_small = std::move(spare.small);
   m_coarse.clear();
   m_fine.clear();
   m_lists.clear();
   m_candidates.clear();
-  m_small.clear();
   // Padding lies thousands of levels away: it is never within reach of a cell.
   const size_t count = size_t(palette.Count());
   const size_t padded = (count + 3) / 4 * 4;
@@ -474,9 +488,10 @@ bool WinsThroughout(const Entry& g, const Entry& f, const int lo[3], int span) {
   int least = 0;
   for (int a = 0; a < 3; ++a) {
     const int step = fc[a] - gc[a];
-    least += fc[a] * fc[a] - gc[a] * gc[a] - 2 * (step > 0 ? lo[a] + span : lo[a]) * step;
+    least += fc[a] * fc[a] - gc[a] * gc[a] - 2 * (lo[a] + (span & -int(step > 0))) * step;
   }
-  return least > 0 || (least == 0 && g.index < f.index);
+  // Without branches: which way it goes follows the palette.
+  return (least > 0) | ((least == 0) & (g.index < f.index));
 }
 
 // Of the candidates of a cell that holds the cell from lo to lo + span, those
@@ -493,7 +508,9 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
   for (int k = 0; k < n; ++k) {
     const int dr = in[k].r - mr, dg = in[k].g - mg, db = in[k].b - mb;
     const uint64_t key = (uint64_t(dr * dr + dg * dg + db * db) << 16) | in[k].index;
-    if (key < best) best = key, middle = k;
+    const bool nearer = key < best;
+    middle = nearer ? k : middle;
+    best = nearer ? key : best;
   }
   const Candidate e = in[middle];  // out may be in, written behind the reading
   int kept = 0;
@@ -511,6 +528,49 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
     if (!beaten) out[left++] = out[k];
   }
   return left;
+}
+
+// Prune without the thorough pass, for candidates of palettes of at most 256
+// entries, four at a time: the same candidates stay. Keys fit 32 bits, the
+// index below the distance; padding lies far beyond any distance of RGB
+// space, so it is neither the middle nor kept.
+template <class Candidate>
+int PruneOnce(const Candidate* in, int n, Candidate* out, const int lo[3], int span) {
+  constexpr int kMost = 256;
+  alignas(16) int32_t cr[kMost + 3], cg[kMost + 3], cb[kMost + 3], ci[kMost + 3];
+  const int padded = (n + 3) & ~3;
+  for (int k = 0; k < n; ++k) cr[k] = in[k].r, cg[k] = in[k].g, cb[k] = in[k].b, ci[k] = in[k].index;
+  for (int k = n; k < padded; ++k) cr[k] = cg[k] = cb[k] = 1000, ci[k] = 255;
+  const Int4 zero = {0, 0, 0, 0};
+  const Int4 mr = zero + (lo[0] + span / 2), mg = zero + (lo[1] + span / 2), mb = zero + (lo[2] + span / 2);
+  Int4 best4 = zero + 0x7FFFFFFF;
+  for (int k = 0; k < padded; k += 4) {
+    const Int4 dr = Load4(&cr[k]) - mr, dg = Load4(&cg[k]) - mg, db = Load4(&cb[k]) - mb;
+    best4 = Min(best4, ((dr * dr + dg * dg + db * db) << 8) | Load4(&ci[k]));
+  }
+  const int best = std::min(std::min(best4[0], best4[1]), std::min(best4[2], best4[3]));
+  int middle = 0;
+  while (ci[middle] != (best & 0xFF)) ++middle;
+  const Int4 er = zero + cr[middle], eg = zero + cg[middle], eb = zero + cb[middle], ei = zero + ci[middle];
+  const Int4 e2 = er * er + eg * eg + eb * eb;
+  const Int4 lr = zero + lo[0], lg = zero + lo[1], lb = zero + lo[2], sp = zero + span;
+  // WinsThroughout of the middle over each candidate; the middle itself
+  // ties with the same index, so it is never beaten.
+  alignas(16) int32_t beaten[kMost + 3];
+  for (int k = 0; k < padded; k += 4) {
+    const Int4 fr = Load4(&cr[k]), fg = Load4(&cg[k]), fb = Load4(&cb[k]);
+    const Int4 sr = fr - er, sg = fg - eg, sb = fb - eb;
+    const Int4 corner = (lr + (sp & (sr > zero))) * sr + (lg + (sp & (sg > zero))) * sg + (lb + (sp & (sb > zero))) * sb;
+    const Int4 least = fr * fr + fg * fg + fb * fb - e2 - 2 * corner;
+    const Int4 lost = (least > zero) | ((least == zero) & (ei < Load4(&ci[k])));
+    std::memcpy(&beaten[k], &lost, sizeof lost);
+  }
+  int kept = 0;
+  for (int k = 0; k < n; ++k) {
+    out[kept] = in[k];
+    kept += 1 + beaten[k];
+  }
+  return kept;
 }
 
 }  // namespace
@@ -581,11 +641,12 @@ const PaletteCells::Cell& PaletteCells::pvFineCell(int r, int g, int b) {
 uint16_t PaletteCells::pvSmallCell(int r, int g, int b) {
   const uint16_t built = m_small[SmallCell(r, g, b)];
   if (built != kUnbuilt) return built;
+  m_built.push_back(uint16_t(FineCell(r, g, b)));
   const Cell coarse = pvCoarseCell(r, g, b);
   constexpr int kFineMask = ~((1 << kFineShift) - 1);
   const int lo[3] = {r & kFineMask, g & kFineMask, b & kFineMask};
   Candidate kept[256], sub[256];  // small cells are used for at most 256 entries
-  const int n = Prune(m_candidates.data() + coarse.first, coarse.count, kept, lo, (1 << kFineShift) - 1, false);
+  const int n = PruneOnce(m_candidates.data() + coarse.first, coarse.count, kept, lo, (1 << kFineShift) - 1);
   auto value = [this](const Candidate* c, int count) {
     if (count <= 2) return uint16_t(c[0].index | (c[count - 1].index << 8));
     const int list = int(m_lists.size());

@@ -397,6 +397,9 @@ class PaletteCells {
   static constexpr int kListCodes = 126 * 128;
   std::vector<uint16_t> m_small;
   std::vector<Cell> m_lists;
+  // The fine cells whose small cells are built, so that a few can be
+  // unbuilt for the next conversion without going over all of them.
+  std::vector<uint16_t> m_built;
   // The entries' red, green and blue a byte each, for the pairs.
   std::vector<uint32_t> m_rgb;
 };
