@@ -422,7 +422,7 @@ PaletteCells::~PaletteCells() {
   spare.fine = std::move(m_fine);
   spare.lists = std::move(m_lists);
   spare.candidates = std::move(m_candidates);
-  spare.small = std::move(m_small);
+  if (!m_small.empty()) spare.small = std::move(m_small);  // else the spare's stays
   spare.built = std::move(m_built);
 }
 

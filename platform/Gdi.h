@@ -261,7 +261,7 @@ class LogicalPalette {
 // most. Look-ups fill it and so are not const: one per conversion, asked by
 // one thread at a time. The palette must outlive it.
 //
-// Its memory, over a megabyte, is kept for the thread's next one: taking it
+// Its memory, most of a megabyte, is kept for the thread's next one: taking it
 // fresh from the system costs more than converting an icon-sized image.
 class PaletteCells {
  public:
