@@ -1,10 +1,12 @@
-// Quantising, softening and sharpening a 1024 x 1024 photo-like picture beside
-// Pillow doing the same on the same pixels, in one run: a Python process with
-// Pillow holds the picture, and rounds of ours and rounds of Pillow's take
+// Quantising, softening and sharpening a photo-like picture beside Pillow
+// doing the same on the same pixels, in one run, at the sizes of the formats
+// (256, 48, 32 and 16 pixels square) and at 1024: a Python process with
+// Pillow holds the pictures, and rounds of ours and rounds of Pillow's take
 // turns, so that a busy machine slows both alike. Each round's time is the
-// best of a few runs; the counters give the medians over the rounds, the
-// ratio ours / Pillow's of each round (r1, r2, ...) and their median (ratio).
-// Without python3 or Pillow only our side is timed.
+// best of a few runs (more for the small pictures); the counters give the
+// medians over the rounds, the ratio ours / Pillow's of each round (r1, r2,
+// ...) and their median (ratio). Without python3 or Pillow only our side is
+// timed.
 //
 // The pairings, as near as Pillow comes:
 // - the import's optimal palette (octree, 255 colours, eight levels, sorted)
@@ -20,8 +22,7 @@
 //   SMOOTH_MORE is 5 x 5);
 // - Sharpen 75 (3 x 3) beside ImageFilter.SHARPEN (3 x 3).
 // Pillow works on the picture as RGB: it is opaque, and our filters keep alpha.
-// Pillow converts on one thread; ours takes as many as the machine gives (up
-// to four, counter threads), and the OneThread pairings hold it to one.
+// Both convert on one thread.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,18 +45,21 @@
 #include "imaging/cDIBDither.h"
 #include "imaging/cPalette.h"
 #include "imaging/mARGBFilter.h"
-#include "platform/WorkThreads.h"
 
 extern char** environ;
 
 namespace {
 
-constexpr int kSide = 1024;
+constexpr int kSides[] = {256, 48, 32, 16, 1024};
 constexpr int kRounds = 9;
-constexpr int kRunsPerRound = 3;
 
-// Reads the picture as raw BGRA rows, bottom row first, then answers each
-// line "name runs" with the best time in nanoseconds of that many runs.
+// Runs of each side in a round: at least 3, and enough that a round of the
+// small pictures outlasts the clock's and the pipe's own noise.
+int RunsPerRound(int side) { return std::clamp((1 << 20) / (side * side), 3, 100); }
+
+// Reads the pictures, each "w h" then raw BGRA rows, bottom row first, until
+// "end", then answers each line "name side runs" with the best time in
+// nanoseconds of that many runs on the picture of that side.
 constexpr const char* kPillowScript = R"(
 import sys, time
 try:
@@ -62,29 +67,43 @@ try:
 except ImportError:
     sys.exit(3)
 src = sys.stdin.buffer
-w, h = map(int, src.readline().split())
-im = Image.frombytes("RGB", (w, h), src.read(w * h * 4), "raw", "BGRX", 0, -1)
-octree = lambda: im.quantize(255, method=Image.Quantize.FASTOCTREE)
+pictures = {}
+while True:
+    line = src.readline().split()
+    if line == [b"end"]:
+        break
+    w, h = map(int, line)
+    pictures[w] = Image.frombytes("RGB", (w, h), src.read(w * h * 4), "raw", "BGRX", 0, -1)
+octree = lambda im: im.quantize(255, method=Image.Quantize.FASTOCTREE)
 ops = {
-    "dithered": lambda: im.quantize(palette=octree(), dither=Image.Dither.FLOYDSTEINBERG),
-    "plain": lambda: im.quantize(palette=octree(), dither=Image.Dither.NONE),
+    "dithered": lambda im: im.quantize(palette=octree(im), dither=Image.Dither.FLOYDSTEINBERG),
+    "plain": lambda im: im.quantize(palette=octree(im), dither=Image.Dither.NONE),
     "octree": octree,
-    "smooth": lambda: im.filter(ImageFilter.SMOOTH),
-    "sharpen": lambda: im.filter(ImageFilter.SHARPEN),
+    "smooth": lambda im: im.filter(ImageFilter.SMOOTH),
+    "sharpen": lambda im: im.filter(ImageFilter.SHARPEN),
 }
 print("ready", flush=True)
 for line in src:
-    name, runs = line.decode().split()
+    name, side, runs = line.decode().split()
+    op, im = ops[name], pictures[int(side)]
     best = None
     for _ in range(int(runs)):
         t = time.perf_counter_ns()
-        ops[name]()
+        op(im)
         t = time.perf_counter_ns() - t
         best = t if best is None or t < best else best
     print(best, flush=True)
 )";
 
-// The Python process holding the picture; absent when Python or Pillow is.
+// The photo-like picture of each side, made once.
+const cDIB& Photo(int side) {
+  static cDIB photos[std::size(kSides)];
+  const size_t k = size_t(std::find(std::begin(kSides), std::end(kSides), side) - std::begin(kSides));
+  if (!photos[k].hDIB()) MakePhotoLike(photos[k], side, side);
+  return photos[k];
+}
+
+// The Python process holding the pictures; absent when Python or Pillow is.
 class Pillow {
  public:
   static Pillow& Instance() {
@@ -92,10 +111,11 @@ class Pillow {
     return pillow;
   }
   bool Ready() const { return m_ready; }
-  // Best time in nanoseconds of runs of the named operation; -1 on failure.
-  double Time(const char* name, int runs) {
+  // Best time in nanoseconds of runs of the named operation on the picture
+  // of that side; -1 on failure.
+  double Time(const char* name, int side, int runs) {
     if (!m_ready) return -1;
-    const std::string line = std::string(name) + " " + std::to_string(runs) + "\n";
+    const std::string line = std::string(name) + " " + std::to_string(side) + " " + std::to_string(runs) + "\n";
     std::string answer;
     if (!WriteAll(line.data(), line.size()) || !ReadLine(answer)) {
       m_ready = false;
@@ -145,12 +165,15 @@ class Pillow {
       Stop();
       return false;
     }
-    cDIB photo;
-    MakePhotoLike(photo, kSide, kSide);
-    const std::string header = std::to_string(kSide) + " " + std::to_string(kSide) + "\n";
+    bool sent = true;
+    for (int side : kSides) {
+      const cDIB& photo = Photo(side);
+      const std::string header = std::to_string(side) + " " + std::to_string(side) + "\n";
+      sent = sent && photo.hDIB() && WriteAll(header.data(), header.size()) &&
+             WriteAll(photo.lpBits(), size_t(photo.Size()));
+    }
     std::string ready;
-    if (WriteAll(header.data(), header.size()) && WriteAll(photo.lpBits(), size_t(photo.Size())) &&
-        ReadLine(ready) && ready == "ready") {
+    if (sent && WriteAll("end\n", 4) && ReadLine(ready) && ready == "ready") {
       m_ready = true;
       return true;
     }
@@ -189,11 +212,6 @@ class Pillow {
   bool m_ready = false;
 };
 
-const cDIB& Photo() {
-  static cDIB photo;
-  if (!photo.hDIB()) MakePhotoLike(photo, kSide, kSide);
-  return photo;
-}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -203,16 +221,17 @@ double Median(std::vector<double> v) {
 
 // One iteration per round: prepare (untimed) and ours, best of the runs, then
 // Pillow's; the order swaps each round so that neither side always goes first.
-void SideBySide(benchmark::State& state, const char* pillowName, const std::function<void()>& prepare,
+void SideBySide(benchmark::State& state, const char* pillowName, int side, const std::function<void()>& prepare,
                 const std::function<void()>& ours) {
   Pillow& pillow = Pillow::Instance();
+  const int runs = RunsPerRound(side);
   std::vector<double> oursNs, pillowNs;
   int round = 0;
   for (auto _ : state) {
     double pillowBest = -1;
-    if (round % 2 == 1) pillowBest = pillow.Time(pillowName, kRunsPerRound);
+    if (round % 2 == 1) pillowBest = pillow.Time(pillowName, side, runs);
     double best = 0;
-    for (int run = 0; run < kRunsPerRound; ++run) {
+    for (int run = 0; run < runs; ++run) {
       prepare();
       const auto start = std::chrono::steady_clock::now();
       ours();
@@ -220,13 +239,13 @@ void SideBySide(benchmark::State& state, const char* pillowName, const std::func
                                    std::chrono::steady_clock::now() - start).count());
       best = run == 0 ? ns : std::min(best, ns);
     }
-    if (round % 2 == 0) pillowBest = pillow.Time(pillowName, kRunsPerRound);
+    if (round % 2 == 0) pillowBest = pillow.Time(pillowName, side, runs);
     state.SetIterationTime(best / 1e9);
     oursNs.push_back(best);
     if (pillowBest > 0) pillowNs.push_back(pillowBest);
     ++round;
   }
-  state.counters["ours_ms"] = Median(oursNs) / 1e6;
+  state.counters["ours_us"] = Median(oursNs) / 1e3;
   if (pillowNs.size() != oursNs.size()) {
     state.SetLabel("Pillow not available: ours only");
     return;
@@ -236,22 +255,21 @@ void SideBySide(benchmark::State& state, const char* pillowName, const std::func
     ratios.push_back(oursNs[r] / pillowNs[r]);
     state.counters["r" + std::to_string(r + 1)] = ratios.back();
   }
-  state.counters["pillow_ms"] = Median(pillowNs) / 1e6;
+  state.counters["pillow_us"] = Median(pillowNs) / 1e3;
   state.counters["ratio"] = Median(ratios);
 }
 
 // The import's 8-bit format: optimal palette, sorted, then the conversion of
 // a scratch copy (restored untimed before each run).
-void Quantise(benchmark::State& state, const char* pillowName, bool diffuse, int threads = 0) {
+void Quantise(benchmark::State& state, const char* pillowName, bool diffuse) {
+  const int side = int(state.range(0));
+  const cDIB& photo = Photo(side);
   cDIB scratch, out;
-  Photo().CloneTo(scratch);
-  out.Create(kSide, kSide, 8);
+  photo.CloneTo(scratch);
+  out.Create(side, side, 8);
   cDIBDither dither;
-  dither.SetThreadCount(threads);
-  state.counters["threads"] = threads > 0 ? threads : std::min(4, platform::UsableProcessors());
   SideBySide(
-      state, pillowName,
-      [&] { std::memcpy(scratch.lpBits(), Photo().lpBits(), size_t(Photo().Size())); },
+      state, pillowName, side, [&] { std::memcpy(scratch.lpBits(), photo.lpBits(), size_t(photo.Size())); },
       [&] {
         cPalette pal;
         pal.CreateOptimal(scratch, 255, 8);
@@ -264,10 +282,12 @@ void Quantise(benchmark::State& state, const char* pillowName, bool diffuse, int
 }
 
 void Filter(benchmark::State& state, const char* pillowName, void (*effect)(cDIB&, int)) {
+  const int side = int(state.range(0));
+  const cDIB& photo = Photo(side);
   cDIB img;
-  Photo().CloneTo(img);
+  photo.CloneTo(img);
   SideBySide(
-      state, pillowName, [&] { std::memcpy(img.lpBits(), Photo().lpBits(), size_t(Photo().Size())); },
+      state, pillowName, side, [&] { std::memcpy(img.lpBits(), photo.lpBits(), size_t(photo.Size())); },
       [&] {
         effect(img, 75);
         benchmark::ClobberMemory();
@@ -276,24 +296,19 @@ void Filter(benchmark::State& state, const char* pillowName, void (*effect)(cDIB
 
 void BM_QuantiseDitheredBesidePillow(benchmark::State& s) { Quantise(s, "dithered", true); }
 void BM_QuantiseBesidePillow(benchmark::State& s) { Quantise(s, "plain", false); }
-void BM_QuantiseDitheredBesidePillowOneThread(benchmark::State& s) { Quantise(s, "dithered", true, 1); }
-void BM_QuantiseBesidePillowOneThread(benchmark::State& s) { Quantise(s, "plain", false, 1); }
 void BM_QuantiseBesidePillowOctreeMapping(benchmark::State& s) { Quantise(s, "octree", false); }
 void BM_SoftenBesidePillow(benchmark::State& s) { Filter(s, "smooth", mARGBFilter::Soften); }
 void BM_SharpenBesidePillow(benchmark::State& s) { Filter(s, "sharpen", mARGBFilter::Sharpen); }
 
+void AtEverySide(benchmark::internal::Benchmark* b) {
+  for (int side : kSides) b->Arg(side);
+  b->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
-BENCHMARK(BM_QuantiseDitheredBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuantiseBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuantiseDitheredBesidePillowOneThread)
-    ->Iterations(kRounds)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuantiseBesidePillowOneThread)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuantiseBesidePillowOctreeMapping)
-    ->Iterations(kRounds)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SoftenBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SharpenBesidePillow)->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuantiseDitheredBesidePillow)->Apply(AtEverySide);
+BENCHMARK(BM_QuantiseBesidePillow)->Apply(AtEverySide);
+BENCHMARK(BM_QuantiseBesidePillowOctreeMapping)->Apply(AtEverySide);
+BENCHMARK(BM_SoftenBesidePillow)->Apply(AtEverySide);
+BENCHMARK(BM_SharpenBesidePillow)->Apply(AtEverySide);

@@ -47,7 +47,7 @@ void BM_DitherToColorPalette(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
-BENCHMARK(BM_DitherToColorPalette)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DitherToColorPalette)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 // The whole of it: palette from the image, then the diffused conversion.
 void BM_OptimalPaletteDithered(benchmark::State& state) {
@@ -63,6 +63,6 @@ void BM_OptimalPaletteDithered(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
-BENCHMARK(BM_OptimalPaletteDithered)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptimalPaletteDithered)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace

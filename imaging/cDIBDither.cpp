@@ -1,12 +1,10 @@
 #include "imaging/cDIBDither.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <optional>
 #include <type_traits>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,7 +12,7 @@
 
 #include "imaging/cDIB.h"
 #include "imaging/cPalette.h"
-#include "platform/WorkThreads.h"
+#include "platform/Gdi.h"
 
 namespace {
 
@@ -52,19 +50,6 @@ cDIBDither::cDIBDither() {
 }
 
 namespace {
-
-// Above this many pixels a thread more pays for its start and for the cells
-// of the colour look-up it builds again; the diffusion scales little further
-// than a few threads, each row waiting on the one before it.
-constexpr int64_t kPixelsPerThread = int64_t(1) << 16;
-constexpr int kMostThreads = 4;
-
-// How many pixels the last row of a band of diffused rows has done, in a
-// cache line of its own, so that the thread on the next band reads it
-// without the thread on the band after writing the same line.
-struct alignas(64) BandProgress {
-  std::atomic<int> pixels{0};
-};
 
 // One row of pixels (row 0 is the image's bottom row); quantise takes the
 // pixel (and may change its colour, as the grey levels do), writes the output
@@ -150,112 +135,33 @@ constexpr int kBand = 4;
 constexpr int kLag = 4;
 
 // Diffuses rows first to first + kBand - 1 (those there are) as one band.
-// ready(j) comes before the first row's pixel j, done(j) after the band's
-// last row's pixel j.
-template <class Quantise, class Ready, class Done>
-void DiffuseBand(cDIB& in, cDIB& out, int first, Quantise& quantise, Ready&& ready, Done&& done) {
+template <class Quantise>
+void DiffuseBand(cDIB& in, cDIB& out, int first, Quantise& quantise) {
   const int W = in.Width();
   const int rows = std::min(kBand, in.Height() - first);
   DiffusedRow band[kBand];
   for (int r = 0; r < rows; ++r) band[r] = RowOf(in, out, first + r);
   if (rows < kBand) {
     for (int r = 0; r < rows; ++r)
-      for (int j = 0; j < W; ++j) {
-        if (r == 0) ready(j);
-        DiffusePixel(band[r], W, j, quantise);
-        if (r == rows - 1) done(j);
-      }
+      for (int j = 0; j < W; ++j) DiffusePixel(band[r], W, j, quantise);
     return;
   }
   const int last = (kBand - 1) * kLag;
-  for (int t = 0; t < W + last; ++t) {
-    if (t < W) ready(t);
+  for (int t = 0; t < W + last; ++t)
     for (int r = 0; r < kBand; ++r) {
       const int j = t - r * kLag;
       if (j >= 0 && j < W) DiffusePixel(band[r], W, j, quantise);
     }
-    if (t >= last) done(t - last);
-  }
 }
 
-// Rows 0 to rows - 1 standing alone, shared out among the threads a band at
-// a time (neighbouring rows share most of their colours, and so the cells of
-// a look-up that answer them); make(n) gives the nth thread's step for a row.
-template <class Make>
-void ShareRows(int rows, int threads, Make&& make) {
-  if (threads <= 1) {
-    auto row = make(0);
-    for (int i = 0; i < rows; ++i) row(i);
-    return;
-  }
-  std::atomic<int> taken{0};
-  const int band = std::max(1, rows / (4 * threads));
-  platform::RunShared(threads - 1, [&](int n) {
-    auto row = make(n);
-    for (int first; (first = taken.fetch_add(band, std::memory_order_relaxed)) < rows;)
-      for (int i = first; i < std::min(rows, first + band); ++i) row(i);
-  });
-}
-
-// Walks every row; make(n) gives the quantise step of the nth of the threads
-// (0 is this one), which may keep a look-up of its own. Rows without
-// diffusion stand alone; with it, the first row of a band takes the error of
-// the band before's last row, so its pixel j waits until that row is done
-// through j + 2: the three pixels that spread into it and into pixel j + 1,
-// which it spreads into next. Each spread rounds, so the sums come in the
-// same order as on one thread and the result is the same.
-template <class Make>
-void DitherRows(cDIB& in, cDIB& out, bool diffuse, int threads, Make&& make) {
-  const int W = in.Width(), H = in.Height();
-  if (!diffuse) {
-    ShareRows(H, threads, [&](int n) {
-      return [&in, &out, quantise = make(n)](int i) mutable { QuantiseRow(in, out, i, quantise); };
-    });
-    return;
-  }
-  auto nothing = [](int) __attribute__((always_inline)) {};
-  if (threads <= 1) {
-    auto quantise = make(0);
-    for (int i = 0; i < H; i += kBand) DiffuseBand(in, out, i, quantise, nothing, nothing);
-    return;
-  }
-  std::atomic<int> taken{0};
-  // Bands of rows, taken in order; each tells how far its last row has come.
-  const int bands = (H + kBand - 1) / kBand;
-  std::vector<BandProgress> progress(static_cast<size_t>(bands));
-  platform::RunShared(threads - 1, [&](int n) {
-    auto quantise = make(n);
-    for (int k; (k = taken.fetch_add(1, std::memory_order_relaxed)) < bands;) {
-      std::atomic<int>& mine = progress[size_t(k)].pixels;
-      // Told every 32 pixels: often enough that the next band seldom waits,
-      // seldom enough that the line holding the count rarely moves.
-      auto done = [&](int j) __attribute__((always_inline)) {
-        if ((j & 31) == 31) mine.store(j + 1, std::memory_order_release);
-      };
-      if (k == 0) {
-        DiffuseBand(in, out, 0, quantise, nothing, done);
-      } else {
-        const std::atomic<int>& before = progress[size_t(k) - 1].pixels;
-        int seen = 0;
-        DiffuseBand(in, out, kBand * k, quantise, [&](int j) __attribute__((always_inline)) {
-          const int need = std::min(j + 3, W);
-          if (seen < need) seen = platform::WaitAtLeast(before, need);
-        }, done);
-      }
-      mine.store(W, std::memory_order_release);
-    }
-  });
-}
-
-// As many threads as the image makes worthwhile and the machine has, or the
-// caller's count; never more than rows.
-int ThreadsFor(const cDIB& in, int asked) {
-  int n = asked;
-  if (n <= 0) {
-    const int64_t pixels = int64_t(in.Width()) * in.Height();
-    n = int(std::min<int64_t>(pixels / kPixelsPerThread, std::min(kMostThreads, platform::UsableProcessors())));
-  }
-  return std::clamp(n, 1, std::max(1, in.Height()));
+// Walks every row in order, quantise taking each pixel; with diffusion, a
+// band of rows at a time.
+template <class Quantise>
+void DitherRows(cDIB& in, cDIB& out, bool diffuse, Quantise& quantise) {
+  if (diffuse)
+    for (int i = 0; i < in.Height(); i += kBand) DiffuseBand(in, out, i, quantise);
+  else
+    for (int i = 0; i < in.Height(); ++i) QuantiseRow(in, out, i, quantise);
 }
 
 bool Fits(const cDIB& in, const cDIB& out) {
@@ -301,7 +207,7 @@ void cDIBDither::DitherToGreyScale(cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) 
     }
     return uint32_t(level) * 0x010101u;
   };
-  DitherRows(oDIB32In, oDIBOut, Diffuse, ThreadsFor(oDIB32In, m_threads), [&](int) { return quantise; });
+  DitherRows(oDIB32In, oDIBOut, Diffuse, quantise);
 }
 
 void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse) {
@@ -320,27 +226,15 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
     const platform::RGBQUAD& s = slots[k];
     sameColours = e.peRed == s.rgbBlue && e.peGreen == s.rgbGreen && e.peBlue == s.rgbRed;
   }
-  // The look-up builds its cells as it answers, so each further thread asks
-  // a copy of its own, made before any thread starts.
-  int threads = ThreadsFor(oDIB32In, m_threads);
-  std::vector<platform::LogicalPalette> copies;
-  if (lookup && threads > 1) {
-    try {
-      copies.reserve(size_t(threads - 1));
-      while (int(copies.size()) < threads - 1) copies.push_back(*lookup);
-    } catch (const std::bad_alloc&) {
-    }
-    threads = 1 + int(copies.size());
-  }
-  auto lookupOf = [&](int n) { return n == 0 ? lookup : &copies[size_t(n) - 1]; };
-  if (!Diffuse && oDIBOut.BPP() == 8 && lookup) {
+  // The cells fill as the colours come, for this conversion alone: the
+  // palette itself is only read, and may be read by another thread meanwhile.
+  std::optional<platform::PaletteCells> cells;
+  if (lookup) cells.emplace(*lookup);
+  if (!Diffuse && oDIBOut.BPP() == 8 && cells) {
     // Indices alone, the look-up taking the pixels of a row at a time.
-    ShareRows(oDIB32In.Height(), threads, [&](int n) {
-      return [&, own = lookupOf(n)](int i) {
-        own->NearestOfPixels(oDIB32In.lpBits() + size_t(i) * size_t(oDIB32In.BytesPerScanline()), oDIB32In.Width(),
+    for (int i = 0; i < oDIB32In.Height(); ++i)
+      cells->NearestOfPixels(oDIB32In.lpBits() + size_t(i) * size_t(oDIB32In.BytesPerScanline()), oDIB32In.Width(),
                              oDIBOut.lpBits() + size_t(i) * size_t(oDIBOut.BytesPerScanline()));
-      };
-    });
     return;
   }
   // One loop per depth, so that the step per pixel holds no switch.
@@ -356,26 +250,23 @@ void cDIBDither::DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cD
       }
       return q;
     };
+    platform::PaletteCells* own = cells ? &*cells : nullptr;
     if (sameColours) {
-      DitherRows(oDIB32In, oDIBOut, Diffuse, threads, [&](int n) {
-        const platform::LogicalPalette* own = lookupOf(n);
-        return [&store, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
-          uint32_t rgb = 0;
-          const uint8_t index = uint8_t(own->Nearest(p[0], p[1], p[2], rgb));
-          return store(orow, j, index, rgb);
-        };
-      });
+      auto quantise = [&store, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
+        uint32_t rgb = 0;
+        const uint8_t index = uint8_t(own->Nearest(p[0], p[1], p[2], rgb));
+        return store(orow, j, index, rgb);
+      };
+      DitherRows(oDIB32In, oDIBOut, Diffuse, quantise);
       return;
     }
-    DitherRows(oDIB32In, oDIBOut, Diffuse, threads, [&](int n) {
-      const platform::LogicalPalette* own = lookupOf(n);
-      return [&store, &slots, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
-        // The look-up's red field holds the slot's blue (BuildLogicalPalette).
-        const uint8_t index = own ? uint8_t(own->Nearest(p[0], p[1], p[2])) : 0;
-        const platform::RGBQUAD& c = slots[index];
-        return store(orow, j, index, uint32_t(c.rgbBlue) | (uint32_t(c.rgbGreen) << 8) | (uint32_t(c.rgbRed) << 16));
-      };
-    });
+    auto quantise = [&store, &slots, own](uint8_t* p, uint8_t* orow, int j) __attribute__((always_inline)) {
+      // The look-up's red field holds the slot's blue (BuildLogicalPalette).
+      const uint8_t index = own ? uint8_t(own->Nearest(p[0], p[1], p[2])) : 0;
+      const platform::RGBQUAD& c = slots[index];
+      return store(orow, j, index, uint32_t(c.rgbBlue) | (uint32_t(c.rgbGreen) << 8) | (uint32_t(c.rgbRed) << 16));
+    };
+    DitherRows(oDIB32In, oDIBOut, Diffuse, quantise);
   };
   switch (oDIBOut.BPP()) {
     case 1: convert(std::integral_constant<int, 1>{}); break;

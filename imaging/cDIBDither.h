@@ -22,12 +22,6 @@ class cDIBDither {
   // from the 256 slots, so any index it gives reads a slot.
   void DitherToColorPalette(const cPalette& oPalIn, cDIB& oDIB32In, cDIB& oDIBOut, bool Diffuse = false);
 
-  // Large images are converted on several threads, as many as the image
-  // makes worthwhile and the machine has; a count above 0 asks for that many
-  // (at most one per row) whatever the size. The result is the same.
-  void SetThreadCount(int Threads) { m_threads = Threads; }
-
  private:
   std::array<uint32_t, 32> m_bit{};  // single-bit masks, entry n = 2^n
-  int m_threads = 0;
 };

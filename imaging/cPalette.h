@@ -99,9 +99,14 @@ class cPalette {
   int m_topNode[512] = {};
   // By the slots of levels 1 to 5 (the low 15 bits of a path): 0, or the
   // node of level 5 or a leaf above it that the walks of that path reach,
-  // with its level in the high 16 bits. A merge of a node of level 1 to 4
+  // with its level in the high 3 bits. A merge of a node of level 1 to 4
   // names the node for every path through it, so none names a freed node.
-  std::vector<uint32_t> m_midNode;
+  // Nodes past kMidIndex are not named (walks find them from the root);
+  // two bytes each keep the table small enough to come from memory the
+  // process already has.
+  static constexpr uint32_t kMidIndex = 0x1FFF;
+  static constexpr int kMidLevelShift = 13;
+  std::vector<uint16_t> m_midNode;
 
   std::unique_ptr<platform::RGBQUAD[]> m_slots;  // 256 when present
   int16_t m_entries = 0;

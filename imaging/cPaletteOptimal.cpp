@@ -45,6 +45,9 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
   nLevels = std::clamp(nLevels, 1, 8);
   nColors = std::clamp(nColors, 1, 256);
 
+  // Room for the nodes a palette of 256 colours mostly needs, so that the
+  // pool seldom moves as it grows.
+  m_nodes.reserve(1024);
   m_nodes.assign(51, OctreeNode{});
   std::fill(std::begin(m_reducible), std::end(m_reducible), 0);
   m_nodesInUse = 1;
@@ -66,7 +69,7 @@ void cPalette::CreateOptimal(cDIB& oDIB32, int nColors, int nLevels) {
       const uint8_t R = p[2], G = p[1], B = p[0];
       const uint32_t full = t.path[R] | (t.path[G] << 1) | (t.path[B] << 2);
       if (const uint32_t mid = m_midNode[full & 0x7FFF]; mid != 0) {
-        OctreeNode& leaf = m_nodes[mid & 0xFFFF];
+        OctreeNode& leaf = m_nodes[mid & kMidIndex];
         if (leaf.IsLeaf && leaf.Count > 0) {
           leaf.Count += 1;
           leaf.SumR += R;
@@ -114,11 +117,11 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
   // an earlier walk found, the inner ones already on their lists; it starts
   // at the deepest of them it knows, mostly a leaf.
   if (const uint32_t mid = m_midNode[full & 0x7FFF]; mid != 0) {
-    const int known = int(mid & 0xFFFF);
+    const int known = int(mid & kMidIndex);
     OctreeNode& node = m_nodes[size_t(known)];
     if (node.IsLeaf) return collect(node);
     n = known;
-    level = int(mid >> 16) + 1;
+    level = int(mid >> kMidLevelShift) + 1;
     path >>= 3 * (level - 1);
   } else if (const int known = m_topNode[full & 511]; known != 0) {
     OctreeNode& node = m_nodes[size_t(known)];
@@ -144,8 +147,8 @@ void cPalette::pvOctreeInsert(uint8_t R, uint8_t G, uint8_t B) {
     }
     if (level == 3) m_topNode[full & 511] = c;
     OctreeNode& child = m_nodes[size_t(c)];
-    if (level <= 5 && (level == 5 || child.IsLeaf) && c <= 0xFFFF)
-      m_midNode[full & 0x7FFF] = uint32_t(c) | (uint32_t(level) << 16);
+    if (level <= 5 && (level == 5 || child.IsLeaf) && c <= int(kMidIndex))
+      m_midNode[full & 0x7FFF] = uint16_t(c | (level << kMidLevelShift));
     if (child.IsLeaf) return collect(child);
     if (!child.InReducibleList) {
       child.NextNode = m_reducible[level];
@@ -169,7 +172,7 @@ bool cPalette::pvOctreeReduce() {
   if (level <= 2) std::fill(std::begin(m_topNode), std::end(m_topNode), 0);
   if (level <= 4) {
     const uint32_t prefix = m_nodes[size_t(n)].Path, below = 3 * uint32_t(level);
-    const uint32_t named = n <= 0xFFFF ? uint32_t(n) | (uint32_t(level) << 16) : 0;
+    const uint16_t named = n <= int(kMidIndex) ? uint16_t(n | (level << kMidLevelShift)) : 0;
     for (uint32_t rest = 0; rest < (1u << (15 - below)); ++rest) m_midNode[size_t(prefix | (rest << below))] = named;
   }
   int64_t sumR = 0, sumG = 0, sumB = 0, count = 0;

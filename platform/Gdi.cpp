@@ -388,20 +388,75 @@ inline Int4 Load4(const int32_t* p) {
 
 }  // namespace
 
-LogicalPalette::LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {
+int LogicalPalette::Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+  if (m_entries.empty()) return 0;
+  return NearestOf(m_entries.data(), Count(), r, g, b, GetPaletteEntry);
+}
+
+struct PaletteCells::Store {
+  std::vector<Cell> coarse, fine, lists;
+  std::vector<Candidate> candidates;
+  std::vector<uint16_t> small, built;  // small empty, or every cell unbuilt
+};
+
+PaletteCells::Store& PaletteCells::Spare() {
+  static thread_local Store spare;
+  return spare;
+}
+
+PaletteCells::~PaletteCells() {
+  if (m_built.size() > m_small.size() / 64) {
+    std::fill(m_small.begin(), m_small.end(), kUnbuilt);
+  } else {
+    constexpr int kHalf = 1 << kSmallShift;
+    for (const uint16_t f : m_built) {
+      const int r = (f >> (2 * kFineBits)) << kFineShift, g = ((f >> kFineBits) & ((1 << kFineBits) - 1)) << kFineShift,
+                b = (f & ((1 << kFineBits) - 1)) << kFineShift;
+      for (int s = 0; s < 8; ++s)
+        m_small[SmallCell(r + ((s >> 2) & 1) * kHalf, g + ((s >> 1) & 1) * kHalf, b + (s & 1) * kHalf)] = kUnbuilt;
+    }
+  }
+  m_built.clear();
+  Store& spare = Spare();
+  spare.coarse = std::move(m_coarse);
+  spare.fine = std::move(m_fine);
+  spare.lists = std::move(m_lists);
+  spare.candidates = std::move(m_candidates);
+  if (!m_small.empty()) spare.small = std::move(m_small);  // else the spare's stays
+  spare.built = std::move(m_built);
+}
+
+PaletteCells::PaletteCells(const LogicalPalette& palette) : m_palette(palette) {
+  // Emptied, the tables are filled afresh on first use.
+  Store& spare = Spare();
+  m_coarse = std::move(spare.coarse);
+  m_fine = std::move(spare.fine);
+  m_lists = std::move(spare.lists);
+  m_candidates = std::move(spare.candidates);
+  m_built = std::move(spare.built);
+  // Only palettes that use the small cells take them.
+  if (palette.Count() >= kCellMinEntries && palette.Count() <= 256) m_small = std::move(spare.small);
+  m_coarse.clear();
+  m_fine.clear();
+  m_lists.clear();
+  m_candidates.clear();
   // Padding lies thousands of levels away: it is never within reach of a cell.
-  const size_t padded = (m_entries.size() + 3) / 4 * 4;
+  const size_t count = size_t(palette.Count());
+  const size_t padded = (count + 3) / 4 * 4;
   m_red.assign(padded, 1 << 12);
   m_green.assign(padded, 1 << 12);
   m_blue.assign(padded, 1 << 12);
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    m_red[i] = m_entries[i].peRed;
-    m_green[i] = m_entries[i].peGreen;
-    m_blue[i] = m_entries[i].peBlue;
+  for (size_t i = 0; i < count; ++i) {
+    const PALETTEENTRY& e = palette.Entry(int(i));
+    m_red[i] = e.peRed;
+    m_green[i] = e.peGreen;
+    m_blue[i] = e.peBlue;
   }
-  if (m_entries.size() <= 256)
-    for (const PALETTEENTRY& e : m_entries)
+  if (count <= 256)
+    for (size_t i = 0; i < count; ++i) {
+      const PALETTEENTRY& e = palette.Entry(int(i));
       m_rgb.push_back(uint32_t(e.peRed) | (uint32_t(e.peGreen) << 8) | (uint32_t(e.peBlue) << 16));
+    }
 }
 
 // Whatever colour of a cell is asked, its nearest entry lies no further than
@@ -433,9 +488,10 @@ bool WinsThroughout(const Entry& g, const Entry& f, const int lo[3], int span) {
   int least = 0;
   for (int a = 0; a < 3; ++a) {
     const int step = fc[a] - gc[a];
-    least += fc[a] * fc[a] - gc[a] * gc[a] - 2 * (step > 0 ? lo[a] + span : lo[a]) * step;
+    least += fc[a] * fc[a] - gc[a] * gc[a] - 2 * (lo[a] + (span & -int(step > 0))) * step;
   }
-  return least > 0 || (least == 0 && g.index < f.index);
+  // Without branches: which way it goes follows the palette.
+  return (least > 0) | ((least == 0) & (g.index < f.index));
 }
 
 // Of the candidates of a cell that holds the cell from lo to lo + span, those
@@ -452,12 +508,18 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
   for (int k = 0; k < n; ++k) {
     const int dr = in[k].r - mr, dg = in[k].g - mg, db = in[k].b - mb;
     const uint64_t key = (uint64_t(dr * dr + dg * dg + db * db) << 16) | in[k].index;
-    if (key < best) best = key, middle = k;
+    const bool nearer = key < best;
+    middle = nearer ? k : middle;
+    best = nearer ? key : best;
   }
   const Candidate e = in[middle];  // out may be in, written behind the reading
   int kept = 0;
-  for (int k = 0; k < n; ++k)
-    if (k == middle || !WinsThroughout(e, in[k], lo, span)) out[kept++] = in[k];
+  // Without branches, since which ones go follows the palette.
+  for (int k = 0; k < n; ++k) {
+    const Candidate c = in[k];
+    out[kept] = c;
+    kept += int(k == middle) | int(!WinsThroughout(e, c, lo, span));
+  }
   if (kept <= 2 || !thorough) return kept;
   int left = 0;
   for (int k = 0; k < kept; ++k) {
@@ -468,9 +530,52 @@ int Prune(const Candidate* in, int n, Candidate* out, const int lo[3], int span,
   return left;
 }
 
+// Prune without the thorough pass, for candidates of palettes of at most 256
+// entries, four at a time: the same candidates stay. Keys fit 32 bits, the
+// index below the distance; padding lies far beyond any distance of RGB
+// space, so it is neither the middle nor kept.
+template <class Candidate>
+int PruneOnce(const Candidate* in, int n, Candidate* out, const int lo[3], int span) {
+  constexpr int kMost = 256;
+  alignas(16) int32_t cr[kMost + 3], cg[kMost + 3], cb[kMost + 3], ci[kMost + 3];
+  const int padded = (n + 3) & ~3;
+  for (int k = 0; k < n; ++k) cr[k] = in[k].r, cg[k] = in[k].g, cb[k] = in[k].b, ci[k] = in[k].index;
+  for (int k = n; k < padded; ++k) cr[k] = cg[k] = cb[k] = 1000, ci[k] = 255;
+  const Int4 zero = {0, 0, 0, 0};
+  const Int4 mr = zero + (lo[0] + span / 2), mg = zero + (lo[1] + span / 2), mb = zero + (lo[2] + span / 2);
+  Int4 best4 = zero + 0x7FFFFFFF;
+  for (int k = 0; k < padded; k += 4) {
+    const Int4 dr = Load4(&cr[k]) - mr, dg = Load4(&cg[k]) - mg, db = Load4(&cb[k]) - mb;
+    best4 = Min(best4, ((dr * dr + dg * dg + db * db) << 8) | Load4(&ci[k]));
+  }
+  const int best = std::min(std::min(best4[0], best4[1]), std::min(best4[2], best4[3]));
+  int middle = 0;
+  while (ci[middle] != (best & 0xFF)) ++middle;
+  const Int4 er = zero + cr[middle], eg = zero + cg[middle], eb = zero + cb[middle], ei = zero + ci[middle];
+  const Int4 e2 = er * er + eg * eg + eb * eb;
+  const Int4 lr = zero + lo[0], lg = zero + lo[1], lb = zero + lo[2], sp = zero + span;
+  // WinsThroughout of the middle over each candidate; the middle itself
+  // ties with the same index, so it is never beaten.
+  alignas(16) int32_t beaten[kMost + 3];
+  for (int k = 0; k < padded; k += 4) {
+    const Int4 fr = Load4(&cr[k]), fg = Load4(&cg[k]), fb = Load4(&cb[k]);
+    const Int4 sr = fr - er, sg = fg - eg, sb = fb - eb;
+    const Int4 corner = (lr + (sp & (sr > zero))) * sr + (lg + (sp & (sg > zero))) * sg + (lb + (sp & (sb > zero))) * sb;
+    const Int4 least = fr * fr + fg * fg + fb * fb - e2 - 2 * corner;
+    const Int4 lost = (least > zero) | ((least == zero) & (ei < Load4(&ci[k])));
+    std::memcpy(&beaten[k], &lost, sizeof lost);
+  }
+  int kept = 0;
+  for (int k = 0; k < n; ++k) {
+    out[kept] = in[k];
+    kept += 1 + beaten[k];
+  }
+  return kept;
+}
+
 }  // namespace
 
-const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) const {
+const PaletteCells::Cell& PaletteCells::pvCoarseCell(int r, int g, int b) {
   if (m_coarse.empty()) m_coarse.resize(size_t(1) << (3 * (8 - kCoarseShift)));
   Cell& cell = m_coarse[CoarseCell(r, g, b)];
   if (cell.first >= 0) return cell;
@@ -503,7 +608,7 @@ const LogicalPalette::Cell& LogicalPalette::pvCoarseCell(int r, int g, int b) co
   return cell;
 }
 
-const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) const {
+const PaletteCells::Cell& PaletteCells::pvFineCell(int r, int g, int b) {
   if (m_fine.empty()) m_fine.resize(size_t(1) << (3 * kFineBits));
   Cell& cell = m_fine[FineCell(r, g, b)];
   if (cell.first >= 0) return cell;
@@ -533,14 +638,15 @@ const LogicalPalette::Cell& LogicalPalette::pvFineCell(int r, int g, int b) cons
 // Builds the eight small cells of a fine cell at once: what can answer for
 // the fine cell answers for each of them, and where that is two entries or
 // fewer, it is the answer of all eight.
-uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
+uint16_t PaletteCells::pvSmallCell(int r, int g, int b) {
   const uint16_t built = m_small[SmallCell(r, g, b)];
   if (built != kUnbuilt) return built;
+  m_built.push_back(uint16_t(FineCell(r, g, b)));
   const Cell coarse = pvCoarseCell(r, g, b);
   constexpr int kFineMask = ~((1 << kFineShift) - 1);
   const int lo[3] = {r & kFineMask, g & kFineMask, b & kFineMask};
   Candidate kept[256], sub[256];  // small cells are used for at most 256 entries
-  const int n = Prune(m_candidates.data() + coarse.first, coarse.count, kept, lo, (1 << kFineShift) - 1, false);
+  const int n = PruneOnce(m_candidates.data() + coarse.first, coarse.count, kept, lo, (1 << kFineShift) - 1);
   auto value = [this](const Candidate* c, int count) {
     if (count <= 2) return uint16_t(c[0].index | (c[count - 1].index << 8));
     const int list = int(m_lists.size());
@@ -590,10 +696,10 @@ uint16_t LogicalPalette::pvSmallCell(int r, int g, int b) const {
   return m_small[SmallCell(r, g, b)];
 }
 
-int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
+int PaletteCells::pvNearest(uint8_t r, uint8_t g, uint8_t b) {
   const int count = Count();
   if (count == 0) return 0;
-  if (count < kCellMinEntries || count > 0xFFFF) return NearestOf(m_entries.data(), count, r, g, b, GetPaletteEntry);
+  if (count < kCellMinEntries || count > 0xFFFF) return m_palette.Nearest(r, g, b);
   if (count > 256) return pvScan(pvFineCell(r, g, b), r, g, b);
   if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
   const uint32_t v = pvSmallCell(r, g, b);
@@ -603,7 +709,7 @@ int LogicalPalette::pvNearest(uint8_t r, uint8_t g, uint8_t b) const {
   return pvScan(m_lists[size_t(high * 126 + low - 128)], r, g, b);
 }
 
-void LogicalPalette::NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) const {
+void PaletteCells::NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) {
   int done = 0;
   if (Count() >= kCellMinEntries && Count() <= 256) {
     if (m_small.empty()) m_small.assign(kSmallCells, kUnbuilt);
@@ -640,8 +746,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i SquaredDistance(__
 // entries (nearly always), the nearer of them, as Nearest finds it. Lanes
 // whose cell holds more, or is not built yet, are asked one by one after.
 // Gives how many pixels it answered: a whole number of eights.
-__attribute__((target("avx2"))) int LogicalPalette::pvNearestOfPixels8(const uint8_t* pixels, int count,
-                                                                       uint8_t* indices) const {
+__attribute__((target("avx2"))) int PaletteCells::pvNearestOfPixels8(const uint8_t* pixels, int count,
+                                                                     uint8_t* indices) {
   if (!HasAvx2()) return 0;
   const int* small = reinterpret_cast<const int*>(m_small.data());
   const int* rgb = reinterpret_cast<const int*>(m_rgb.data());
@@ -687,7 +793,7 @@ __attribute__((target("avx2"))) int LogicalPalette::pvNearestOfPixels8(const uin
   return k;
 }
 #else
-int LogicalPalette::pvNearestOfPixels8(const uint8_t*, int, uint8_t*) const { return 0; }
+int PaletteCells::pvNearestOfPixels8(const uint8_t*, int, uint8_t*) { return 0; }
 #endif
 
 }  // namespace platform

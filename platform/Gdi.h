@@ -240,15 +240,40 @@ bool SetPixelV(Dc& dc, int x, int y, COLORREF c);
 struct PALETTEENTRY {
   uint8_t peRed = 0, peGreen = 0, peBlue = 0, peFlags = 0;
 };
+// Nothing in it changes after it is made, so any thread may ask it.
 class LogicalPalette {
  public:
-  explicit LogicalPalette(std::vector<PALETTEENTRY> entries);
+  explicit LogicalPalette(std::vector<PALETTEENTRY> entries) : m_entries(std::move(entries)) {}
   int Count() const { return int(m_entries.size()); }
   const PALETTEENTRY& Entry(int i) const { return m_entries[size_t(i)]; }
-  // The nearest entry by the system's one rule (NearestIndex); 0 without entries.
-  // Inline for the small cells already built, which answer nearly every
-  // look-up, most of them without a distance.
-  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b) const {
+  // The nearest entry by the system's one rule (NearestIndex); 0 without
+  // entries. A scan of every entry: for a single colour now and then. Many
+  // colours, as in a conversion, are quicker through PaletteCells.
+  int Nearest(uint8_t r, uint8_t g, uint8_t b) const;
+
+ private:
+  std::vector<PALETTEENTRY> m_entries;
+};
+
+// The nearest entries of a logical palette for many colours: cells of RGB
+// space, each naming the entries that can be nearest to one of its colours,
+// built as the colours come, so that most look-ups weigh two entries at
+// most. Look-ups fill it and so are not const: one per conversion, asked by
+// one thread at a time. The palette must outlive it.
+//
+// Its memory, most of a megabyte, is kept for the thread's next one: taking it
+// fresh from the system costs more than converting an icon-sized image.
+class PaletteCells {
+ public:
+  explicit PaletteCells(const LogicalPalette& palette);
+  ~PaletteCells();
+  PaletteCells(const PaletteCells&) = delete;
+  PaletteCells& operator=(const PaletteCells&) = delete;
+  int Count() const { return m_palette.Count(); }
+  const PALETTEENTRY& Entry(int i) const { return m_palette.Entry(i); }
+  // As LogicalPalette::Nearest gives it. Inline for the small cells already
+  // built, which answer nearly every look-up, most of them without a distance.
+  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b) {
     if (!m_small.empty()) {
       const uint32_t v = m_small[SmallCell(r, g, b)];
       if ((v & 0xFF) <= (v >> 8)) return pvNearerOfPair(v, r, g, b);
@@ -257,11 +282,11 @@ class LogicalPalette {
   }
   // Nearest(p[0], p[1], p[2]) of each of count pixels of four bytes, as a
   // byte each into indices: eight pixels at a time where the processor can.
-  void NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices) const;
+  void NearestOfPixels(const uint8_t* pixels, int count, uint8_t* indices);
   // The same, also giving the entry's red, green and blue a byte each, red
   // lowest, for palettes of 1 to 256 entries: a caller that wants the colour
   // needs no second, dependent look-up.
-  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b, uint32_t& rgb) const {
+  __attribute__((always_inline)) int Nearest(uint8_t r, uint8_t g, uint8_t b, uint32_t& rgb) {
     if (!m_small.empty()) {
       const uint32_t v = m_small[SmallCell(r, g, b)];
       if ((v & 0xFF) <= (v >> 8)) return pvNearerOfPair(v, r, g, b, rgb);
@@ -306,11 +331,14 @@ class LogicalPalette {
     return (size_t(r >> 4) << 14) | (size_t(g >> 4) << 10) | (size_t(b >> 3) << 5) | (size_t((r >> 2) & 3) << 3) |
            (size_t((g >> 2) & 3) << 1) | size_t((b >> 2) & 1);
   }
-  const Cell& pvCoarseCell(int r, int g, int b) const;
-  const Cell& pvFineCell(int r, int g, int b) const;
-  uint16_t pvSmallCell(int r, int g, int b) const;
-  int pvNearest(uint8_t r, uint8_t g, uint8_t b) const;
-  int pvNearestOfPixels8(const uint8_t* pixels, int count, uint8_t* indices) const;
+  // The memory of a thread's last cells, emptied.
+  struct Store;
+  static Store& Spare();
+  const Cell& pvCoarseCell(int r, int g, int b);
+  const Cell& pvFineCell(int r, int g, int b);
+  uint16_t pvSmallCell(int r, int g, int b);
+  int pvNearest(uint8_t r, uint8_t g, uint8_t b);
+  int pvNearestOfPixels8(const uint8_t* pixels, int count, uint8_t* indices);
   // Distance above, index below: the smallest key is the nearest candidate
   // and, among equally near ones, the lowest index. Without branches, since
   // which candidate wins follows the picture.
@@ -344,18 +372,18 @@ class LogicalPalette {
     return int(first ? i : j);
   }
 
-  std::vector<PALETTEENTRY> m_entries;
+  const LogicalPalette& m_palette;
   // The entries' channels apart, in groups of four (the last group padded
   // with colours far outside RGB space), so that a cell's candidates are
   // found four entries at a time.
   std::vector<int32_t> m_red, m_green, m_blue;
-  // Look-up acceleration, filled cell by cell of RGB space on first use: the
+  // Filled cell by cell of RGB space on first use: the
   // entries that can be nearest to some colour of a cell, in index order.
   // Coarse cells span 32 levels per channel and choose among all entries;
   // fine cells span 8 and choose among the candidates of the coarse cell that
   // holds them, which are few.
-  mutable std::vector<Cell> m_coarse, m_fine;
-  mutable std::vector<Candidate> m_candidates;
+  std::vector<Cell> m_coarse, m_fine;
+  std::vector<Candidate> m_candidates;
   // Small cells span 4 and name the one or two entries that can be nearest to
   // one of their colours, the lower index in the low byte (the same twice for
   // one); a low byte above the high one marks a cell where more can, or one
@@ -367,8 +395,11 @@ class LogicalPalette {
   // then asks its coarse cell.
   static constexpr uint16_t kMore = 0x00FE, kUnbuilt = 0x00FF;
   static constexpr int kListCodes = 126 * 128;
-  mutable std::vector<uint16_t> m_small;
-  mutable std::vector<Cell> m_lists;
+  std::vector<uint16_t> m_small;
+  std::vector<Cell> m_lists;
+  // The fine cells whose small cells are built, so that a few can be
+  // unbuilt for the next conversion without going over all of them.
+  std::vector<uint16_t> m_built;
   // The entries' red, green and blue a byte each, for the pairs.
   std::vector<uint32_t> m_rgb;
 };

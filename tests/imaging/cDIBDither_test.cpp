@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/cDIB.h"
@@ -265,9 +267,7 @@ void ReferenceDither(const cPalette* pal, cDIB& in, cDIB& out, bool diffuse) {
 }  // namespace
 
 // Both conversions at every depth, with and without diffusion, give exactly
-// what the plain rules give: output pixels and the input's working memory,
-// on one thread and on three (rows shared out, each row's diffusion waiting
-// on the row before it).
+// what the plain rules give: output pixels and the input's working memory.
 TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
   struct Image { const char* name; int w, h; int kind; };  // kind 0 random, 1 extremes, 2 smooth with noise
   const Image images[] = {{"random 37 x 23", 37, 23, 0}, {"extremes 16 x 16", 16, 16, 1},
@@ -295,11 +295,10 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
     }
     for (const Pal* pal : {&palettes[0], &palettes[1], &palettes[2], &palettes[3], &palettes[4], (const Pal*)nullptr})
       for (int bpp : {1, 4, 8, 24, 32})
-        for (bool diffuse : {false, true})
-          for (int threads : {1, 3}) {
+        for (bool diffuse : {false, true}) {
             if (pal && bpp < 24 && bpp < pal->minBpp) continue;
             SCOPED_TRACE(std::string(im.name) + ", " + (pal ? pal->name : "greys") + ", " + std::to_string(bpp) +
-                         " bits" + (diffuse ? ", diffused" : "") + ", threads " + std::to_string(threads));
+                         " bits" + (diffuse ? ", diffused" : ""));
             cPalette p;
             if (pal) pal->make(p, src);
             cDIB in, want, out, wantOut;
@@ -308,7 +307,6 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
             ASSERT_TRUE(out.Create(im.w, im.h, bpp));
             ASSERT_TRUE(wantOut.Create(im.w, im.h, bpp));
             cDIBDither dither;
-            dither.SetThreadCount(threads);
             if (pal) dither.DitherToColorPalette(p, in, out, diffuse);
             else dither.DitherToGreyScale(in, out, diffuse);
             ReferenceDither(pal ? &p : nullptr, want, wantOut, diffuse);
@@ -318,16 +316,18 @@ TEST(Dither, MatchesThePlainRulesOnRandomAndPhotoImages) {
   }
 }
 
-// On a photo large enough to be shared out by itself, every thread count
-// gives what one thread gives, with the rows' diffusion running side by side.
-TEST(Dither, GivesTheSameOnAnyNumberOfThreads) {
-  constexpr int kW = 517, kH = 389;
+// The thumbnail worker converts beside the interface thread: conversions of
+// one palette on several threads at once, into 8 bits with and without
+// diffusion, each give what the same conversion gives alone, and the
+// palette's own look-up answers as before.
+TEST(Dither, OnePaletteServesConversionsOnSeveralThreadsAtOnce) {
+  constexpr int kSide = 96, kThreads = 4, kRounds = 8;
   cDIB src;
-  ASSERT_TRUE(src.Create(kW, kH, 32));
+  ASSERT_TRUE(src.Create(kSide, kSide, 32));
   std::mt19937 rng(7);
   for (int k = 0; k < src.Size(); ++k) {
-    const int x = (k / 4) % kW, y = (k / 4) / kW, c = k % 4;
-    src.lpBits()[k] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.03 + c) * std::cos(y * 0.02 - c)) +
+    const int x = (k / 4) % kSide, y = (k / 4) / kSide, c = k % 4;
+    src.lpBits()[k] = uint8_t(std::clamp(int(128 + 100 * std::sin(x * 0.07 + c) * std::cos(y * 0.05 - c)) +
                                              int(rng() % 31) - 15, 0, 255));
   }
   cPalette pal;
@@ -335,27 +335,34 @@ TEST(Dither, GivesTheSameOnAnyNumberOfThreads) {
   pal.SetEntries(256);
   pal.SortPalette();
   pal.BuildLogicalPalette();
-  for (bool diffuse : {false, true})
-    for (bool grey : {false, true}) {
-      cDIB wantIn, wantOut;
-      src.CloneTo(wantIn);
-      ASSERT_TRUE(wantOut.Create(kW, kH, 8));
-      cDIBDither one;
-      one.SetThreadCount(1);
-      if (grey) one.DitherToGreyScale(wantIn, wantOut, diffuse);
-      else one.DitherToColorPalette(pal, wantIn, wantOut, diffuse);
-      for (int threads : {0, 2, 4, 7}) {
-        SCOPED_TRACE(std::string(grey ? "greys" : "palette") + (diffuse ? ", diffused" : "") + ", threads " +
-                     std::to_string(threads));
+  cDIB want[2];
+  for (bool diffuse : {false, true}) {
+    cDIB in;
+    src.CloneTo(in);
+    ASSERT_TRUE(want[diffuse].Create(kSide, kSide, 8));
+    ReferenceDither(&pal, in, want[diffuse], diffuse);
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        const bool diffuse = (t + round) % 2 == 1;
         cDIB in, out;
         src.CloneTo(in);
-        ASSERT_TRUE(out.Create(kW, kH, 8));
-        cDIBDither dither;
-        dither.SetThreadCount(threads);
-        if (grey) dither.DitherToGreyScale(in, out, diffuse);
-        else dither.DitherToColorPalette(pal, in, out, diffuse);
-        ASSERT_EQ(std::memcmp(out.lpBits(), wantOut.lpBits(), size_t(out.Size())), 0) << "output";
-        ASSERT_EQ(std::memcmp(in.lpBits(), wantIn.lpBits(), size_t(in.Size())), 0) << "working memory";
+        if (!out.Create(kSide, kSide, 8)) {
+          ++wrong;
+          continue;
+        }
+        cDIBDither().DitherToColorPalette(pal, in, out, diffuse);
+        if (std::memcmp(out.lpBits(), want[diffuse].lpBits(), size_t(out.Size())) != 0) ++wrong;
+        uint8_t index = 0;
+        pal.ClosestIndex(uint8_t(round * 30), uint8_t(t * 60), 200, index);
+        uint8_t again = 0;
+        pal.ClosestIndex(uint8_t(round * 30), uint8_t(t * 60), 200, again);
+        if (index != again) ++wrong;
       }
-    }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }

@@ -68,8 +68,9 @@ TEST(NearestIndex, EveryPathAgrees) {
   }
 }
 
-// The logical palette answers from cells of RGB space; it must give exactly what
-// a plain scan of every entry gives, ties to the lowest index included.
+// The logical palette's own look-up and its cells of RGB space must give
+// exactly what a plain scan of every entry gives, ties to the lowest index
+// included.
 TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
   auto plainScan = [](const std::vector<PALETTEENTRY>& e, int r, int g, int b) {
     int best = 0, bestDist = 1 << 30;
@@ -103,6 +104,7 @@ TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
       }
       auto pal = CreatePalette(e.data(), c.count);
       ASSERT_TRUE(pal);
+      PaletteCells cells(*pal);
       // Random colours, lattice points and their midpoints (where ties fall), and the corners.
       std::vector<std::array<int, 3>> asks;
       for (int i = 0; i < 3000; ++i) asks.push_back({int(rng() & 255), int(rng() & 255), int(rng() & 255)});
@@ -120,6 +122,13 @@ TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
         const uint8_t r = uint8_t(a[0]), g = uint8_t(a[1]), b = uint8_t(a[2]);
         const int want = plainScan(e, r, g, b);
         ASSERT_EQ(int(GetNearestPaletteIndex(pal.get(), RGB(r, g, b))), want) << "logical palette";
+        ASSERT_EQ(cells.Nearest(r, g, b), want) << "cells";
+        uint32_t rgb = 0xDEADBEEF;
+        if (c.count <= 256) {
+          ASSERT_EQ(cells.Nearest(r, g, b, rgb), want) << "cells with colour";
+          ASSERT_EQ(rgb, uint32_t(e[size_t(want)].peRed) | uint32_t(e[size_t(want)].peGreen) << 8 |
+                             uint32_t(e[size_t(want)].peBlue) << 16);
+        }
         ASSERT_EQ(NearestIndex(table.data(), c.count, r, g, b), want) << "table";
       }
       // The same asks as a row of pixels (red, green, blue, a fourth byte),
@@ -128,14 +137,14 @@ TEST(NearestIndex, LogicalPaletteMatchesAPlainScan) {
       std::vector<uint8_t> pixels;
       for (const auto& a : asks) pixels.insert(pixels.end(), {uint8_t(a[0]), uint8_t(a[1]), uint8_t(a[2]), 0xA5});
       const int n = int(asks.size());
-      const auto fresh = CreatePalette(e.data(), c.count);
-      for (const LogicalPalette* lookup : {fresh.get(), pal.get()}) {
+      PaletteCells fresh(*pal);
+      for (PaletteCells* lookup : {&fresh, &cells}) {
         std::vector<uint8_t> got(size_t(n) + 1, 0xEE);
         lookup->NearestOfPixels(pixels.data(), n, got.data());
         for (int k = 0; k < n; ++k)
           ASSERT_EQ(int(got[size_t(k)]), plainScan(e, pixels[4 * size_t(k)], pixels[4 * size_t(k) + 1],
                                                    pixels[4 * size_t(k) + 2]) & 0xFF)
-              << (lookup == fresh.get() ? "fresh look-up" : "look-up in use") << ", pixel " << k;
+              << (lookup == &fresh ? "fresh look-up" : "look-up in use") << ", pixel " << k;
         ASSERT_EQ(got[size_t(n)], 0xEE) << "written past the row";
       }
     }
