@@ -134,8 +134,8 @@ TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
       // Each of 67 million pixels alone is past the budget of 16 million.
       {"40 pictures of 8192 x 8192", Images("image/png", mono, 40), 0},
       {"5 pictures of 2048 x 2048", Images("image/png", png2048, 5), 4},
-      // 60 scans of 65,536 blocks each: one fits in the scan budget, the next not.
-      {"3 JPEGs of 60 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(60, false, 2048), 3), 1},
+      // 20 scans of 65,536 blocks each: one fits in the scan budget, the next not.
+      {"3 JPEGs of 20 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(20, false, 2048), 3), 1},
       {"a large picture first, small ones after", Images("image/png", mono, 1) + Images("image/png", png2048, 2), 2},
   };
   for (const Case& c : cases) {
