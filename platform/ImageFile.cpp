@@ -20,6 +20,7 @@
 #include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
 #include "platform/QtBridge.h"
+#include "platform/TiffRows.h"
 
 namespace platform {
 
@@ -188,6 +189,9 @@ class PartsDevice final : public QIODevice {
   qint64 m_windowAt = 0, m_windowSize = 0;
 };
 
+// A TIFF strip that decodes to more than this is read a row at a time.
+constexpr int64_t kTiffRowsAbove = 16 << 20;
+
 // What one read will be: the bytes the decoder gets, the picture's size, and
 // what decoding it costs.
 struct DecodePlan {
@@ -293,6 +297,7 @@ class RasterRead {
       if (!m_buffer.open(QIODevice::ReadOnly)) return false;
       source = &m_buffer;
     }
+    m_source = source;
     if (!m_plan.parts.empty()) {
       m_parts.emplace(*source, m_plan.parts);
       if (!m_parts->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
@@ -330,7 +335,11 @@ class RasterRead {
       m_reader.setQuality(100);  // below that Qt's JPEG reader trades quality for speed
     }
     QImage image;
-    if (!m_reader.read(&image) || image.isNull()) return nullptr;
+    // A TIFF of large strips is read by rows; Qt would decode each strip whole beside the picture.
+    const TiffRowsRead rows = std::strcmp(m_plan.format, "tiff") == 0 ? ReadTiffRows(*m_source, kTiffRowsAbove, image)
+                                                                       : TiffRowsRead::NotThisKind;
+    if (rows == TiffRowsRead::Failed) return nullptr;
+    if (rows == TiffRowsRead::NotThisKind && (!m_reader.read(&image) || image.isNull())) return nullptr;
     // Some decoders keep a share of the image; without it the conversion below
     // works in the image's own memory instead of copying it.
     m_reader.setDevice(nullptr);
@@ -350,6 +359,7 @@ class RasterRead {
  private:
   DecodePlan m_plan;
   QBuffer m_buffer;
+  QIODevice* m_source = nullptr;  // the file's bytes, m_buffer or the caller's device
   std::optional<PartsDevice> m_parts;
   QImageReader m_reader;  // last: it reads the devices above until it goes
 };
