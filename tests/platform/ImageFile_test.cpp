@@ -1137,6 +1137,17 @@ TEST(ImageFileForecast, ReadsAOneStripRgbaTiffWithinItsDecode) {
     EXPECT_EQ(At(*pixels, 0, 4095), 0x007F8040u);  // colour under alpha 0 kept as stored
     return;
   }
+  // A strip of 17 MB is read by rows too, from memory; cut short, it fails cleanly.
+  const QByteArray smaller = fixtures::OneStripRgbaTiff(2100);
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = Load(smaller, &status);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  const auto pixels = image->Thumbnail(2100, 2100);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(At(*pixels, 40, 100), 0x01038040u);
+  EXPECT_EQ(At(*pixels, 2099, 2099), 0x41418040u);
+  EXPECT_FALSE(Load(smaller.left(smaller.size() / 2)));
   if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
