@@ -35,9 +35,9 @@ constexpr int kMaxJpegScans = 64;
 // them, whatever size it then draws at; scans heavy with data cost their
 // bytes, which the size of the file bounds. Measured by
 // bench/JpegScanCost_bench.cpp: 16 scans of any one kind on a grey 8192 x
-// 8192 frame took 80-110 ns a block pass of processor time and up to 125 ns
-// of wall time on a machine loaded two to four times over (most of it the
-// frame's own work: one scan more adds 3-30 ns); the figure keeps a margin
+// 8192 frame took 70-110 ns a block pass of processor time and up to 125 ns
+// of wall time on a machine loaded one to four times over (most of it the
+// frame's own work: one scan more adds 4-32 ns); the figure keeps a margin
 // above the worst of these.
 constexpr int64_t kJpegNanosecondsPerBlockScan = 150;
 // The 8 x 8 blocks a JPEG's scans may pass over in all, what a second
