@@ -31,9 +31,7 @@ struct TiffCloser {
   void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-}  // namespace
-
-TiffRowsRead ReadTiffRows(QIODevice& device, int64_t stripBytesAbove, QImage& out) {
+TiffRowsRead ReadRows(QIODevice& device, int64_t stripBytesAbove, QImage& out) {
   if (!device.seek(0)) return TiffRowsRead::NotThisKind;
   // "m": read through the callbacks, never a map of the file.
   const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("picture", "rm", &device, ReadProc, WriteProc, SeekProc,
@@ -88,6 +86,16 @@ TiffRowsRead ReadTiffRows(QIODevice& device, int64_t stripBytesAbove, QImage& ou
   }
   out = std::move(image);
   return TiffRowsRead::Read;
+}
+
+}  // namespace
+
+TiffRowsRead ReadTiffRows(QIODevice& device, int64_t stripBytesAbove, QImage& out) {
+  const qint64 start = device.pos();
+  const TiffRowsRead read = ReadRows(device, stripBytesAbove, out);
+  // Another reader goes on from where it was.
+  if (read == TiffRowsRead::NotThisKind && !device.seek(start)) return TiffRowsRead::Failed;
+  return read;
 }
 
 }  // namespace platform
