@@ -124,8 +124,14 @@ QByteArray Images(const QByteArray& type, const QByteArray& picture, int count) 
 // counted from their headers in the order they come before any is decoded:
 // those that do not fit are dropped without being decoded at all.
 TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
-  const QByteArray mono = fixtures::Encode(QImage(8192, 8192, QImage::Format_Mono), "PNG");
-  const QByteArray png2048 = fixtures::Encode(QImage(2048, 2048, QImage::Format_Mono), "PNG");
+  // Filled, so that the files are a few kilobytes whatever memory the images were given.
+  const auto blank = [](int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(0);
+    return fixtures::Encode(image, "PNG");
+  };
+  const QByteArray mono = blank(8192);
+  const QByteArray png2048 = blank(2048);
   struct Case {
     const char* name;
     QByteArray body;
