@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build clang libclang-rt-14-dev lld qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
           fonts-liberation2 qt6-image-formats-plugins qt6-svg-dev libwmf-dev libemf2svg-dev libuemf-dev libfontconfig-dev xdotool
-          python3-pil)
+          python3-pil libtiff-dev)
 export JOBS=${JOBS:-$(nproc)}
 
 ensure_packages() {

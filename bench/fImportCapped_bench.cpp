@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
 #include "tests/support/ImageBombs.h"
+#include "tests/support/OneStripTiff.h"
 
 namespace {
 
@@ -86,9 +87,11 @@ const CappedFile kFiles[] = {
     {"palette PNG 8192 x 8192", true, [] { return Encoded(Palette8192(), "png"); }},
     {"GIF of 27 bytes, screen 5904 x 6914", true, [] { return fixtures::GifOnScreen(5904, 6914, 1, 1); }},
     {"RGBA TIFF 8192 x 8192", true, [] { return Encoded(Rgba8192(), "tiff"); }},
+    {"RGBA TIFF 8192 x 8192, one Deflate strip", true, [] { return fixtures::OneStripRgbaTiff(8192); }},
     {"RGBA PNG 8192 x 8192 of noise", true, [] { return Encoded(Noise8192(), "png", false, 100); }},
     {"JPEG 8192 x 8192, 1000 scans hidden", false, [] { return fixtures::JpegOfScans(Grey8192(), 1000, true); }},
     {"JPEG 8192 x 8192, 64 scans", false, [] { return fixtures::JpegOfScans(Grey8192(), 64, false); }},
+    {"JPEG 8192 x 8192, 16 scans in sight", false, [] { return fixtures::GreyJpegOfScans(16, false, 8192); }},
     {"JPEG in TIFF 8192 x 8192, 60 scans", false,
      [] { return fixtures::JpegInTiff(fixtures::JpegOfScans(Grey8192(), 60, false), 8192); }},
 };

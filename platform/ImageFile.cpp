@@ -20,6 +20,7 @@
 #include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
 #include "platform/QtBridge.h"
+#include "platform/TiffRows.h"
 
 namespace platform {
 
@@ -131,6 +132,9 @@ QSize FitWithin(int w, int h, int side) {
 
 // Parts of another device read one after the other as one stream, so that a
 // decoder sees only the parts of a file it may have without a copy of them.
+// The source is read a window at a time: parts may be a few bytes each (a
+// PNG of tiny image chunks, each behind one left out), and a seek and read
+// of the source for every one of them would cost more than the decode.
 class PartsDevice final : public QIODevice {
  public:
   PartsDevice(QIODevice& source, const std::vector<ByteRange>& parts) : m_source(source), m_parts(parts) {
@@ -149,9 +153,10 @@ class PartsDevice final : public QIODevice {
       // The part holding position at, and where in it at lies.
       const size_t part = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), at) - m_starts.begin()) - 1;
       const qint64 within = at - m_starts[part];
-      const qint64 n = std::min(most - done, qint64(m_parts[part].size) - within);
-      if (!m_source.seek(qint64(m_parts[part].offset) + within) || m_source.read(out + done, n) != n)
-        return done > 0 ? done : -1;
+      const qint64 from = qint64(m_parts[part].offset) + within;
+      if (!Holds(from) && !Fill(from)) return done > 0 ? done : -1;
+      const qint64 n = std::min({most - done, qint64(m_parts[part].size) - within, m_windowAt + m_windowSize - from});
+      std::memcpy(out + done, m_window.data() + (from - m_windowAt), size_t(n));
       done += n;
       at += n;
     }
@@ -160,11 +165,32 @@ class PartsDevice final : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
+  static constexpr qint64 kWindowBytes = 256 << 10;
+
+  bool Holds(qint64 from) const { return from >= m_windowAt && from < m_windowAt + m_windowSize; }
+
+  // The window filled from the source at from: false when nothing can be read there.
+  bool Fill(qint64 from) {
+    m_window.resize(size_t(kWindowBytes));
+    m_windowSize = 0;
+    if ((m_source.pos() != from && !m_source.seek(from))) return false;
+    const qint64 got = m_source.read(m_window.data(), kWindowBytes);
+    if (got <= 0) return false;
+    m_windowAt = from;
+    m_windowSize = got;
+    return true;
+  }
+
   QIODevice& m_source;
   const std::vector<ByteRange> m_parts;
   std::vector<qint64> m_starts;
   qint64 m_total = 0;
+  std::vector<char> m_window;
+  qint64 m_windowAt = 0, m_windowSize = 0;
 };
+
+// A TIFF strip that decodes to more than this is read a row at a time.
+constexpr int64_t kTiffRowsAbove = 16 << 20;
 
 // What one read will be: the bytes the decoder gets, the picture's size, and
 // what decoding it costs.
@@ -217,11 +243,11 @@ bool PlanDecode(const uint8_t* data, size_t size, int fitSide, DecodePlan& plan)
       return true;
     case RasterKind::Tiff: {
       raw("tiff");
+      // A directory the scan cannot read is refused: what it cannot weigh may cost anything.
       TiffImage tiff;
-      if (ScanTiff(data, size, tiff)) {
-        plan.scanBlocks = tiff.jpegScanBlocks;
-        plan.tooManyScans = tiff.jpegScans > kMaxJpegScans;
-      }
+      if (!ScanTiff(data, size, tiff)) return false;
+      plan.scanBlocks = tiff.jpegScanBlocks;
+      plan.tooManyScans = tiff.jpegScans > kMaxJpegScans;
       return true;
     }
     case RasterKind::Ico: {
@@ -271,6 +297,7 @@ class RasterRead {
       if (!m_buffer.open(QIODevice::ReadOnly)) return false;
       source = &m_buffer;
     }
+    m_source = source;
     if (!m_plan.parts.empty()) {
       m_parts.emplace(*source, m_plan.parts);
       if (!m_parts->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
@@ -308,7 +335,11 @@ class RasterRead {
       m_reader.setQuality(100);  // below that Qt's JPEG reader trades quality for speed
     }
     QImage image;
-    if (!m_reader.read(&image) || image.isNull()) return nullptr;
+    // A TIFF of large strips is read by rows; Qt would decode each strip whole beside the picture.
+    const TiffRowsRead rows = std::strcmp(m_plan.format, "tiff") == 0 ? ReadTiffRows(*m_source, kTiffRowsAbove, image)
+                                                                       : TiffRowsRead::NotThisKind;
+    if (rows == TiffRowsRead::Failed) return nullptr;
+    if (rows == TiffRowsRead::NotThisKind && (!m_reader.read(&image) || image.isNull())) return nullptr;
     // Some decoders keep a share of the image; without it the conversion below
     // works in the image's own memory instead of copying it.
     m_reader.setDevice(nullptr);
@@ -328,6 +359,7 @@ class RasterRead {
  private:
   DecodePlan m_plan;
   QBuffer m_buffer;
+  QIODevice* m_source = nullptr;  // the file's bytes, m_buffer or the caller's device
   std::optional<PartsDevice> m_parts;
   QImageReader m_reader;  // last: it reads the devices above until it goes
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/ByteOrder.h"
 
@@ -138,7 +139,10 @@ int64_t ScanBlocks(const uint8_t* seg, size_t length, const JpegStream& s, int64
 }
 
 // Walks the markers of a JPEG stream from its start as the decoder does, so
-// that no scan hides from the count; false for a malformed frame header.
+// that no scan hides from the count; false for a malformed frame header and
+// for a segment whose length the walk cannot follow (under 2, past the end):
+// the decoder reads on right behind such a length, and whatever it finds
+// there would go uncounted.
 bool WalkJpeg(const uint8_t* d, size_t n, JpegStream& s, int64_t unframed) {
   size_t at = 0;
   for (;;) {
@@ -147,9 +151,9 @@ bool WalkJpeg(const uint8_t* d, size_t n, JpegStream& s, int64_t unframed) {
     const uint8_t marker = d[at++];
     if (marker == 0xD9) return true;
     if (marker == 0xD8 || marker == 0x01 || IsRestartMarker(marker)) continue;
-    if (n - at < 2) return true;
+    if (n - at < 2) return false;
     const size_t length = ReadBe16(d + at);
-    if (length < 2 || length > n - at) return true;
+    if (length < 2 || length > n - at) return false;
     if (IsJpegFrameHeader(marker) && s.components.empty()) {
       if (!ReadFrameHeader(d + at + 2, length - 2, marker, s)) return false;
     } else if (marker == 0xDA) {
@@ -162,7 +166,10 @@ bool WalkJpeg(const uint8_t* d, size_t n, JpegStream& s, int64_t unframed) {
   }
 }
 
-// Fields of a TIFF directory, in the file's byte order.
+// Fields of a TIFF directory, in the file's byte order. A field is read in
+// any of the integer types libtiff accepts for it (BYTE, SHORT, LONG and
+// LONG8, their signed kinds, IFD and IFD8), so that no way of storing a
+// value hides it from the weighing.
 class TiffDirectory {
  public:
   struct Entry {
@@ -184,36 +191,71 @@ class TiffDirectory {
     return m_count <= (n - m_entries) / 12;
   }
 
-  // The tag's entry when it is there with values that lie in the data.
+  // Whether the tag is there at all.
+  bool Has(uint16_t tag) const {
+    for (size_t i = 0; i < m_count; ++i)
+      if (U16(m_entries + 12 * i) == tag) return true;
+    return false;
+  }
+
+  // The tag's first entry (libtiff ignores later ones) when its values lie in the data.
   bool Find(uint16_t tag, Entry& e) const {
     for (size_t i = 0; i < m_count; ++i) {
       const size_t at = m_entries + 12 * i;
       if (U16(at) != tag) continue;
       e.type = U16(at + 2);
       e.count = U32(at + 4);
-      const size_t unit = e.type == 3 ? 2 : e.type == 4 ? 4 : 1;
-      const uint64_t bytes = uint64_t(unit) * e.count;
+      const uint64_t bytes = uint64_t(Unit(e.type)) * e.count;
       e.at = bytes <= 4 ? at + 8 : U32(at + 8);
-      return e.at <= m_n && bytes <= m_n - e.at;
+      return Unit(e.type) > 0 && e.at <= m_n && bytes <= m_n - e.at;
     }
     return false;
   }
 
-  // Value i of a SHORT or LONG entry; 0 for another type.
-  uint32_t Value(const Entry& e, uint32_t i) const {
-    if (e.type == 3) return U16(e.at + 2 * size_t(i));
-    if (e.type == 4) return U32(e.at + 4 * size_t(i));
-    return 0;
+  // Value i of an entry of an integer type; false for another type or a
+  // negative value, which libtiff refuses for the fields weighed here.
+  bool Value(const Entry& e, uint32_t i, uint64_t& value) const {
+    const size_t at = e.at + size_t(Unit(e.type)) * i;
+    if (i >= e.count) return false;
+    int64_t signedValue = 0;
+    switch (e.type) {
+      case 1: value = m_d[at]; return true;
+      case 3: value = U16(at); return true;
+      case 4: case 13: value = U32(at); return true;
+      case 16: case 18: value = U64(at); return true;
+      case 6: signedValue = int8_t(m_d[at]); break;
+      case 8: signedValue = int16_t(U16(at)); break;
+      case 9: signedValue = int32_t(U32(at)); break;
+      case 17: signedValue = int64_t(U64(at)); break;
+      default: return false;
+    }
+    value = uint64_t(signedValue);
+    return signedValue >= 0;
   }
 
-  uint32_t Number(uint16_t tag, uint32_t otherwise) const {
+  // The tag's first value: otherwise when the tag is absent; false when it is
+  // there and cannot be read (another type, no value, past the data) or
+  // exceeds most, as libtiff then fails the directory or its strip.
+  bool Number(uint16_t tag, uint64_t otherwise, uint64_t most, uint64_t& value) const {
+    value = otherwise;
+    if (!Has(tag)) return true;
     Entry e;
-    return Find(tag, e) && e.count >= 1 && (e.type == 3 || e.type == 4) ? Value(e, 0) : otherwise;
+    return Find(tag, e) && Value(e, 0, value) && value <= most;
+  }
+
+  // Bytes of one value of a type; 0 for a type libtiff does not know.
+  static int Unit(uint16_t type) {
+    static constexpr int kUnits[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+    return type < std::size(kUnits) ? kUnits[type] : 0;
   }
 
  private:
   uint16_t U16(size_t at) const { return m_little ? ReadLe16(m_d + at) : ReadBe16(m_d + at); }
   uint32_t U32(size_t at) const { return m_little ? ReadLe32(m_d + at) : ReadBe32(m_d + at); }
+  uint64_t U64(size_t at) const {
+    const uint64_t first = U32(at), second = U32(at + 4);
+    return m_little ? second << 32 | first : first << 32 | second;
+  }
 
   const uint8_t* m_d = nullptr;
   size_t m_n = 0;
@@ -323,36 +365,59 @@ bool ScanTiff(const uint8_t* d, size_t n, TiffImage& image) {
   image = TiffImage{};
   TiffDirectory dir;
   if (SniffRaster(d, n) != RasterKind::Tiff || !dir.Open(d, n)) return false;
-  image.width = dir.Number(kTiffWidth, 0);
-  image.height = dir.Number(kTiffLength, 0);
-  image.compression = dir.Number(kTiffCompression, 1);
+  uint64_t width = 0, height = 0, compression = 1, samples = 1;
+  if (!dir.Number(kTiffWidth, 0, UINT32_MAX, width) || !dir.Number(kTiffLength, 0, UINT32_MAX, height) ||
+      !dir.Number(kTiffCompression, 1, UINT16_MAX, compression) || !dir.Number(kTiffSamples, 1, UINT16_MAX, samples))
+    return false;
+  image.width = uint32_t(width);
+  image.height = uint32_t(height);
+  image.compression = uint32_t(compression);
   if (image.compression != kTiffOldJpeg && image.compression != kTiffJpeg) return true;
   // A stream without a frame header of its own (old-style JPEG builds it from
   // the tags) is weighed as the whole picture at full sampling.
   const int64_t side = 1 << 20;
   const int64_t blocksW = (std::min<int64_t>(image.width, side) + 7) / 8;
   const int64_t blocksH = (std::min<int64_t>(image.height, side) + 7) / 8;
-  const int64_t unframed = blocksW * blocksH * std::clamp<int64_t>(dir.Number(kTiffSamples, 1), 1, 16);
+  const int64_t unframed = blocksW * blocksH * std::clamp<int64_t>(int64_t(samples), 1, 16);
   // Strips of a sound file do not overlap: a walk longer than the file twice over is a hostile one.
   uint64_t walked = 0;
-  const auto weigh = [&](uint32_t at, uint32_t bytes) {
-    if (at >= n) return;
-    const size_t length = std::min<size_t>(bytes, n - at);
+  bool followed = true;
+  const auto weigh = [&](uint64_t at, uint64_t bytes) {
+    if (at >= n || walked > 2 * uint64_t(n)) return;
+    const size_t length = size_t(std::min<uint64_t>(bytes, n - at));
     walked += length;
-    if (walked > 2 * uint64_t(n)) return;
     JpegStream s;
-    WalkJpeg(d + at, length, s, unframed);  // a malformed stream fails the decoder at once
+    // A stream the walk cannot follow could hide scans from it, so it refuses the file.
+    if (!WalkJpeg(d + at, length, s, unframed)) followed = false;
     image.jpegScans = std::max(image.jpegScans, s.frame.scans);
     image.jpegScanBlocks += s.frame.scanBlocks;
   };
   TiffDirectory::Entry tables, interchange, offsets, counts;
-  if (dir.Find(kTiffJpegTables, tables)) weigh(uint32_t(tables.at), tables.count);
-  if (dir.Find(kTiffJpegInterchange, interchange) && interchange.count >= 1)
-    weigh(dir.Value(interchange, 0), dir.Number(kTiffJpegInterchangeBytes, uint32_t(n)));
-  const bool tiled = dir.Find(kTiffTileOffsets, offsets);
-  if ((tiled || dir.Find(kTiffStripOffsets, offsets)) && dir.Find(tiled ? kTiffTileBytes : kTiffStripBytes, counts))
-    for (uint32_t i = 0; i < std::min(offsets.count, counts.count) && walked <= 2 * uint64_t(n); ++i)
-      weigh(dir.Value(offsets, i), dir.Value(counts, i));
+  if (dir.Has(kTiffJpegTables)) {
+    if (!dir.Find(kTiffJpegTables, tables)) return false;
+    weigh(tables.at, uint64_t(tables.count) * TiffDirectory::Unit(tables.type));
+  }
+  uint64_t interchangeAt = 0, interchangeBytes = 0;
+  if (dir.Has(kTiffJpegInterchange)) {
+    if (!dir.Number(kTiffJpegInterchange, 0, UINT64_MAX, interchangeAt) ||
+        !dir.Number(kTiffJpegInterchangeBytes, n, UINT64_MAX, interchangeBytes))
+      return false;
+    weigh(interchangeAt, interchangeBytes);
+  }
+  const bool tiled = dir.Has(kTiffTileOffsets);
+  const uint16_t offsetsTag = tiled ? kTiffTileOffsets : kTiffStripOffsets, countsTag = tiled ? kTiffTileBytes : kTiffStripBytes;
+  if (dir.Has(offsetsTag)) {
+    if (!dir.Find(offsetsTag, offsets)) return false;
+    // Without counts libtiff reckons each strip to run on to the end of the file.
+    const bool counted = dir.Has(countsTag);
+    if (counted && !dir.Find(countsTag, counts)) return false;
+    for (uint32_t i = 0; i < offsets.count && walked <= 2 * uint64_t(n); ++i) {
+      uint64_t at = 0, bytes = n;
+      if (!dir.Value(offsets, i, at) || (counted && i < counts.count && !dir.Value(counts, i, bytes))) return false;
+      weigh(at, bytes);
+    }
+  }
+  if (!followed) return false;
   if (walked > 2 * uint64_t(n)) image.jpegScanBlocks = INT64_MAX;
   return true;
 }

@@ -49,7 +49,8 @@ struct JpegFrame {
 };
 // The markers are walked as the decoder walks them, so scans behind bytes it
 // passes over as garbage are counted too. False for a file without SOI and a
-// frame header of nonzero size.
+// frame header of nonzero size, and for one with a segment whose length the
+// walk cannot follow (0, 1, past the end): the decoder reads on behind it.
 bool ScanJpeg(const uint8_t* data, size_t size, JpegFrame& frame);
 
 // A TIFF's first image as its directory declares it and, for JPEG data
@@ -61,7 +62,10 @@ struct TiffImage {
   int jpegScans = 0;           // the most of any one stream
   int64_t jpegScanBlocks = 0;  // over every stream; INT64_MAX for strips that overlap over and over
 };
-// False for a file without a TIFF header and a first directory in the data.
+// False for a file without a TIFF header and a first directory in the data,
+// one whose size or compression fields cannot be read as libtiff reads them,
+// and JPEG data whose strips, tiles or tables cannot be weighed: a file the
+// scan cannot follow is refused, not passed.
 bool ScanTiff(const uint8_t* data, size_t size, TiffImage& image);
 
 // The image of an icon or cursor file that stands for the whole: the largest,

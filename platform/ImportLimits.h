@@ -29,14 +29,21 @@ constexpr int kJpegWorkingSide = 1024;
 // Each scan of a progressive JPEG passes over the whole picture again; no
 // encoder writes more than a few dozen.
 constexpr int kMaxJpegScans = 64;
-// What the decoder spends at most on one 8 x 8 block in one scan that
-// carries little data (refinement bits, runs of empty blocks), whatever size
-// it then draws at; scans heavy with data cost their bytes, which the size
-// of the file bounds.
-constexpr int64_t kJpegNanosecondsPerBlockScan = 55;
-// The 8 x 8 blocks a JPEG's scans may pass over in all: a progressive camera
-// photo of 8000 x 6000 (10 scans, 6 to 11 million block passes) fits.
-constexpr int64_t kMaxJpegScanBlocks = int64_t(16) << 20;
+// What a decode of scans that carry little data (refinement bits, runs of
+// empty blocks) takes for each 8 x 8 block of each scan, the frame's own
+// work (its coefficient buffer, the pass that draws it) shared out over
+// them, whatever size it then draws at; scans heavy with data cost their
+// bytes, which the size of the file bounds. Measured by
+// bench/JpegScanCost_bench.cpp: 16 scans of any one kind on a grey 8192 x
+// 8192 frame took 70-110 ns a block pass of processor time and up to 125 ns
+// of wall time on a machine loaded one to four times over (most of it the
+// frame's own work: one scan more adds 4-32 ns); the figure keeps a margin
+// above the worst of these.
+constexpr int64_t kJpegNanosecondsPerBlockScan = 150;
+// The 8 x 8 blocks a JPEG's scans may pass over in all, what a second
+// allows: a progressive camera photo of 8000 x 6000 (10 scans, 6 million
+// block passes) fits.
+constexpr int64_t kMaxJpegScanBlocks = 1000000000 / kJpegNanosecondsPerBlockScan;
 
 // --- Metafiles
 
@@ -53,9 +60,10 @@ constexpr size_t kMaxMetafileBytes = size_t(64) << 20;
 // The most pixels the pictures carried inside one metafile may have together;
 // bitmaps beyond this also cost the converter more than its time to expand.
 constexpr int64_t kMaxMetafilePicturePixels = int64_t(4096) * 4096;
-// The 8 x 8 blocks the scans of its JPEG pictures may pass over together: a
-// progressive photo of 4096 x 4096 fits.
-constexpr int64_t kMaxMetafilePictureScanBlocks = int64_t(4) << 20;
+// The 8 x 8 blocks the scans of its JPEG pictures may pass over together, in
+// half the time left after the converter: a progressive photo of 3600 x 3600
+// (1.6 million block passes) fits.
+constexpr int64_t kMaxMetafilePictureScanBlocks = int64_t(kMetafileSealMs) * 1000000 / 2 / kJpegNanosecondsPerBlockScan;
 // Pictures inside a drawing are kept at no more than this on a side: the
 // drawing is only ever shown reduced to the import's preview.
 constexpr int kMaxMetafilePictureSide = 1024;
@@ -87,6 +95,12 @@ static_assert(kMaxMetafilePictureScanBlocks * kJpegNanosecondsPerBlockScan <= kM
 // of all 1,125,000 blocks, four of the 750,000 luma blocks, four of the
 // 187,500 of one chroma component.
 static_assert(2 * 1125000 + 4 * 750000 + 4 * 187500 <= kMaxJpegScanBlocks);
+// 16 scans in sight on a grey 8192 x 8192 frame (1024 x 1024 blocks) take
+// about two seconds on a loaded machine: they are refused.
+static_assert(16 * 1024 * 1024 > kMaxJpegScanBlocks);
+// The same script on a 4:2:0 photo of 3600 x 3600 (a luma of 450 x 450
+// blocks, chroma of 225 x 225) fits among a metafile's pictures.
+static_assert(2 * 303750 + 4 * 202500 + 4 * 50625 <= kMaxMetafilePictureScanBlocks);
 // The converter and the editor's own work stay within the metafile's time.
 static_assert(kMetafileConverterMs + kMetafileSealMs <= kMetafileImportMs && kMetafileSealMs > 0);
 // A metafile's pictures are within an image's caps and the preview is no

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 #include <link.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -15,6 +22,7 @@
 #include <future>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/ByteOrder.h"
@@ -23,6 +31,7 @@
 #include "platform/Metafile.h"
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
+#include "support/OneStripTiff.h"
 
 using namespace platform;
 using fixtures::Bytes;
@@ -919,4 +928,243 @@ TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
   fresh.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImageFile.ReadsTheLargestRgbaTiffWithinItsDecode"});
   ASSERT_TRUE(fresh.waitForFinished(120000));
   EXPECT_EQ(fresh.exitCode(), 0) << fresh.readAllStandardOutput().toStdString();
+}
+
+namespace {
+
+// A photo-like picture: smooth fields of colour, fine detail and sensor-like
+// noise, the same every run.
+QImage CameraLike(int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const double u = double(x) / w, v = double(y) / h;
+      const int noise = int(seed >> 28) - 8;
+      const auto ch = [&](double f) { return uint32_t(std::clamp(int(f) + noise, 0, 255)); };
+      row[x] = 0xFF000000u | ch(128 + 100 * std::sin(6.0 * u + 2.0 * v) + 20 * std::sin(40.0 * u * v)) << 16 |
+               ch(128 + 90 * std::cos(5.0 * v - 3.0 * u) + 15 * std::sin(31.0 * v)) << 8 |
+               ch(110 + 80 * std::sin(4.0 * (u + v)) + 25 * std::cos(23.0 * u));
+    }
+  }
+  return image;
+}
+
+uint64_t Fnv1a(const GpBitmap& b) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int y = 0; y < b.Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(b.Row(y));
+    for (size_t i = 0; i < size_t(b.Width()) * 4; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+  }
+  return hash;
+}
+
+}  // namespace
+
+// A progressive camera photo (the encoder's usual script at quality 90, as
+// cameras and Pillow write it) imports with the very pixels it always has:
+// the reduced decode and its fit are pinned by a hash of the result.
+TEST(ImageFileForecast, ImportsAProgressivePhotoWithTheSamePixels) {
+  QByteArray jpeg;
+  {
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(90);
+    ASSERT_TRUE(writer.write(CameraLike(2400, 1800)));
+  }
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = Load(jpeg, &status);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  EXPECT_EQ(image->Width(), 2400);
+  const auto fitted = image->Thumbnail(1024, 768);
+  ASSERT_TRUE(fitted);
+  EXPECT_EQ(Fnv1a(*fitted), 0x568acf6de3a99a97ull) << std::hex << Fnv1a(*fitted);
+}
+
+namespace {
+
+// Seeks on any descriptor while counting is on, the calls passed on to the system.
+std::atomic<bool> g_countSeeks{false};
+std::atomic<int64_t> g_seeks{0};
+
+}  // namespace
+
+extern "C" off_t lseek(int fd, off_t offset, int whence) noexcept {
+  if (g_countSeeks.load(std::memory_order_relaxed)) g_seeks.fetch_add(1, std::memory_order_relaxed);
+  return off_t(syscall(SYS_lseek, fd, offset, whence));
+}
+extern "C" off64_t lseek64(int fd, off64_t offset, int whence) noexcept { return lseek(fd, offset, whence); }
+
+namespace {
+
+// A grey PNG of w x h stored without compression, its image data cut into
+// IDAT chunks of `piece` bytes, each followed by an empty private chunk the
+// decoder is never given.
+QByteArray PngOfTinyChunks(uint32_t w, uint32_t h, int piece) {
+  QByteArray rows;
+  rows.reserve(qsizetype(w + 1) * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    rows.append('\0');
+    for (uint32_t x = 0; x < w; ++x) rows.append(char((x ^ y) & 0xFF));
+  }
+  const QByteArray zlib = qCompress(rows, 0).mid(4);  // qCompress puts the length first
+  QByteArray b("\x89PNG\r\n\x1A\n", 8);
+  QByteArray header;
+  fixtures::PutBE32(header, w);
+  fixtures::PutBE32(header, h);
+  header.append("\x08\x00\x00\x00\x00", 5);
+  fixtures::PutPngChunk(b, "IHDR", header);
+  for (qsizetype at = 0; at < zlib.size(); at += piece) {
+    fixtures::PutPngChunk(b, "IDAT", zlib.mid(at, piece));
+    fixtures::PutPngChunk(b, "prIv", QByteArray());
+  }
+  fixtures::PutPngChunk(b, "IEND", QByteArray());
+  return b;
+}
+
+}  // namespace
+
+// A PNG's pixel chunks reach the decoder without a seek of the file per
+// read: a file of 16-byte image chunks, each behind one left out, read
+// from the file itself (it is large enough to be decoded from the open file)
+// costs a seek per window of the file, not three per chunk.
+TEST(ImageFileForecast, ReadsAPngsChunksWithoutASeekPerRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("tiny-chunks.png");
+  const QByteArray png = PngOfTinyChunks(3000, 3000, 16);
+  ASSERT_GT(png.size(), 20 << 20);
+  {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(png), png.size());
+  }
+  g_seeks = 0;
+  g_countSeeks = true;
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = LoadImageFromFile(path.toStdString(), &status);
+  g_countSeeks = false;
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  const auto pixels = image->Thumbnail(3000, 3000);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(At(*pixels, 5, 3), 0xFF060606u);
+  EXPECT_EQ(At(*pixels, 2999, 2999), 0xFF000000u | 0x010101u * ((2999 ^ 2999) & 0xFF));
+  // 563,000 image chunks; a seek per 256 KB window is about a hundred.
+  EXPECT_LT(g_seeks.load(), 1000);
+}
+
+// Each file that once passed the forecast and cost the decoder many seconds
+// is refused before the decoder starts, within a small part of its deadline.
+TEST(ImageFileForecast, RefusesWhatTheForecastOnceLetThroughAtOnce) {
+  const auto behind = [](const char* segment, int scans, uint16_t side = 8192) {
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const fixtures::JpegScans parts = fixtures::SplitProgressiveJpeg(grey);
+    QByteArray b = parts.head;
+    for (const QByteArray& scan : parts.scans) b += scan;
+    b += QByteArray(segment, 4);
+    for (int i = int(parts.scans.size()); i < scans; ++i) b += parts.scans.back();
+    return fixtures::JpegDeclaring(b + QByteArray("\xFF\xD9", 2), side, side);
+  };
+  // The JPEG-in-TIFF fixture with an entry's type rewritten (Compression is
+  // entry 3, StripOffsets entry 5), a LONG8 value stored outside the entry.
+  const auto retyped = [](QByteArray b, int entryIndex, uint16_t type) {
+    const qsizetype entry = 8 + 2 + 12 * entryIndex;
+    b[entry + 2] = char(type);
+    if (type == 16) {
+      const uint32_t value = platform::ReadLe32(Bytes(b) + entry + 8);
+      fixtures::Set32(b, entry + 8, uint32_t(b.size()));
+      fixtures::Put32(b, value);
+      fixtures::Put32(b, 0);
+    }
+    return b;
+  };
+  const QByteArray tiffScans = fixtures::JpegInTiff(GreyScans(99, false, 4096), 4096);
+  const struct Case {
+    const char* name;
+    QByteArray file;
+  } cases[] = {
+      {"200 scans behind APP0 of length 0", behind("\xFF\xE0\x00\x00", 200)},
+      {"6 scans, COM of length 0 (FF FE 00 00), then 994 scans", behind("\xFF\xFE\x00\x00", 1000)},
+      {"1000 scans behind APP1 of length 1", behind("\xFF\xE1\x00\x01", 1000)},
+      {"JPEG in TIFF, 99 scans behind COM of length 0",
+       fixtures::JpegInTiff(behind("\xFF\xFE\x00\x00", 99, 4096), 4096)},
+      {"JPEG in TIFF, Compression as BYTE", retyped(tiffScans, 3, 1)},
+      {"JPEG in TIFF, Compression as SSHORT", retyped(tiffScans, 3, 8)},
+      {"JPEG in TIFF, StripOffsets as LONG8", retyped(tiffScans, 5, 16)},
+      {"16 visible refinement scans on 8192 x 8192", GreyScans(16, false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageStatus status = ImageStatus::Ok;
+    const auto start = std::chrono::steady_clock::now();
+    const auto image = Load(c.file, &status);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(image);
+    EXPECT_NE(status, ImageStatus::Ok);
+    EXPECT_LT(spent, std::chrono::milliseconds(250));
+  }
+}
+
+// An RGBA TIFF of 8192 x 8192 in one Deflate strip costs its decode, not
+// the strip decoded whole beside it (Qt's way took 530 MB): its peak is
+// measured in a fresh process of this program, and its alpha kept straight.
+TEST(ImageFileForecast, ReadsAOneStripRgbaTiffWithinItsDecode) {
+  constexpr char kPeakOf[] = "VEXA_TEST_ONE_STRIP_PEAK_OF";
+  if (qEnvironmentVariableIsSet(kPeakOf)) {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = MemoryField("VmRSS:");
+    ImageStatus status = ImageStatus::Unreadable;
+    const auto image = LoadImageFromFile(qEnvironmentVariable(kPeakOf).toStdString(), &status);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(status, ImageStatus::Ok);
+    const int64_t peak = MemoryField("VmHWM:") - before;
+    EXPECT_LT(peak, int64_t(512) << 20);
+    std::printf("peak %lld MB\n", static_cast<long long>(peak >> 20));
+    // A copy at its own size, beyond what was measured.
+    const auto pixels = image->Thumbnail(8192, 8192);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(At(*pixels, 40, 100), 0x01038040u);
+    EXPECT_EQ(At(*pixels, 8191, 8191), 0xFFFF8040u);
+    EXPECT_EQ(At(*pixels, 0, 4095), 0x007F8040u);  // colour under alpha 0 kept as stored
+    return;
+  }
+  // A strip of 17 MB is read by rows too, from memory; cut short, it fails cleanly.
+  const QByteArray smaller = fixtures::OneStripRgbaTiff(2100);
+  ImageStatus status = ImageStatus::Unreadable;
+  const auto image = Load(smaller, &status);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(status, ImageStatus::Ok);
+  const auto pixels = image->Thumbnail(2100, 2100);
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(At(*pixels, 40, 100), 0x01038040u);
+  EXPECT_EQ(At(*pixels, 2099, 2099), 0x41418040u);
+  EXPECT_FALSE(Load(smaller.left(smaller.size() / 2)));
+  if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("one-strip.tif");
+  {
+    const QByteArray tiff = fixtures::OneStripRgbaTiff(8192);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(tiff), tiff.size());
+  }
+  QProcess fresh;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kPeakOf, path);
+  fresh.setProcessEnvironment(env);
+  fresh.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImageFileForecast.ReadsAOneStripRgbaTiffWithinItsDecode"});
+  ASSERT_TRUE(fresh.waitForFinished(120000));
+  const QByteArray output = fresh.readAllStandardOutput();
+  EXPECT_EQ(fresh.exitCode(), 0) << output.toStdString();
+  std::printf("%s", output.mid(output.indexOf("peak "), 16).constData());
 }

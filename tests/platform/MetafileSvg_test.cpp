@@ -124,8 +124,14 @@ QByteArray Images(const QByteArray& type, const QByteArray& picture, int count) 
 // counted from their headers in the order they come before any is decoded:
 // those that do not fit are dropped without being decoded at all.
 TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
-  const QByteArray mono = fixtures::Encode(QImage(8192, 8192, QImage::Format_Mono), "PNG");
-  const QByteArray png2048 = fixtures::Encode(QImage(2048, 2048, QImage::Format_Mono), "PNG");
+  // Filled, so that the files are a few kilobytes whatever memory the images were given.
+  const auto blank = [](int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(0);
+    return fixtures::Encode(image, "PNG");
+  };
+  const QByteArray mono = blank(8192);
+  const QByteArray png2048 = blank(2048);
   struct Case {
     const char* name;
     QByteArray body;
@@ -134,8 +140,8 @@ TEST(MetafileSvg, WeighsEveryPictureBeforeDecodingAny) {
       // Each of 67 million pixels alone is past the budget of 16 million.
       {"40 pictures of 8192 x 8192", Images("image/png", mono, 40), 0},
       {"5 pictures of 2048 x 2048", Images("image/png", png2048, 5), 4},
-      // 60 scans of 65,536 blocks each: one fits in the scan budget, the next not.
-      {"3 JPEGs of 60 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(60, false, 2048), 3), 1},
+      // 20 scans of 65,536 blocks each: one fits in the scan budget, the next not.
+      {"3 JPEGs of 20 scans on 2048 x 2048", Images("image/jpeg", fixtures::GreyJpegOfScans(20, false, 2048), 3), 1},
       {"a large picture first, small ones after", Images("image/png", mono, 1) + Images("image/png", png2048, 2), 2},
   };
   for (const Case& c : cases) {

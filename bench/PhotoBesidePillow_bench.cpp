@@ -1,0 +1,257 @@
+// Importing the progressive camera photo of 8000 x 6000 (written by Pillow
+// with progressive=True at quality 90, the usual scan script of 10 scans)
+// beside Pillow's own reduced-size decode of the same file (Image.draft to
+// the import's working size, then load), in one run: rounds of ours and
+// rounds of Pillow's take turns, so that a busy machine slows both alike.
+// Ours is the import's whole load (read, weighed, decoded at a reduced
+// size, fitted to the preview, drawn). Each round's time is the best of a
+// few runs; the counters give the medians, the ratio ours / Pillow's of each
+// round (r1, r2, ...) and their median (ratio), and the processor time of
+// each side (ours_cpu_ms, pillow_cpu_ms), which a loaded machine disturbs
+// less. Without python3 or Pillow the photo is written by Qt's encoder (the
+// same script) and only ours is timed.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/fImport.h"
+#include "bench/BenchApp.h"
+#include "bench/PhotoLike.h"
+#include "platform/ImportLimits.h"
+#include "platform/MessageBox.h"
+#include "platform/QtBridge.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidth = 8000, kHeight = 6000;
+constexpr int kRounds = 7;
+constexpr int kRunsPerRound = 3;
+
+// Reads the picture as raw BGRA rows, bottom row first, writes it to the path
+// given as a progressive JPEG of quality 90, then answers each line "runs"
+// with the best time in nanoseconds of that many reduced-size decodes.
+constexpr const char* kPillowScript = R"(
+import sys, time
+try:
+    from PIL import Image
+except ImportError:
+    sys.exit(3)
+src = sys.stdin.buffer
+path, w, h, side = src.readline().split()
+w, h, side = int(w), int(h), int(side)
+im = Image.frombytes("RGB", (w, h), src.read(w * h * 4), "raw", "BGRX", 0, -1)
+im.save(path.decode(), "JPEG", quality=90, progressive=True)
+del im
+print("ready", flush=True)
+for line in src:
+    best = cpu = None
+    for _ in range(int(line)):
+        t, c = time.perf_counter_ns(), time.process_time_ns()
+        with Image.open(path.decode()) as photo:
+            photo.draft("RGB", (side, side * h // w))
+            photo.load()
+        t, c = time.perf_counter_ns() - t, time.process_time_ns() - c
+        best = t if best is None or t < best else best
+        cpu = c if cpu is None or c < cpu else cpu
+    print(best, cpu, flush=True)
+)";
+
+// The Python process that wrote the photo; not ready when Python or Pillow is missing.
+class Pillow {
+ public:
+  explicit Pillow(const std::string& path, const cDIB& photo) {
+    signal(SIGPIPE, SIG_IGN);  // a Python that quits early is a failed write, not the end of the run
+    // Debian's own interpreter first: the one python3-pil serves.
+    for (const char* python : {"/usr/bin/python3", "python3"})
+      if (Start(python, path, photo)) break;
+  }
+  ~Pillow() { Stop(); }
+  Pillow(const Pillow&) = delete;
+  Pillow& operator=(const Pillow&) = delete;
+
+  bool Ready() const { return m_ready; }
+  // Best wall time in nanoseconds of runs of the reduced decode, and best
+  // processor time in cpu; -1 on failure.
+  double Time(int runs, double& cpu) {
+    const std::string line = std::to_string(runs) + "\n";
+    std::string answer;
+    if (!m_ready || !WriteAll(line.data(), line.size()) || !ReadLine(answer)) return m_ready = false, -1;
+    char* rest = nullptr;
+    const double wall = std::strtod(answer.c_str(), &rest);
+    cpu = std::strtod(rest, nullptr);
+    return wall;
+  }
+
+ private:
+  bool Start(const char* python, const std::string& path, const cDIB& photo) {
+    int toChild[2], fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
+    if (pipe2(fromChild, O_CLOEXEC) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string name = python, flag = "-c", script = kPillowScript;
+    char* argv[] = {name.data(), flag.data(), script.data(), nullptr};
+    const int rc = posix_spawnp(&m_pid, python, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    m_in = toChild[1];
+    m_out = fromChild[0];
+    if (rc != 0) {
+      m_pid = -1;
+      Stop();
+      return false;
+    }
+    const std::string header = path + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
+                               std::to_string(platform::kJpegWorkingSide) + "\n";
+    std::string ready;
+    if (WriteAll(header.data(), header.size()) && WriteAll(photo.lpBits(), size_t(photo.Size())) &&
+        ReadLine(ready) && ready == "ready")
+      return m_ready = true;
+    Stop();
+    return false;
+  }
+  void Stop() {
+    if (m_in >= 0) close(m_in);  // end of input ends the script
+    if (m_out >= 0) close(m_out);
+    m_in = m_out = -1;
+    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    m_ready = false;
+  }
+  bool WriteAll(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+      const ssize_t n = write(m_in, p, size);
+      if (n <= 0) return false;
+      p += n;
+      size -= size_t(n);
+    }
+    return true;
+  }
+  bool ReadLine(std::string& line) {
+    line.clear();
+    char c;
+    while (read(m_out, &c, 1) == 1) {
+      if (c == '\n') return true;
+      line += c;
+    }
+    return false;
+  }
+
+  pid_t m_pid = -1;
+  int m_in = -1, m_out = -1;
+  bool m_ready = false;
+};
+
+// Processor time of the whole process (every thread the import starts), in nanoseconds.
+double ProcessCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Qt's encoder writes the same scan script when Pillow is not there.
+bool WriteWithQt(const cDIB& photo, const QString& path) {
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  QImageWriter writer(&out, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.setQuality(90);
+  return writer.write(platform::ArgbCopyOf(*photo.hDIB()).convertToFormat(QImage::Format_RGB32)) && out.flush();
+}
+
+void BM_ImportProgressivePhotoBesidePillowDraft(benchmark::State& state) {
+  bench::PrivateRun run(platform::AnswerOk);
+  const QString path = run.folder.filePath("photo.jpg");
+  cDIB photo;
+  if (!MakePhotoLike(photo, kWidth, kHeight)) {
+    state.SkipWithError("cannot make the photo");
+    return;
+  }
+  Pillow pillow(path.toStdString(), photo);
+  if (!pillow.Ready() && !WriteWithQt(photo, path)) {
+    state.SkipWithError("cannot write the photo");
+    return;
+  }
+  photo.Destroy();  // the import alone is measured
+  fImport& d = fImport::Get();
+  std::vector<double> oursNs, pillowNs, oursCpuNs, pillowCpuNs;
+  int round = 0;
+  for (auto _ : state) {
+    double pillowBest = -1, pillowCpu = -1;
+    if (round % 2 == 1) pillowBest = pillow.Time(kRunsPerRound, pillowCpu);
+    double best = 0, bestCpu = 0;
+    for (int r = 0; r < kRunsPerRound; ++r) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = ProcessCpuNs();
+      if (!d.ImportFromFile(path.toStdString())) {
+        state.SkipWithError("the photo was refused");
+        return;
+      }
+      const double cpu = ProcessCpuNs() - cpuStart;
+      const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      best = r == 0 ? ns : std::min(best, ns);
+      bestCpu = r == 0 ? cpu : std::min(bestCpu, cpu);
+    }
+    if (round % 2 == 0) pillowBest = pillow.Time(kRunsPerRound, pillowCpu);
+    state.SetIterationTime(best / 1e9);
+    oursNs.push_back(best);
+    oursCpuNs.push_back(bestCpu);
+    if (pillowBest > 0) {
+      pillowNs.push_back(pillowBest);
+      pillowCpuNs.push_back(pillowCpu);
+    }
+    ++round;
+  }
+  fImport::Unload();
+  state.counters["ours_ms"] = Median(oursNs) / 1e6;
+  state.counters["ours_cpu_ms"] = Median(oursCpuNs) / 1e6;
+  if (pillowNs.size() != oursNs.size()) {
+    state.SetLabel("Pillow not available: ours only");
+    return;
+  }
+  std::vector<double> ratios;
+  for (size_t r = 0; r < oursNs.size(); ++r) {
+    ratios.push_back(oursNs[r] / pillowNs[r]);
+    state.counters["r" + std::to_string(r + 1)] = ratios.back();
+  }
+  state.counters["pillow_ms"] = Median(pillowNs) / 1e6;
+  state.counters["pillow_cpu_ms"] = Median(pillowCpuNs) / 1e6;
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_ImportProgressivePhotoBesidePillowDraft)
+    ->Iterations(kRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
