@@ -392,7 +392,7 @@ bool ScanTiff(const uint8_t* d, size_t n, TiffImage& image) {
     image.jpegScans = std::max(image.jpegScans, s.frame.scans);
     image.jpegScanBlocks += s.frame.scanBlocks;
   };
-  TiffDirectory::Entry tables, interchange, offsets, counts;
+  TiffDirectory::Entry tables, offsets, counts;
   if (dir.Has(kTiffJpegTables)) {
     if (!dir.Find(kTiffJpegTables, tables)) return false;
     weigh(tables.at, uint64_t(tables.count) * TiffDirectory::Unit(tables.type));
