@@ -150,8 +150,10 @@ class XServer {
 
  private:
   XServer() {
+    // -noreset: a server that resets itself when its last client leaves refuses
+    // a client that connects during the reset.
     if (access(kXvfb, X_OK) != 0 ||
-        !m_server.Start(kXvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
+        !m_server.Start(kXvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}))
       return;
     std::string number;
     if (m_server.ReadLine(number) && !number.empty()) m_display = ":" + number;
