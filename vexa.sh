@@ -29,6 +29,17 @@ ensure_packages() {
 # the compiler time GCC takes. A folder configured before keeps its compiler
 # (CMake reads CXX only when it sets a folder up); CXX=g++ picks GCC.
 export CXX=${CXX:-clang++}
+# CI builds the plain suite without them, as GCC builds by default, so that a
+# source using a header it does not include fails there; VEXA_PCH=ON or OFF
+# chooses for any run.
+PLAIN=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "${VEXA_PCH:-}" ]; then
+  PLAIN+=(-DVEXA_PCH="$VEXA_PCH")
+elif [ "${CI:-}" = true ]; then
+  PLAIN+=(-DVEXA_PCH=OFF)
+fi
+# Each part of a test run tells its wall and processor time.
+TIMEFORMAT="== %R s wall, %U s user, %S s system"
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
@@ -89,7 +100,7 @@ run_tests() {  # run the suite of one build folder, adding its GoogleTest counts
 case "${1:-}" in
   run)
     ensure_packages
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build "${PLAIN[@]}"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "Built build/app/vexa, but there is no display to show its window on (DISPLAY is not set)." >&2
       echo "Run ./vexa.sh run from a desktop session, or on a virtual screen: xvfb-run -a build/app/vexa [file.ico]" >&2
@@ -101,12 +112,15 @@ case "${1:-}" in
     ensure_packages
     # A failing suite stops nothing: every part runs, and the run fails at its end.
     status=0
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_tests build || status=1
+    echo "== plain build =="
+    time build build "${PLAIN[@]}"
+    time run_tests build || status=1
     echo "== sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan || status=1
-    tools/fuzz.sh || status=1
+    time build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    time run_tests build-asan || status=1
+    unset ASAN_OPTIONS UBSAN_OPTIONS
+    time tools/fuzz.sh || status=1
     echo "tests: $PASSED passed, $FAILED failed$([ "$SKIPPED" -eq 0 ] || echo ", $SKIPPED skipped")"
     exit $status
     ;;
