@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build clang libclang-rt-14-dev lld qt6-base-dev qt6-base-dev-tools libgl-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
           fonts-liberation2 qt6-image-formats-plugins qt6-svg-dev libwmf-dev libemf2svg-dev libuemf-dev libfontconfig-dev xdotool
-          python3-pil libtiff-dev)
+          python3-pil libtiff-dev jq)
 export JOBS=${JOBS:-$(nproc)}
 
 ensure_packages() {
@@ -29,6 +29,17 @@ ensure_packages() {
 # the compiler time GCC takes. A folder configured before keeps its compiler
 # (CMake reads CXX only when it sets a folder up); CXX=g++ picks GCC.
 export CXX=${CXX:-clang++}
+# CI builds the plain suite without them, as GCC builds by default, so that a
+# source using a header it does not include fails there; VEXA_PCH=ON or OFF
+# chooses for any run.
+PLAIN=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ -n "${VEXA_PCH:-}" ]; then
+  PLAIN+=(-DVEXA_PCH="$VEXA_PCH")
+elif [ "${CI:-}" = true ]; then
+  PLAIN+=(-DVEXA_PCH=OFF)
+fi
+# Each part of a test run tells its wall and processor time.
+TIMEFORMAT="== %R s wall, %U s user, %S s system"
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
@@ -38,57 +49,50 @@ build() {  # build DIR [cmake options...]
 PASSED=0
 FAILED=0
 SKIPPED=0
-# Adds up the GoogleTest reports (one per CTest entry, named after it) given
-# as files: passed, failed and skipped tests. An entry that CTest names in
-# FAILED (a list between blanks) with no failing test in its report, or with
-# no report at all, crashed, timed out or found a leak at exit: it counts as
-# one failed test more.
-COUNT_REPORTS='
-  function close_report() {
-    if (name == "") return
-    seen[name] = 1
-    passed += tests - failures - disabled - skipped
-    failed += failures
-    skips += skipped
-    if (failures == 0 && index(FAILED, " " name " ")) outside(name)
-  }
-  function outside(entry) {
-    failed++
-    print entry " failed outside its tests: see its output above" > "/dev/stderr"
-  }
-  FNR == 1 {
-    close_report()
-    name = FILENAME
-    sub(/.*\//, "", name)
-    sub(/\.json$/, "", name)
-    tests = failures = disabled = -1
-    skipped = 0
-  }
-  tests < 0 && /^  "tests": / { tests = $2 + 0 }
-  failures < 0 && /^  "failures": / { failures = $2 + 0 }
-  disabled < 0 && /^  "disabled": / { disabled = $2 + 0 }
-  /"result": "SKIPPED"/ { skipped++ }
-  END {
-    close_report()
-    n = split(FAILED, entries, " ")
-    for (i = 1; i <= n; i++) if (!(entries[i] in seen)) outside(entries[i])
-    print passed + 0, failed + 0, skips + 0
-  }'
+# A GoogleTest report as one line: its passed, failed and skipped tests.
+REPORT_LINE='([.testsuites[]?.testsuite[]? | select(.result == "SKIPPED")] | length) as $skipped
+  | [.tests - .failures - .disabled - $skipped, .failures, $skipped] | @tsv'
+count_outside() {  # count_outside ENTRY WHY: one failed test more, told
+  FAILED=$((FAILED + 1))
+  echo "$1 $2: see its output above" >&2
+}
+# Adds up the GoogleTest reports given (one per CTest entry, named after it)
+# into the totals; the CTest entries that failed come first, as one argument
+# of names between blanks. An entry that failed with no failing test in its
+# report, or with no report, crashed, timed out or found a leak at exit (or
+# is no GoogleTest binary): it counts as one failed test more.
+count_reports() {  # count_reports "FAILED ENTRIES" REPORT...
+  local failed=" $1 " seen=" " entry passed failures skipped report
+  shift
+  for report in "$@"; do
+    entry=${report##*/}
+    entry=${entry%.json}
+    seen+="$entry "
+    if ! IFS=$'\t' read -r passed failures skipped < <(jq -r "$REPORT_LINE" "$report"); then
+      count_outside "$entry" "left a report that cannot be read"
+      continue
+    fi
+    PASSED=$((PASSED + passed))
+    FAILED=$((FAILED + failures))
+    SKIPPED=$((SKIPPED + skipped))
+    if [ "$failures" -eq 0 ] && [[ $failed == *" $entry "* ]]; then count_outside "$entry" "failed outside its tests"; fi
+  done
+  for entry in $failed; do
+    [[ $seen == *" $entry "* ]] || count_outside "$entry" "failed outside its tests"
+  done
+}
 run_tests() {  # run the suite of one build folder, adding its GoogleTest counts to the totals
   local log rc=0 results=$1/test-results
   log=$(mktemp)
   rm -rf "$results"
   mkdir -p "$results"
   (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300) 2>&1 | tee "$log" || rc=$?
-  local failed reports passed failures skipped
+  local failed reports
   failed=$(sed -nE '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/p' "$log" | tr '\n' ' ')
   shopt -s nullglob
   reports=("$results"/*.json)
   shopt -u nullglob
-  read -r passed failures skipped < <(awk -v FAILED=" $failed " "$COUNT_REPORTS" /dev/null "${reports[@]}")
-  PASSED=$((PASSED + passed))
-  FAILED=$((FAILED + failures))
-  SKIPPED=$((SKIPPED + skipped))
+  count_reports "$failed" "${reports[@]}"
   rm -f "$log"
   return $rc
 }
@@ -96,7 +100,7 @@ run_tests() {  # run the suite of one build folder, adding its GoogleTest counts
 case "${1:-}" in
   run)
     ensure_packages
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    build build "${PLAIN[@]}"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "Built build/app/vexa, but there is no display to show its window on (DISPLAY is not set)." >&2
       echo "Run ./vexa.sh run from a desktop session, or on a virtual screen: xvfb-run -a build/app/vexa [file.ico]" >&2
@@ -108,12 +112,15 @@ case "${1:-}" in
     ensure_packages
     # A failing suite stops nothing: every part runs, and the run fails at its end.
     status=0
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    run_tests build || status=1
+    echo "== plain build =="
+    time build build "${PLAIN[@]}"
+    time run_tests build || status=1
     echo "== sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan || status=1
-    tools/fuzz.sh || status=1
+    time build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
+    export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+    time run_tests build-asan || status=1
+    unset ASAN_OPTIONS UBSAN_OPTIONS
+    time tools/fuzz.sh || status=1
     echo "tests: $PASSED passed, $FAILED failed$([ "$SKIPPED" -eq 0 ] || echo ", $SKIPPED skipped")"
     exit $status
     ;;

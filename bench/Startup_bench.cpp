@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -149,8 +150,10 @@ class XServer {
 
  private:
   XServer() {
+    // -noreset: a server that resets itself when its last client leaves refuses
+    // a client that connects during the reset.
     if (access(kXvfb, X_OK) != 0 ||
-        !m_server.Start(kXvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
+        !m_server.Start(kXvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}))
       return;
     std::string number;
     if (m_server.ReadLine(number) && !number.empty()) m_display = ":" + number;
@@ -158,6 +161,30 @@ class XServer {
   static constexpr const char* kXvfb = "/usr/bin/Xvfb";
   Child m_server;
   std::string m_display;
+};
+
+// A folder for the settings, undo and runtime files of one start, removed
+// with everything in it: the editor writes its settings in a folder of its
+// own below it, which a folder that removes only plain files would leave.
+class RunFolder {
+ public:
+  RunFolder() {
+    const std::string base = platform::TemporaryBase();
+    std::string path = base + "/vexa-bench-XXXXXX";
+    if (!base.empty() && mkdtemp(path.data())) m_path = path;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  // Empty when no folder could be made.
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
 };
 
 std::string Executable(const char* path) { return access(path, X_OK) == 0 ? path : std::string(); }
@@ -176,7 +203,7 @@ constexpr const char* kStages[] = {"main", "application", "window", "loaded", "p
 // the exec. False when it did not reach its first paint and exit cleanly.
 bool StartOnce(const std::string& program, const std::vector<std::string>& env, std::map<std::string, double>& ms) {
   // Settings and undo files of the run stay in a folder of its own.
-  platform::PrivateFolder folder(platform::TemporaryBase());
+  const RunFolder folder;
   if (folder.Path().empty()) return false;
   std::vector<std::string> all = env;
   all.push_back("VEXA_STARTUP_MARKS=1");
@@ -234,7 +261,9 @@ double Median(std::vector<double> v) {
 // so that whatever else the machine does weighs on both alike. The time is
 // the editor's median; the counters are both medians and their ratio.
 void BM_StartupBesideBareWindow(benchmark::State& state, Platform platform) {
-  constexpr int kRounds = 25;
+  // VEXA_STARTUP_ROUNDS gives fewer for a quick look.
+  const char* asked = std::getenv("VEXA_STARTUP_ROUNDS");
+  const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : 25;
   const std::string editor = Editor(), bare = Executable(VEXA_BARE_WINDOW);
   if (editor.empty() || bare.empty()) return state.SkipWithError("the programs are not built");
   std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "DISPLAY"};
@@ -248,7 +277,7 @@ void BM_StartupBesideBareWindow(benchmark::State& state, Platform platform) {
     return state.SkipWithError("a program did not reach its first paint");
   std::vector<double> editorMs, bareMs;
   for (auto _ : state) {
-    for (int i = 0; i < kRounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
       if (!StartOnce(bare, env, ms)) return state.SkipWithError("the bare window did not reach its first paint");
       bareMs.push_back(ms["painted"]);
       if (!StartOnce(editor, env, ms)) return state.SkipWithError("the editor did not reach its first paint");
@@ -294,7 +323,7 @@ const std::vector<std::string>& StartupLibraries() {
     std::vector<std::string> libs;
     const std::string vexa = Editor();
     if (vexa.empty()) return libs;
-    platform::PrivateFolder folder(platform::TemporaryBase());
+    const RunFolder folder;
     std::vector<std::string> env = {"LD_DEBUG=files", "VEXA_STARTUP_MARKS=1", "XDG_CONFIG_HOME=" + folder.Path(),
                                     "XDG_RUNTIME_DIR=" + folder.Path(), "TMP=" + folder.Path()};
     if (!XServer::Display().empty()) {

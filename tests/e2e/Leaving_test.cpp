@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tests/e2e/EditorProcess.h"
+#include "tests/support/DefaultSignals.h"
 #include "tests/support/EndedProcess.h"
 
 namespace {
@@ -49,6 +50,8 @@ class EditorRun {
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     m_editor.setProcessEnvironment(env);
     m_editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The editor must take the signals the test sends, whatever this run was started with.
+    m_editor.setChildProcessModifier(test_signals::SetDefaultActions);
     m_editor.start(vexa, {});
     return m_editor.waitForStarted(10000) ? std::string() : "the editor did not start";
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+#include "DefaultSignals.h"
+
 namespace {
 
 // A test may start a copy of this program to run one test of its own; that
@@ -21,6 +23,9 @@ class ForgetShardForChildren : public ::testing::Environment {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The exit cleanup's tests signal this program and copies forked from it;
+  // its handlers go in once a process, so the signals start at their defaults.
+  test_signals::SetDefaultActions();
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
