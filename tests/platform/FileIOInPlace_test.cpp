@@ -326,9 +326,6 @@ TEST(InPlaceSave, AKillAtAnyMomentOfALargeSaveNeverLeavesAMixAlone) {
 // copy goes with the program, also an unfinished one that was named from
 // its start; once the new bytes are synced, only the copy goes.
 TEST(InPlaceSave, ASignalAtAnyStepLeavesOneWholeFileAndNoCopy) {
-  struct sigaction now {};
-  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
-  if (now.sa_handler == SIG_IGN) GTEST_SKIP() << "started with SIGTERM ignored, which the editor keeps";
   using platform::WriteStep;
   const std::vector<uint8_t> before = Pattern(19790, 1), after = Pattern(19478, 2);
   for (bool namedAtOnce : {false, true})
@@ -379,9 +376,6 @@ void SignalAnotherThread(platform::WriteStep step) {
 // the old bytes go back only once the writer has stopped, so its cut or
 // sync can never land after the restore, and the program ends by the signal.
 TEST(InPlaceSave, ASignalOnAnotherThreadPutsTheOldFileBackWhole) {
-  struct sigaction now {};
-  ASSERT_EQ(::sigaction(SIGTERM, nullptr, &now), 0);
-  if (now.sa_handler == SIG_IGN) GTEST_SKIP() << "started with SIGTERM ignored, which the editor keeps";
   const std::vector<uint8_t> before = Pattern(19790, 1), after = Pattern(19478, 2);
   using platform::WriteStep;
   for (WriteStep step : {WriteStep::Write, WriteStep::Truncate, WriteStep::Sync, WriteStep::Close}) {
