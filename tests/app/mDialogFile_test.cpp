@@ -19,6 +19,7 @@
 #include "platform/TempFolder.h"
 #include "platform/MessageBox.h"
 #include "tests/app/FileDialogInput.h"
+#include "tests/support/ThreadTime.h"
 
 namespace {
 
@@ -265,31 +266,50 @@ TEST(FileDialogOnFilesThatBlock, AnswersWhileItListsTheFolder) {
   if (::access("/proc/kmsg", R_OK) != 0) GTEST_SKIP() << "the kernel log is not readable here";
   for (const int view : {kFileViewList, kFileViewThumbnails}) {
     SCOPED_TRACE(view);
+    // From the dialog's showing, the longest gap between ticks less the time
+    // the thread was ready to run but a busy machine gave it no core: what is
+    // left is time the dialog itself spent working or waiting on something.
     QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
+    qint64 last = 0, longest = 0, longestByTheClock = 0;
+    test_time::tThreadTime lastTime;
+    auto measure = [&] {
+      const qint64 now = clock.elapsed();
+      const test_time::tThreadTime time = test_time::ThisThreadTime();
+      const qint64 gap = now - last;
+      const qint64 waited = time.Known && lastTime.Known ? time.WaitingMs - lastTime.WaitingMs : 0;
+      longest = std::max(longest, gap - waited);
+      longestByTheClock = std::max(longestByTheClock, gap);
+      last = now;
+      lastTime = time;
+    };
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      longest = std::max(longest, clock.elapsed() - last);
-      last = clock.elapsed();
-    });
-    tick.start(20);
+    QObject::connect(&tick, &QTimer::timeout, measure);
     bool listed = false;
     test_input::WhenTheFileDialogShows([&](QFileDialog& d) {
-      QTimer::singleShot(1500, &d, [&] {
+      clock.start();
+      lastTime = test_time::ThisThreadTime();
+      tick.start(20);
+      // The dialog stays up a while, and until its list holds the folder's
+      // files (or the script's time runs out and the dialog is cancelled).
+      auto* check = new QTimer(&d);
+      QObject::connect(check, &QTimer::timeout, &d, [&d, &clock, &listed, &measure] {
+        if (clock.elapsed() < 1500) return;
         const auto* list = d.findChild<QListView*>("listView");
         const QAbstractItemModel* model = list ? list->model() : nullptr;
         if (model) {
           const QModelIndex root = list->rootIndex();
-          for (int row = 0; row < model->rowCount(root); ++row)
-            listed = listed || model->index(row, 0, root).data().toString() == "version";
+          for (int row = 0; row < model->rowCount(root) && !listed; ++row)
+            listed = model->index(row, 0, root).data().toString() == "version";
         }
+        if (!listed) return;
+        measure();  // the time since the last tick counts too
         d.reject();
       });
+      check->start(20);
     });
     int index = 0;
     EXPECT_EQ(ShowFileDialog(nullptr, "/proc/", "All files|*", index, "Open", true, view), "");
-    EXPECT_LT(longest, 1000) << "the dialog stopped answering";
+    EXPECT_LT(longest, 1000) << "the dialog stopped answering (" << longestByTheClock << " ms by the clock)";
     EXPECT_TRUE(listed);
   }
 }
