@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -931,4 +932,88 @@ TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
   fresh.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ImageFile.ReadsTheLargestRgbaTiffWithinItsDecode"});
   ASSERT_TRUE(fresh.waitForFinished(120000));
   EXPECT_EQ(fresh.exitCode(), 0) << fresh.readAllStandardOutput().toStdString();
+}
+
+namespace {
+
+// The JPEG with a segment put before its first scan, where a forecast
+// reading the markers from the front meets it.
+QByteArray WithSegmentBeforeScans(const QByteArray& jpeg, const QByteArray& segment) {
+  for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+    if (uint8_t(jpeg[at]) != 0xFF) break;
+    if (uint8_t(jpeg[at + 1]) == 0xDA) return jpeg.left(at) + segment + jpeg.mid(at);
+    at += 2 + (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]));
+  }
+  return QByteArray();
+}
+
+// An EMF that draws a picture (a PNG or a JPEG, as a device-independent
+// bitmap compressed so) times times at 0, 0 with EMR_STRETCHDIBITS.
+QByteArray EmfDrawing(const QByteArray& picture, bool png, int side, int times) {
+  QByteArray record;
+  fixtures::Put32(record, 81);  // EMR_STRETCHDIBITS
+  const uint32_t bytes = 80 + 40 + uint32_t((picture.size() + 3) / 4 * 4);
+  fixtures::Put32(record, bytes);
+  for (uint32_t v : {0u, 0u, 39u, 39u}) fixtures::Put32(record, v);  // bounds
+  for (uint32_t v : {0u, 0u, 0u, 0u, uint32_t(side), uint32_t(side)}) fixtures::Put32(record, v);
+  for (uint32_t v : {80u, 40u, 120u, uint32_t(picture.size()), 0u, 0x00CC0020u, 40u, 40u}) fixtures::Put32(record, v);
+  for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) fixtures::Put32(record, v);
+  fixtures::Put16(record, 1);
+  fixtures::Put16(record, 0);
+  for (uint32_t v : {png ? 5u : 4u, uint32_t(picture.size()), 0u, 0u, 0u, 0u}) fixtures::Put32(record, v);
+  record += picture;
+  record.append(QByteArray(qsizetype(bytes) - record.size(), '\0'));
+  fixtures::Emf emf;
+  emf.records = record.repeated(times);
+  return emf.File(40, 40);
+}
+
+// How long a hostile read may take: the decoder is stopped at its processor
+// time, with room for a loaded two-core machine and a sanitized build.
+std::chrono::milliseconds Allowed(int deadlineMs) {
+  return std::chrono::milliseconds((Sanitized() ? 3 : 1) * deadlineMs * 5 / 2);
+}
+
+}  // namespace
+
+// Small files that cost the decoder tens of seconds past every forecast of
+// their headers: the decoder is stopped at its deadline and the import fails
+// (or, on a machine fast enough, reads) within it, never longer.
+TEST(ImageFile, StopsPicturesThatOutrunTheirDeadline) {
+  const QByteArray scans200 = GreyScans(200, false), scans1000 = GreyScans(1000, false);
+  const QByteArray hiddenPicture =
+      WithSegmentBeforeScans(GreyScans(1000, false, 4096), QByteArray("\xFF\xFE\x00\x00", 4));
+  QImage tile(40, 40, QImage::Format_ARGB32);
+  tile.fill(0xFF2080C0u);
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int deadlineMs;
+  } cases[] = {
+      {"200 scans behind an APP0 of length 0", WithSegmentBeforeScans(scans200, QByteArray("\xFF\xE0\x00\x00", 4)),
+       kImageDecodeMs},
+      {"1000 scans behind a COM of length 0", WithSegmentBeforeScans(scans1000, QByteArray("\xFF\xFE\x00\x00", 4)),
+       kImageDecodeMs},
+      {"1000 scans behind an APP1 of length 1",
+       WithSegmentBeforeScans(scans1000, QByteArray("\xFF\xE1\x00\x01", 4)), kImageDecodeMs},
+      {"16 visible refinement scans of 8192 x 8192", GreyScans(16, false), kImageDecodeMs},
+      {"JPEG in a TIFF, 99 scans behind a COM of length 0",
+       fixtures::JpegInTiff(WithSegmentBeforeScans(GreyScans(99, false), QByteArray("\xFF\xFE\x00\x00", 4)), 8192),
+       kImageDecodeMs},
+      {"an EMF whose JPEG hides its scans", EmfDrawing(hiddenPicture, false, 4096, 1), kMetafileImportMs},
+      {"an EMF drawing a 40 x 40 PNG 10,000 times", EmfDrawing(fixtures::Encode(tile, "PNG"), true, 40, 10000),
+       kMetafileImportMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.file.isEmpty());
+    const auto start = std::chrono::steady_clock::now();
+    ImageStatus status = ImageStatus::Ok;
+    auto image = Load(c.file, &status);
+    // A metafile is drawn in what is left of its time.
+    if (image) image = image->Thumbnail(40, 40) ? std::move(image) : nullptr;
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, Allowed(c.deadlineMs)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    if (!image) EXPECT_NE(status, ImageStatus::Ok);
+  }
 }
