@@ -29,6 +29,8 @@ struct MetafileDrawing {
 // converted and sealed into it instead (present set, null returned).
 std::unique_ptr<GpImage> DecodeFileHere(const std::string& path, ImageStatus* status, int fitSide,
                                         MetafileDrawing* drawing = nullptr);
+// Bytes read as LoadImageFromMemory reads them.
+std::unique_ptr<GpImage> DecodeImageHere(const uint8_t* data, size_t size, ImageStatus* status = nullptr);
 // The picture of a file fitted within maxSide x maxSide, as LoadImageThumbnail reads it.
 std::unique_ptr<GpBitmap> DecodeThumbnailHere(const std::string& path, int maxSide);
 // The raster kinds alone (no metafile), as pictures carried inside others are read.

@@ -464,6 +464,10 @@ bool WeighRasterFromMemory(const uint8_t* data, size_t size, RasterWeight& weigh
   return true;
 }
 
+std::unique_ptr<GpImage> DecodeImageHere(const uint8_t* data, size_t size, ImageStatus* status) {
+  return LoadAt(data, size, status, kJpegWorkingSide, nullptr);
+}
+
 std::unique_ptr<GpImage> DecodeFileHere(const std::string& path, ImageStatus* status, int fitSide,
                                         MetafileDrawing* drawing) {
   return LoadFileAt(path, status, fitSide, drawing);

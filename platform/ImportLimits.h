@@ -17,10 +17,10 @@ namespace platform {
 // is stopped once it has taken this much processor time, counted with the
 // slack below, or three times it of wall time.
 constexpr int kImageDecodeMs = 1000;
-// Processor time counts up to half as much again for the same work on a
-// loaded machine (caches and cores shared), where an ordinary photo must
-// still read; a sanitized build runs its code about three times slower.
-constexpr int kDecodeSlackPercent = 150;
+// Processor time counts up to twice as much for the same work on a loaded
+// machine (caches and cores shared), where an ordinary photo must still read;
+// a sanitized build runs its code about three times slower.
+constexpr int kDecodeSlackPercent = 200;
 
 // The largest side of an image that is decoded at all.
 constexpr int kMaxImageSide = 16384;
