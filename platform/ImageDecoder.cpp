@@ -306,8 +306,10 @@ int DecoderMain(int argc, char** argv) {
   // First of all, before any byte of the picture is read. Threads that Qt
   // starts (its image conversions run on several) allocate from the one heap
   // instead of each reserving an arena of address space of its own, which
-  // would leave the cap no room for the picture.
-  if (::mallopt(M_ARENA_MAX, 1) != 1 || !LimitOwnAddressSpace(kMaxImportBytes) || argc < 3) return 2;
+  // would leave the cap no room for the picture. (The sanitizer's allocator,
+  // which takes no such setting, is not capped.)
+  const bool sanitized = kSanitizedTimes > 1;
+  if ((::mallopt(M_ARENA_MAX, 1) != 1 && !sanitized) || !LimitOwnAddressSpace(kMaxImportBytes) || argc < 3) return 2;
   const std::string request = argv[1];
   if (request == "image") {
     const int fit = ArgNumber(argv[2]);
