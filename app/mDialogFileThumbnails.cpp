@@ -12,7 +12,11 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -60,11 +64,11 @@ class cReaders {
   // Runs the task after those queued before it, on one of at most
   // kThumbnailReaders threads; a thread that cannot start leaves it queued
   // for the next.
-  static void Start(const void* owner, std::function<void()> task) {
+  static void Start(const void* owner, const void* key, std::function<void()> task) {
     const std::shared_ptr<cReaders>& self = Get();
     {
       const std::lock_guard<std::mutex> guard(self->m_lock);
-      self->m_queue.emplace_back(owner, std::move(task));
+      self->m_queue.push_back(tTask{owner, key, std::move(task)});
       if (self->m_threads >= kThumbnailReaders) return;
       ++self->m_threads;
     }
@@ -80,7 +84,21 @@ class cReaders {
   static void Drop(const void* owner) {
     const std::shared_ptr<cReaders>& self = Get();
     const std::lock_guard<std::mutex> guard(self->m_lock);
-    std::erase_if(self->m_queue, [owner](const auto& queued) { return queued.first == owner; });
+    std::erase_if(self->m_queue, [owner](const tTask& queued) { return queued.owner == owner; });
+  }
+
+  // The task of that key, still queued, runs next: a tile painted again is
+  // on screen now, where those asked for while a folder was being listed
+  // (and laid out anew with every batch of names) may be long gone.
+  static void Hurry(const void* key) {
+    const std::shared_ptr<cReaders>& self = Get();
+    const std::lock_guard<std::mutex> guard(self->m_lock);
+    const auto found = std::find_if(self->m_queue.begin(), self->m_queue.end(),
+                                    [key](const tTask& queued) { return queued.key == key; });
+    if (found == self->m_queue.end() || found == self->m_queue.begin()) return;
+    tTask task = std::move(*found);
+    self->m_queue.erase(found);
+    self->m_queue.push_front(std::move(task));
   }
 
  private:
@@ -94,23 +112,28 @@ class cReaders {
           --m_threads;
           return;
         }
-        task = std::move(m_queue.front().second);
+        task = std::move(m_queue.front().run);
         m_queue.pop_front();
       }
       task();
     }
   }
 
+  struct tTask {
+    const void* owner;
+    const void* key;
+    std::function<void()> run;
+  };
   std::mutex m_lock;
-  std::deque<std::pair<const void*, std::function<void()>>> m_queue;
+  std::deque<tTask> m_queue;
   int m_threads = 0;
 };
 
 }  // namespace
 
-QImage ReadThumbnailImage(const std::string& path, int side) {
+QImage ReadThumbnailImage(const std::string& path, int side, const std::atomic<bool>* cancel) {
   if (g_ending) return QImage();
-  const std::unique_ptr<platform::GpBitmap> small = platform::LoadImageThumbnail(path, side);
+  const std::unique_ptr<platform::GpBitmap> small = platform::LoadImageThumbnail(path, side, cancel);
   return small ? small->Image().copy() : QImage();
 }
 
@@ -120,10 +143,17 @@ void SetThumbnailReader(ThumbnailReader reader) { Reader() = std::move(reader); 
 // thumbnails while a read holds it. The slots are reached from Qt's
 // file-information thread as well, under the lock.
 struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
+  using tCancel = std::shared_ptr<std::atomic<bool>>;
   std::mutex lock;
   std::map<QString, std::shared_ptr<tSlot>> m_slots;
   // Tells the view that a picture is read; empty once the thumbnails have gone.
   std::function<void()> shown;
+  // Set when the reads asked for so far are no longer wanted (a change of
+  // folder, the end of the view): their decoders are stopped.
+  tCancel cancel = std::make_shared<std::atomic<bool>>(false);
+  // The decoders running for this view, and news of their end.
+  int decoding = 0;
+  std::condition_variable decoded;
 
   std::shared_ptr<tSlot> SlotFor(const QString& key) {
     const std::lock_guard<std::mutex> guard(lock);
@@ -135,39 +165,58 @@ struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
   // The slot's picture; a slot not yet read is queued for reading.
   QImage Request(const std::shared_ptr<tSlot>& slot, const QString& path) {
     const std::lock_guard<std::mutex> guard(lock);
+    if (slot->state == tSlot::Queued) cReaders::Hurry(slot.get());
     if (slot->state == tSlot::Unread && shown) {
       slot->state = tSlot::Queued;
-      cReaders::Start(this, [self = shared_from_this(), slot, path = path.toStdString(), custom = Reader()] {
-        self->Read(*slot, path, custom);
-      });
+      cReaders::Start(this, slot.get(), [self = shared_from_this(), slot, path = path.toStdString(), custom = Reader(),
+                             cancel = cancel] { self->Read(*slot, path, custom, cancel); });
     }
     return slot->image;
   }
 
-  // Pictures not begun are dropped; they are read again when next shown.
+  // Pictures not begun are dropped and those under way stopped; they are
+  // read again when next shown.
   void DropQueued() {
     const std::lock_guard<std::mutex> guard(lock);
-    cReaders::Drop(this);
+    StopReads();
     for (auto& [key, slot] : m_slots)
       if (slot->state == tSlot::Queued) slot->state = tSlot::Unread;
   }
 
-  // Stops the news, and the reading of pictures not begun.
+  // Stops the news and every read, and waits the moment it takes the
+  // decoders under way to be killed, so none outlives the view.
   void Detach() {
-    const std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::mutex> guard(lock);
     shown = nullptr;
-    cReaders::Drop(this);
+    StopReads();
+    decoded.wait_for(guard, std::chrono::milliseconds(kStopWaitMs), [this] { return decoding == 0; });
   }
 
  private:
-  void Read(tSlot& slot, const std::string& path, const ThumbnailReader& custom) {
+  // A stopped decoder is killed within a few milliseconds of the word.
+  static constexpr int kStopWaitMs = 400;
+
+  void StopReads() {
+    cReaders::Drop(this);
+    *cancel = true;
+    cancel = std::make_shared<std::atomic<bool>>(false);
+  }
+
+  void Read(tSlot& slot, const std::string& path, const ThumbnailReader& custom, const tCancel& stop) {
     {
       const std::lock_guard<std::mutex> guard(lock);
-      if (slot.state != tSlot::Queued) return;  // dropped after it left the queue
+      if (slot.state != tSlot::Queued || *stop) return;  // dropped after it left the queue
       slot.state = tSlot::Reading;
+      if (!custom) ++decoding;
     }
-    const QImage image = custom ? custom(path, kThumbnailSide) : ReadThumbnailImage(path, kThumbnailSide);
+    const QImage image = custom ? custom(path, kThumbnailSide) : ReadThumbnailImage(path, kThumbnailSide, stop.get());
     const std::lock_guard<std::mutex> guard(lock);
+    if (!custom && --decoding == 0) decoded.notify_all();
+    if (*stop && !custom) {
+      // Stopped, not failed: read again when next shown.
+      slot.state = tSlot::Unread;
+      return;
+    }
     slot.image = image;
     slot.state = tSlot::Done;
     if (shown) shown();
@@ -235,14 +284,21 @@ class cThumbnailEngine : public QIconEngine {
 
 class cFileThumbnails::cProvider : public cFileIcons {
  public:
-  cProvider(std::weak_ptr<tState> state, QStringList patterns)
-      : m_state(std::move(state)), m_patterns(std::move(patterns)) {}
+  // The patterns are made into expressions once: Qt's matching of a name
+  // against patterns builds them anew at every call, which for each file of
+  // a large folder cost the listing a second per few thousand names.
+  cProvider(std::weak_ptr<tState> state, const QStringList& patterns) : m_state(std::move(state)) {
+    for (const QString& pattern : patterns)
+      m_patterns.push_back(QRegularExpression(
+          QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+          QRegularExpression::CaseInsensitiveOption));
+  }
 
   using cFileIcons::icon;
   QIcon icon(const QFileInfo& info) const override {
-    QIcon plain = cFileIcons::icon(info);
     const std::shared_ptr<tState> state = m_state.lock();
-    if (!state || !info.isFile() || !QDir::match(m_patterns, info.fileName())) return plain;
+    if (!state || !info.isFile() || !Matches(info.fileName())) return cFileIcons::icon(info);
+    const QIcon plain = PlainIcon(info);
     // A file that changes is read again.
     const QString path = info.absoluteFilePath();
     const QString key =
@@ -258,8 +314,32 @@ class cFileThumbnails::cProvider : public cFileIcons {
   }
 
  private:
+  // The usual icon of a picture, which its kind decides, looked up in the
+  // theme once per kind instead of once per file of a large folder.
+  QIcon PlainIcon(const QFileInfo& info) const {
+    const QString kind = info.suffix().toLower();
+    {
+      const std::lock_guard<std::mutex> guard(m_lock);
+      const auto found = m_plain.find(kind);
+      if (found != m_plain.end()) return found->second;
+    }
+    QIcon plain = cFileIcons::icon(info);
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_plain.emplace(kind, plain).first->second;
+  }
+
+  bool Matches(const QString& name) const {
+    for (const QRegularExpression& pattern : m_patterns) {
+      const QRegularExpressionMatch match = pattern.match(name);
+      if (match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == name.size()) return true;
+    }
+    return false;
+  }
+
   std::weak_ptr<tState> m_state;
-  QStringList m_patterns;
+  std::vector<QRegularExpression> m_patterns;
+  mutable std::mutex m_lock;
+  mutable std::map<QString, QIcon> m_plain;
 };
 
 cFileThumbnails::cFileThumbnails() : m_state(std::make_shared<tState>()), m_view(std::make_unique<tView>()) {}

@@ -17,6 +17,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Composite.h"
 #include "platform/FileIO.h"
+#include "platform/ImageDecode.h"
 #include "platform/ImageFileScan.h"
 #include "platform/Metafile.h"
 #include "platform/QtBridge.h"
@@ -46,6 +47,8 @@ class RasterImage final : public GpImage {
                   Interpolation::HighQualityBicubic);
     return out;
   }
+
+  const QImage& Pixels() const { return m_image; }
 
  private:
   QImage m_image;  // straight-alpha ARGB32
@@ -424,13 +427,22 @@ bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, int& fd
       path, bytes, kHeadBytes, [](const uint8_t* head, size_t size, int64_t) { return BytesNeeded(head, size); }, &fd);
 }
 
-std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide) {
+std::unique_ptr<GpImage> LoadAt(const uint8_t* data, size_t size, ImageStatus* status, int fitSide,
+                                MetafileDrawing* drawing) {
   Report(status, ImageStatus::Unreadable);
   if (!data || size == 0) return nullptr;
   if (DetectMetafile(data, size) != MetafileKind::None) {
     bool tooLarge = false;
-    auto image = LoadMetafile(data, size, kMaxImageSide, &tooLarge);
-    Report(status, image ? ImageStatus::Ok : tooLarge ? ImageStatus::TooLarge : ImageStatus::Unreadable);
+    std::unique_ptr<GpImage> image;
+    bool ok = false;
+    if (drawing) {
+      drawing->present = true;
+      ok = ConvertMetafile(data, size, kMaxImageSide, drawing->width, drawing->height, &tooLarge, drawing->svg);
+    } else {
+      image = LoadMetafile(data, size, kMaxImageSide, &tooLarge);
+      ok = bool(image);
+    }
+    Report(status, ok ? ImageStatus::Ok : tooLarge ? ImageStatus::TooLarge : ImageStatus::Unreadable);
     return image;
   }
   return LoadRasterAt(data, size, status, fitSide);
@@ -450,7 +462,7 @@ struct OpenFile {
 // open file itself, so that it costs no more than its decode.
 constexpr size_t kDecodeFromFileAbove = 16 << 20;
 
-std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status, int fitSide) {
+std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status, int fitSide, MetafileDrawing* drawing) {
   Report(status, ImageStatus::Unreadable);
   std::vector<uint8_t> bytes;
   OpenFile file;
@@ -461,7 +473,7 @@ std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status
   const bool readAsItGoes = kind == RasterKind::Png || kind == RasterKind::Tiff || kind == RasterKind::Bmp;
   if (bytes.size() <= kDecodeFromFileAbove || !readAsItGoes || ::fstat(file.fd, &st) != 0 ||
       st.st_size != off_t(bytes.size()))
-    return LoadAt(bytes.data(), bytes.size(), status, fitSide);
+    return LoadAt(bytes.data(), bytes.size(), status, fitSide, drawing);
   QFile device;
   if (::lseek(file.fd, 0, SEEK_SET) != 0 || !device.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return nullptr;
@@ -473,7 +485,7 @@ std::unique_ptr<GpImage> LoadFileAt(const std::string& path, ImageStatus* status
 
 }  // namespace
 
-std::unique_ptr<GpImage> LoadRasterFromMemory(const uint8_t* data, size_t size, ImageStatus* status) {
+std::unique_ptr<GpImage> DecodeRasterHere(const uint8_t* data, size_t size, ImageStatus* status) {
   return LoadRasterAt(data, size, status, kJpegWorkingSide);
 }
 
@@ -484,20 +496,31 @@ bool WeighRasterFromMemory(const uint8_t* data, size_t size, RasterWeight& weigh
   return true;
 }
 
-std::unique_ptr<GpImage> LoadImageFromMemory(const uint8_t* data, size_t size, ImageStatus* status) {
-  return LoadAt(data, size, status, kJpegWorkingSide);
+std::unique_ptr<GpImage> DecodeImageHere(const uint8_t* data, size_t size, ImageStatus* status) {
+  return LoadAt(data, size, status, kJpegWorkingSide, nullptr);
 }
 
-std::unique_ptr<GpImage> LoadImageFromFile(const std::string& path, ImageStatus* status) {
-  return LoadFileAt(path, status, kJpegWorkingSide);
+std::unique_ptr<GpImage> DecodeFileHere(const std::string& path, ImageStatus* status, int fitSide,
+                                        MetafileDrawing* drawing) {
+  return LoadFileAt(path, status, fitSide, drawing);
 }
 
-std::unique_ptr<GpBitmap> LoadImageThumbnail(const std::string& path, int maxSide) {
+std::unique_ptr<GpBitmap> DecodeThumbnailHere(const std::string& path, int maxSide) {
   if (maxSide < 1) return nullptr;
-  const auto image = LoadFileAt(path, nullptr, maxSide);
+  const auto image = LoadFileAt(path, nullptr, maxSide, nullptr);
   if (!image) return nullptr;
   const QSize fit = FitWithin(image->Width(), image->Height(), maxSide);
   return image->Thumbnail(fit.width(), fit.height());
+}
+
+std::unique_ptr<GpImage> MakeRasterImage(QImage argb, int w, int h) {
+  if (argb.format() != QImage::Format_ARGB32 || argb.isNull() || w < 1 || h < 1) return nullptr;
+  return std::make_unique<RasterImage>(std::move(argb), w, h);
+}
+
+const QImage* KeptPixels(const GpImage& image) {
+  const auto* raster = dynamic_cast<const RasterImage*>(&image);
+  return raster ? &raster->Pixels() : nullptr;
 }
 
 std::unique_ptr<GpImage> CreateImageFromBitmap(const DibSection& bitmap) {

@@ -12,6 +12,16 @@ namespace platform {
 
 // --- Raster pictures
 
+// A raster picture's whole read in the decoder program (a metafile gets
+// kMetafileImportMs instead), whatever the headers let through: the program
+// is stopped once it has taken this much processor time, counted with the
+// slack below, or three times it of wall time.
+constexpr int kImageDecodeMs = 1000;
+// Processor time counts up to twice as much for the same work on a loaded
+// machine (caches and cores shared), where an ordinary photo must still read;
+// a sanitized build runs its code about three times slower.
+constexpr int kDecodeSlackPercent = 200;
+
 // The largest side of an image that is decoded at all.
 constexpr int kMaxImageSide = 16384;
 // The most pixels an image may have, a square of 8192.
@@ -47,13 +57,14 @@ constexpr int64_t kMaxJpegScanBlocks = 1000000000 / kJpegNanosecondsPerBlockScan
 
 // --- Metafiles
 
-// A metafile's whole import: conversion, sealing, reading and drawing.
+// A metafile's whole import: conversion, sealing, reading and drawing, all in
+// the decoder program, whose runs together are stopped by then.
 constexpr int kMetafileImportMs = 2000;
-// The converter runs in a child process with this much time and may hand
-// back an SVG of at most this size...
+// A conversion that takes longer, or writes an SVG larger than this, fails...
 constexpr int kMetafileConverterMs = 1500;
 constexpr size_t kMetafileConverterOutputBytes = size_t(4) << 20;
-// ...which the editor seals, reads and draws in what is left.
+// ...and the sealing after it decodes no picture once this much more has
+// passed; the drawing gets what is left of the import's time.
 constexpr int kMetafileSealMs = kMetafileImportMs - kMetafileConverterMs;
 // A metafile's converter could not turn more than this into a drawing in its time.
 constexpr size_t kMaxMetafileBytes = size_t(64) << 20;

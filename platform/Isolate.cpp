@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -21,89 +23,55 @@
 #endif
 #endif
 
+extern char** environ;
+
 namespace platform {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The child's end of the pipe, after every other descriptor is gone.
-constexpr int kResultFd = 3;
+// The child's time limit counts the processor time it takes, checked as it
+// runs, so a loaded machine does not fail an ordinary picture; a child that
+// waits instead of working is stopped at this many times its limit of wall
+// time.
+constexpr int kWallTimes = 3;
 
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
-}
-
-// Leaves the child with /dev/null as its standard streams and the pipe as its
-// only other descriptor: what the editor has open (files, sockets, the display
-// connection) is no business of a decoder.
-bool KeepOnlyThePipe(int out) {
-  const int pipe = ::fcntl(out, F_DUPFD, kResultFd);
-  if (pipe < 0) return false;
-  const int null = ::open("/dev/null", O_RDWR);
-  if (null < 0) return false;
-  for (int fd = 0; fd < kResultFd; ++fd)
-    if (::dup2(null, fd) < 0) return false;
-  if (pipe != kResultFd && ::dup2(pipe, kResultFd) < 0) return false;
-  if (::close_range(kResultFd + 1, ~0u, 0) != 0) {
-    rlimit files{};
-    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536 ? files.rlim_cur : 65536;
-    for (int fd = kResultFd + 1; fd < int(last); ++fd) ::close(fd);
-  }
-  return true;
-}
-
-#ifndef VEXA_ASAN
-// The process's address space in bytes, 0 when it cannot be read.
-int64_t MappedBytes() {
-  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[64] = {};
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  return n > 0 ? std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE) : 0;
-}
-#endif
-
-[[noreturn]] void RunChild(const std::function<bool(std::string&)>& work, int out, const IsolationLimits& limits,
-                           pid_t parent) {
+// Everything the child does between the fork and the exec: system calls
+// only, no allocation, no lock, so that a lock another thread of the editor
+// held at the fork cannot stop it. The descriptors are first moved above
+// the standard ones, which any of them may be, then put in place; every other
+// descriptor is closed.
+[[noreturn]] void ExecChild(const char* program, char* const* argv, int input, int out, int null, pid_t parent,
+                            int timeLimitMs) {
   // The child ends with the editor even when the editor is killed before it
   // can end the child (the signal follows the forking thread, which waits
   // for the child); an editor that ended before this took hold is no longer
   // the parent.
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
   ::setpgid(0, 0);
-  if (!KeepOnlyThePipe(out)) ::_exit(1);
-  const rlim_t seconds = rlim_t((limits.timeLimitMs + 999) / 1000);
-  rlimit cpu{seconds, seconds + 1};
-  ::setrlimit(RLIMIT_CPU, &cpu);
-  rlimit files{0, 0};  // a decoder that tries to write a file gets an error
-  ::signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &files);
-#ifndef VEXA_ASAN
-  // The limit counts from what the editor has mapped already (libraries,
-  // thread stacks, its own memory), which the child inherits. The sanitizer
-  // reserves far more address space than any limit allows.
-  const rlim_t room = rlim_t(MappedBytes() + limits.memoryLimit);
-  rlimit as{room, room};
-  ::setrlimit(RLIMIT_AS, &as);
-#endif
-  std::string result;
-  bool ok = false;
-  try {
-    ok = work(result);
-  } catch (...) {
-    ok = false;
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int in = ::fcntl(input >= 0 ? input : null, F_DUPFD, 3);
+  const int result = ::fcntl(out, F_DUPFD, 3);
+  const int err = ::fcntl(null, F_DUPFD, 3);
+  if (in < 0 || result < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(result, 1) < 0 || ::dup2(err, 2) < 0)
+    ::_exit(127);
+  if (::close_range(3, ~0u, 0) != 0) {
+    rlimit files{};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536 ? files.rlim_cur : 65536;
+    for (int fd = 3; fd < int(last); ++fd) ::close(fd);
   }
-  if (!ok || !WriteAll(kResultFd, result.data(), result.size())) ::_exit(1);
-  ::_exit(0);
+  const rlim_t seconds = rlim_t((timeLimitMs + 999) / 1000);
+  const rlimit cpu{seconds, seconds + 1};
+  // A decoder that tries to write a file gets an error, not a signal; an
+  // ignored signal stays ignored across the exec.
+  const rlimit files{0, 0};
+  ::signal(SIGXFSZ, SIG_IGN);
+  if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0) ::_exit(127);
+  ::execve(program, argv, environ);
+  ::_exit(127);
 }
 
 // Whether the child has ended; it stays unreaped, so its process group id
@@ -114,14 +82,28 @@ bool Ended(pid_t pid) {
   return (r == 0 && info.si_pid == pid) || (r < 0 && errno != EINTR);
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// The processor time the child has taken, in milliseconds; 0 when it cannot be read.
+int64_t ProcessorMs(clockid_t clock) {
+  timespec t{};
+  return ::clock_gettime(clock, &t) == 0 ? int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000 : 0;
+}
+
 // Reads the child's result until it closes the pipe or ends (a process it
 // started may hold the pipe open), then waits for its end; false when the
-// deadline passes or the result grows past its limit first.
-bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, size_t limit, std::string& result) {
+// deadline passes, the read is cancelled or the result grows past its limit
+// first.
+bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, int processorMs, size_t limit,
+                const std::atomic<bool>* cancel, std::string& result) {
+  clockid_t clock{};
+  const bool timed = ::clock_getcpuclockid(pid, &clock) == 0;
   constexpr int kSliceMs = 10;
-  char buffer[65536];
+  constexpr size_t kChunk = size_t(1) << 18;
+  const std::unique_ptr<char[]> buffer(new char[kChunk]);
   bool open = true, ended = false;
   while (open) {
+    if (Cancelled(cancel) || (timed && ProcessorMs(clock) > processorMs)) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
     pollfd p{fd, POLLIN, 0};
@@ -134,47 +116,57 @@ bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, size_t limit, std
       ended = Ended(pid);
       continue;
     }
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, buffer.get(), kChunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) open = false;
     if (result.size() + size_t(n) > limit) return false;
-    result.append(buffer, size_t(n));
+    result.append(buffer.get(), size_t(n));
   }
   // A child that closed its pipe and lingers counts as overrunning.
   for (auto pause = std::chrono::microseconds(200); !ended; pause = std::min(pause * 2, std::chrono::microseconds(5000))) {
-    if (Clock::now() >= deadline) return false;
+    if (Clock::now() >= deadline || Cancelled(cancel)) return false;
     std::this_thread::sleep_for(pause);
     ended = Ended(pid);
   }
   return true;
 }
 
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 }  // namespace
 
-bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string& result,
-                 const IsolationLimits& limits) {
+bool RunProgram(const std::string& program, const std::vector<std::string>& args, int input, std::string& result,
+                const IsolationLimits& limits, const std::atomic<bool>* cancel) {
   result.clear();
+  if (program.empty() || Cancelled(cancel)) return false;
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> strings = args.empty() ? std::vector<std::string>{program} : args;
+  std::vector<char*> argv;
+  for (std::string& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  Fd null{::open("/dev/null", O_RDWR | O_CLOEXEC)};
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(limits.timeLimitMs);
+  if (null.fd < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return false;
+  Fd readEnd{fds[0]}, writeEnd{fds[1]};
+  // A picture's pixels pass in fewer, larger reads.
+  ::fcntl(readEnd.fd, F_SETPIPE_SZ, 1 << 20);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(int64_t(limits.timeLimitMs) * kWallTimes);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return false;
-  }
-  if (pid == 0) {
-    ::close(fds[0]);
-    RunChild(work, fds[1], limits, parent);
-  }
+  if (pid < 0) return false;
+  if (pid == 0) ExecChild(program.c_str(), argv.data(), input, writeEnd.fd, null.fd, parent, limits.timeLimitMs);
   // Set here too, so the group exists before anything below signals it.
   ::setpgid(pid, pid);
-  ::close(fds[1]);
+  ::close(writeEnd.fd);
+  writeEnd.fd = -1;
 
-  const bool withinLimits = ReadResult(fds[0], pid, deadline, limits.outputLimit, result);
-  ::close(fds[0]);
+  const bool withinLimits = ReadResult(readEnd.fd, pid, deadline, limits.timeLimitMs, limits.outputLimit, cancel, result);
   // The child is a zombie or still running: either way its group id is still
   // its own, so this reaches whatever it started and nothing else.
   ::kill(-pid, SIGKILL);
@@ -184,6 +176,24 @@ bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string&
   const bool ok = withinLimits && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!ok) result.clear();
   return ok;
+}
+
+bool LimitOwnAddressSpace(int64_t bytes) {
+#ifdef VEXA_ASAN
+  (void)bytes;
+  return true;
+#else
+  // The cap counts from what is mapped already (the program, its libraries).
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  const int64_t mapped = std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE);
+  const rlimit as{rlim_t(mapped + bytes), rlim_t(mapped + bytes)};
+  return mapped > 0 && ::setrlimit(RLIMIT_AS, &as) == 0;
+#endif
 }
 
 }  // namespace platform

@@ -1,30 +1,46 @@
-// Runs decoding work for untrusted data in a child process of its own, so that
-// a crash, a hang or a runaway allocation inside a third-party decoder costs
-// only the child: the editor sees a failed read and keeps its document.
+// Runs decoding work for untrusted data in a program of its own, started
+// fresh (fork and an immediate exec, nothing of the editor run in between),
+// so that a crash, a hang or a runaway allocation inside a third-party
+// decoder costs only that process: the editor sees a failed read and keeps
+// its document. A fresh program also holds none of the locks the editor's
+// other threads (readers, Qt's plugin loader, fontconfig) may hold at the
+// moment of the fork.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 struct IsolationLimits {
-  int timeLimitMs = 2000;                      // wall time from the start to the child's end, and its processor time
-  size_t outputLimit = size_t(16) << 20;       // bytes the child may hand back
-  int64_t memoryLimit = int64_t(1) << 30;      // address space the child may add (not under AddressSanitizer)
+  // The processor time the child may take, checked as it runs (every few
+  // milliseconds); its wall time from the start to its end may be three times
+  // this, so that a child that waits is stopped too.
+  int timeLimitMs = 2000;
+  size_t outputLimit = size_t(16) << 20;  // bytes the child may hand back
 };
 
-// Forks, runs work in the child and hands back what it put into its string.
-// False when the work reported failure, the child died, ran past a limit or
-// produced more than outputLimit bytes; result is then empty. The child runs
-// in a process group of its own, which is killed before the call returns, so
-// nothing it started outlives it, and ends with the editor should the editor
-// be killed meanwhile; it keeps no file descriptor of the editor
-// (the display connection included) but the pipe of its result, writes no
-// files and shares no output with the parent but the result.
-bool RunIsolated(const std::function<bool(std::string& out)>& work, std::string& result,
-                 const IsolationLimits& limits = IsolationLimits());
+// Starts program with args (args[0] is the program's name as it sees it) and
+// input as its standard input, and hands back what it wrote to its standard
+// output. False when the program failed (an exit status other than 0), died,
+// ran past its time, produced more than outputLimit bytes, could not be
+// started, or when cancel became true meanwhile; result is then empty. The
+// child runs in a process group of its own, which is killed before the call
+// returns, so nothing it started outlives it; it ends with the calling thread
+// should the editor be killed meanwhile; it keeps no descriptor of the editor
+// but input (the display connection included) and the pipe of its result,
+// may write no file and gets /dev/null as its error stream. input -1 gives it
+// /dev/null. Its memory is the program's own to limit, as the decoder does
+// first thing (LimitOwnAddressSpace).
+bool RunProgram(const std::string& program, const std::vector<std::string>& args, int input, std::string& result,
+                const IsolationLimits& limits, const std::atomic<bool>* cancel = nullptr);
+
+// Caps this process's address space at what it has mapped now plus bytes;
+// false when the cap could not be set. Under AddressSanitizer, which reserves
+// far more address space than any cap allows, nothing is capped and the call
+// succeeds.
+bool LimitOwnAddressSpace(int64_t bytes);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +24,6 @@
 #include "platform/ByteOrder.h"
 #include "platform/ImageFile.h"
 #include "platform/ImportLimits.h"
-#include "platform/Isolate.h"
 #include "platform/MetafileSvg.h"
 #include "platform/Rounding.h"
 
@@ -39,7 +39,6 @@ constexpr size_t kEmfHeaderBytes = 88;
 constexpr size_t kPlaceableBytes = 22;
 constexpr size_t kWmfHeaderBytes = 18;
 
-constexpr IsolationLimits kConverter{kMetafileConverterMs, kMetafileConverterOutputBytes};
 
 bool IsWmfHeader(const uint8_t* p) {
   const uint16_t type = ReadLe16(p), words = ReadLe16(p + 2), version = ReadLe16(p + 4);
@@ -191,8 +190,7 @@ struct EmfLibrary {
 };
 #undef VEXA_FIND
 
-// Loaded by the program itself, before the isolated child starts, so the
-// child only calls into libraries that are already in place.
+// Loaded with the first metafile a process reads.
 const WmfLibrary& Wmf() {
   static const WmfLibrary library;
   return library;
@@ -363,7 +361,7 @@ struct WmfSvgWriter {
   }
 };
 
-// Runs in the isolated child: libwmf's SVG device over the data.
+// libwmf's SVG device over the data.
 bool WmfToSvg(const WmfLibrary& lib, const uint8_t* data, size_t size, const WmfFrame& frame, size_t limit,
               std::string& svg) {
   wmfAPI* api = nullptr;
@@ -534,8 +532,8 @@ bool SealEmfRecords(std::vector<uint8_t>& emf, const EmfLibrary& lib) {
   return true;
 }
 
-// Runs in the isolated child: libemf2svg over the data.
-bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::string& svg) {
+// libemf2svg over the data, its SVG no larger than limit.
+bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, size_t limit, std::string& svg) {
   std::vector<uint8_t> bytes(data, data + size);
   if (!SealEmfRecords(bytes, lib)) return false;
   static char nameSpace[] = "";
@@ -545,7 +543,7 @@ bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::stri
   char* text = nullptr;
   size_t length = 0;
   const int r = lib.emf2svg(reinterpret_cast<char*>(bytes.data()), size, &text, &length, &options);
-  if (r != 0 && text) {
+  if (r != 0 && text && length <= limit) {
     svg.reserve(length);
     const std::string_view all(text, length), wide(kWideBracketInUtf8);
     for (size_t i = 0; i < length; ++i) {
@@ -565,27 +563,12 @@ bool EmfToSvg(const EmfLibrary& lib, const uint8_t* data, size_t size, std::stri
 
 class SvgImage final : public GpImage {
  public:
-  SvgImage(int w, int h, std::unique_ptr<QSvgRenderer> renderer) : GpImage(w, h), m_renderer(std::move(renderer)) {}
+  SvgImage(int w, int h, QByteArray sealed) : GpImage(w, h), m_sealed(std::move(sealed)) {}
 
-  std::unique_ptr<GpBitmap> Thumbnail(int w, int h) const override {
-    auto out = GpBitmap::Create(w, h);
-    if (!out) return nullptr;
-    QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
-    if (canvas.isNull()) return nullptr;
-    canvas.fill(Qt::transparent);
-    {
-      QPainter p(&canvas);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      m_renderer->render(&p, QRectF(0, 0, w, h));
-    }
-    canvas.convertTo(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) std::memcpy(out->Row(y), canvas.constScanLine(y), size_t(w) * 4);
-    return out;
-  }
+  std::unique_ptr<GpBitmap> Thumbnail(int w, int h) const override { return DrawSvg(m_sealed, w, h); }
 
  private:
-  std::unique_ptr<QSvgRenderer> m_renderer;
+  QByteArray m_sealed;
 };
 
 }  // namespace
@@ -601,8 +584,10 @@ MetafileKind DetectMetafile(const uint8_t* data, size_t size) {
 
 namespace {
 
-// The metafile converted in the isolated child and sealed; w and h are the
-// size its header declares, or 0 for a metafile without a frame.
+using Clock = std::chrono::steady_clock;
+
+// The metafile converted and sealed; w and h are the size its header
+// declares, or 0 for a metafile without a frame.
 bool Convert(const uint8_t* data, size_t size, int maxSide, int& w, int& h, bool* tooLarge, QByteArray& sealed) {
   if (tooLarge) *tooLarge = false;
   const auto refuseSize = [&](int width, int height) {
@@ -612,6 +597,7 @@ bool Convert(const uint8_t* data, size_t size, int maxSide, int& w, int& h, bool
   };
   w = h = 0;
   std::string svg;
+  const auto start = Clock::now();
   switch (DetectMetafile(data, size)) {
     case MetafileKind::Wmf: {
       WmfFrame frame;
@@ -627,26 +613,63 @@ bool Convert(const uint8_t* data, size_t size, int maxSide, int& w, int& h, bool
         if (refuseSize(w, h)) return false;
       }
       const WmfLibrary& lib = Wmf();
-      if (!lib.loaded ||
-          !RunIsolated([&](std::string& out) { return WmfToSvg(lib, data, size, frame, kConverter.outputLimit, out); },
-                       svg, kConverter))
-        return false;
+      if (!lib.loaded || !WmfToSvg(lib, data, size, frame, kMetafileConverterOutputBytes, svg)) return false;
       break;
     }
     case MetafileKind::Emf: {
       if (!ScanEmf(data, size, w, h) || refuseSize(w, h)) return false;
       const EmfLibrary& lib = Emf();
-      if (!lib.loaded || !RunIsolated([&](std::string& out) { return EmfToSvg(lib, data, size, out); }, svg, kConverter))
-        return false;
+      if (!lib.loaded || !EmfToSvg(lib, data, size, kMetafileConverterOutputBytes, svg)) return false;
       break;
     }
     case MetafileKind::None:
       return false;
   }
-  return SealSvg(QByteArray::fromStdString(svg), sealed);
+  // The converter cannot be stopped from inside; a conversion past its time
+  // leaves too little for the rest, whose own time starts here.
+  const auto converted = Clock::now();
+  if (converted - start > std::chrono::milliseconds(kMetafileConverterMs)) return false;
+  return SealSvg(QByteArray::fromStdString(svg), sealed, converted + std::chrono::milliseconds(kMetafileSealMs));
 }
 
 }  // namespace
+
+bool ConvertMetafile(const uint8_t* data, size_t size, int maxSide, int& w, int& h, bool* tooLarge,
+                     QByteArray& sealed) {
+  if (!Convert(data, size, maxSide, w, h, tooLarge, sealed)) return false;
+  const QSvgRenderer renderer(sealed);
+  if (!renderer.isValid()) return false;
+  // A metafile without a frame gets the size of what it draws.
+  if (w == 0) {
+    w = renderer.defaultSize().width();
+    h = renderer.defaultSize().height();
+    if (w > maxSide || h > maxSide) {
+      if (tooLarge) *tooLarge = true;
+      return false;
+    }
+    if (w < 1 || h < 1) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<GpBitmap> DrawSvg(const QByteArray& sealed, int w, int h) {
+  auto out = GpBitmap::Create(w, h);
+  if (!out) return nullptr;
+  QSvgRenderer renderer(sealed);
+  if (!renderer.isValid()) return nullptr;
+  QImage canvas(w, h, QImage::Format_ARGB32_Premultiplied);
+  if (canvas.isNull()) return nullptr;
+  canvas.fill(Qt::transparent);
+  {
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&p, QRectF(0, 0, w, h));
+  }
+  canvas.convertTo(QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y) std::memcpy(out->Row(y), canvas.constScanLine(y), size_t(w) * 4);
+  return out;
+}
 
 bool MetafileToSvg(const uint8_t* data, size_t size, QByteArray& svg) {
   int w = 0, h = 0;
@@ -656,20 +679,8 @@ bool MetafileToSvg(const uint8_t* data, size_t size, QByteArray& svg) {
 std::unique_ptr<GpImage> LoadMetafile(const uint8_t* data, size_t size, int maxSide, bool* tooLarge) {
   int w = 0, h = 0;
   QByteArray sealed;
-  if (!Convert(data, size, maxSide, w, h, tooLarge, sealed)) return nullptr;
-  auto renderer = std::make_unique<QSvgRenderer>(sealed);
-  if (!renderer->isValid()) return nullptr;
-  // A metafile without a frame gets the size of what it draws.
-  if (w == 0) {
-    w = renderer->defaultSize().width();
-    h = renderer->defaultSize().height();
-    if (w > maxSide || h > maxSide) {
-      if (tooLarge) *tooLarge = true;
-      return nullptr;
-    }
-    if (w < 1 || h < 1) return nullptr;
-  }
-  return std::make_unique<SvgImage>(w, h, std::move(renderer));
+  if (!ConvertMetafile(data, size, maxSide, w, h, tooLarge, sealed)) return nullptr;
+  return std::make_unique<SvgImage>(w, h, std::move(sealed));
 }
 
 }  // namespace platform

@@ -8,9 +8,11 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "platform/GdiPlus.h"
+#include "platform/ImageDecode.h"
 #include "platform/ImageFile.h"
 
 namespace platform {
@@ -77,7 +79,7 @@ struct PictureBudget {
 // A picture read as an import reads a file and written again as PNG; empty
 // when it cannot be read.
 QString ResealPicture(const QByteArray& bytes) {
-  const auto image = LoadRasterFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+  const auto image = DecodeRasterHere(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
   if (!image) return QString();
   const double side = kMaxMetafilePictureSide;
   const double scale = std::min({1.0, side / image->Width(), side / image->Height()});
@@ -99,8 +101,8 @@ struct OpenElement {
 // write it, decoding only the pictures the first walk admitted.
 class Sealer {
  public:
-  Sealer(const QByteArray& svg, std::vector<bool>& admitted, bool weighing)
-      : m_reader(svg), m_writer(&m_out), m_admitted(admitted), m_weighing(weighing) {
+  Sealer(const QByteArray& svg, std::vector<bool>& admitted, bool weighing, std::chrono::steady_clock::time_point deadline)
+      : m_reader(svg), m_writer(&m_out), m_admitted(admitted), m_weighing(weighing), m_deadline(deadline) {
     // Prefixes are kept as written: a converter may leave one undeclared.
     m_reader.setNamespaceProcessing(false);
   }
@@ -122,7 +124,7 @@ class Sealer {
           break;  // the document type, comments, processing instructions
       }
     }
-    if (m_reader.hasError()) return false;
+    if (m_reader.hasError() || m_late) return false;
     m_writer.writeEndDocument();
     sealed = m_out;
     return true;
@@ -179,7 +181,13 @@ class Sealer {
       return QString();
     }
     const size_t index = m_picture++;
-    return index < m_admitted.size() && m_admitted[index] ? ResealPicture(PictureBytes(uri)) : QString();
+    if (index >= m_admitted.size() || !m_admitted[index] || m_late) return QString();
+    // Each picture is a decode: the time is checked between them.
+    if (std::chrono::steady_clock::now() > m_deadline) {
+      m_late = true;
+      return QString();
+    }
+    return ResealPicture(PictureBytes(uri));
   }
 
   // A <use> draws an element defined before it that uses nothing itself, so
@@ -200,18 +208,22 @@ class Sealer {
   QSet<QString> m_usesNothing;
   std::vector<bool>& m_admitted;
   const bool m_weighing;
+  const std::chrono::steady_clock::time_point m_deadline;
+  bool m_late = false;
   PictureBudget m_budget;
   size_t m_picture = 0;
 };
 
 }  // namespace
 
-bool SealSvg(const QByteArray& svg, QByteArray& sealed) {
+bool SealSvg(const QByteArray& svg, QByteArray& sealed, std::chrono::steady_clock::time_point deadline) {
   sealed.clear();
   std::vector<bool> admitted;
   QByteArray unused;
-  if (!Sealer(svg, admitted, true).Run(unused)) return false;
-  return Sealer(svg, admitted, false).Run(sealed);
+  if (!Sealer(svg, admitted, true, deadline).Run(unused)) return false;
+  if (Sealer(svg, admitted, false, deadline).Run(sealed)) return true;
+  sealed.clear();
+  return false;
 }
 
 }  // namespace platform

@@ -29,6 +29,7 @@
 
 #include "app/mDialogFile.h"
 #include "platform/FileIO.h"
+#include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
 #include "tests/app/DialogInput.h"
 
@@ -408,4 +409,113 @@ TEST(FileDialogView, TheImportDialogShowsThumbnailsAndTheOthersAList) {
     }
   }
   SetFileDialogHandler(nullptr);
+}
+
+namespace {
+
+// The decoder programs this process has running: its children, from /proc.
+int DecodersRunning() {
+  int running = 0;
+  const QDir proc("/proc");
+  for (const QString& entry : proc.entryList(QDir::Dirs)) {
+    bool number = false;
+    entry.toInt(&number);
+    if (!number) continue;
+    QFile stat(proc.filePath(entry + "/stat"));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0) continue;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toInt() == int(::getpid()) && fields[0] != "Z") ++running;
+  }
+  return running;
+}
+
+// A grey JPEG of 8192 x 8192 whose 1000 scans hide behind a comment of
+// length 0: it costs a decoder tens of seconds.
+QByteArray HostileJpeg() {
+  QImage grey(16, 16, QImage::Format_Grayscale8);
+  grey.fill(128);
+  const QByteArray jpeg = fixtures::JpegDeclaring(fixtures::JpegOfScans(grey, 1000, false), 8192, 8192);
+  for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+    if (uint8_t(jpeg[at]) != 0xFF) break;
+    if (uint8_t(jpeg[at + 1]) == 0xDA) return jpeg.left(at) + QByteArray("\xFF\xFE\x00\x00", 4) + jpeg.mid(at);
+    at += 2 + (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]));
+  }
+  return QByteArray();
+}
+
+}  // namespace
+
+// The first tiles of a folder of thousands of pictures come while the rest
+// is still being listed: the tiles on screen are read first, and listing a
+// name costs the thumbnails next to nothing.
+TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
+  const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
+  for (int i = 0; i < 3000; ++i) {
+    QFile file(QDir(Folder()).filePath(QString("%1.png").arg(i, 4, 10, QChar('0'))));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(green) == green.size());
+  }
+  cFileThumbnails thumbnails;
+  QFileDialog dialog(nullptr, QString(), QDir::tempPath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  thumbnails.Attach(dialog, {"*.png"});
+  dialog.show();
+  QElapsedTimer sinceChange;
+  sinceChange.start();
+  dialog.setDirectory(Folder());
+  // The list paints its first tiles, which asks for them; the test only looks.
+  ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 1) && IconCentre(dialog, "0000.png") == 0xFF00FF00u; }, 30000));
+  // Room for a loaded machine: the listing alone takes most of this there.
+  EXPECT_LT(sinceChange.elapsed(), 2000);
+}
+
+// Three files that cost a decoder tens of seconds among small pictures: the
+// small ones are shown, Cancel closes the dialog at once, and no decoder is
+// left running after it.
+TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
+  const QByteArray hostile = HostileJpeg();
+  ASSERT_FALSE(hostile.isEmpty());
+  for (int i = 0; i < 3; ++i) Write("0-hostile-" + std::to_string(i) + ".jpg", hostile);
+  const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
+  for (const char* name : {"a.png", "b.png", "c.png"}) Write(name, green);
+  QElapsedTimer sinceCancel;
+  bool clicked = false, othersShown = false;
+  int decodersAtCancel = 0;
+  QTimer::singleShot(0, [&] {
+    QFileDialog* const dialog = ShownFileDialog();
+    if (!dialog) return;
+    if (WaitFor([&] { return Lists(*dialog, 6); })) {
+      for (int i = 0; i < 3; ++i) IconCentre(*dialog, QString("0-hostile-%1.jpg").arg(i));
+      for (const char* name : {"a.png", "b.png", "c.png"}) IconCentre(*dialog, name);
+    }
+    // A hostile file holds only its own tile: the others are read meanwhile.
+    othersShown = WaitFor(
+        [&] {
+          return IconCentre(*dialog, "a.png") == 0xFF00FF00u && IconCentre(*dialog, "b.png") == 0xFF00FF00u &&
+                 IconCentre(*dialog, "c.png") == 0xFF00FF00u;
+        },
+        15000);
+    WaitFor([] { return DecodersRunning() > 0; }, 2000);
+    decodersAtCancel = DecodersRunning();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
+    if (cancel) {
+      clicked = true;
+      sinceCancel.start();
+      test_input::ClickOn(cancel);
+    }
+    if (!clicked) dialog->reject();
+  });
+  int index = 1;
+  const std::string chosen = ShowFileDialog(nullptr, Folder().toStdString() + "/", "Pictures|*.png;*.jpg", index,
+                                            "Import", true, kFileViewThumbnails);
+  const qint64 ms = clicked ? sinceCancel.elapsed() : -1;
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(othersShown);
+  EXPECT_EQ(chosen, "");
+  EXPECT_LT(ms, 500);
+  EXPECT_GT(decodersAtCancel, 0) << "the hostile files were no longer being read";
+  EXPECT_EQ(DecodersRunning(), 0) << "a decoder outlived the dialog";
 }

@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the import's image reader, as a file chosen in the
-// import dialog would be read, and fits what it reads into the preview as the
+// Feeds arbitrary bytes to the import's image reader, as the decoder program
+// reads a file chosen in the import dialog (here in the fuzzer's own process), and fits what it reads into the preview as the
 // dialog does. The reader either refuses the bytes or gives a picture within
 // the size limits, which is then drawn at its preview size.
 #include <QtGlobal>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "imaging/cDIB.h"
+#include "platform/ImageDecode.h"
 #include "platform/ImageFile.h"
 
 using namespace platform;
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ImageStatus status = ImageStatus::Unreadable;
-  const std::unique_ptr<GpImage> image = LoadImageFromMemory(data, size, &status);
+  const std::unique_ptr<GpImage> image = DecodeImageHere(data, size, &status);
   if (!image) {
     if (status == ImageStatus::Ok) std::abort();
     return 0;

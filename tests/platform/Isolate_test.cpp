@@ -2,82 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
-#include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QTemporaryDir>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using platform::IsolationLimits;
-using platform::RunIsolated;
+using platform::RunProgram;
 
-TEST(Isolate, HandsBackWhatTheChildMade) {
-  std::string out;
-  // More than one pipe buffer, so the parent has to keep reading while the child writes.
-  ASSERT_TRUE(RunIsolated([](std::string& r) { r.assign(300000, 'x'); r += "end"; return true; }, out));
-  EXPECT_EQ(out.size(), 300003u);
-  EXPECT_EQ(out.substr(out.size() - 3), "end");
-}
+namespace {
 
-TEST(Isolate, AChildThatFailsCrashesOrOverrunsCostsOnlyItself) {
-  IsolationLimits tight;
-  tight.timeLimitMs = 300;
-  tight.outputLimit = 1000;
-  struct Case {
-    const char* name;
-    std::function<bool(std::string&)> work;
-  } cases[] = {
-      {"reports failure", [](std::string& r) { r = "partial"; return false; }},
-      {"crashes", [](std::string&) { std::raise(SIGSEGV); return true; }},
-      {"aborts", [](std::string&) -> bool { std::abort(); }},
-      {"throws", [](std::string&) -> bool { throw std::runtime_error("decoder"); }},
-      {"hangs", [](std::string&) { for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10)); return true; }},
-      {"spins", [](std::string&) { volatile unsigned n = 0; for (;;) n = n + 1; return true; }},
-      {"writes too much", [](std::string& r) { r.assign(5000, 'x'); return true; }},
-      // Closing every descriptor past the standard ones closes the pipe; the parent must not wait on.
-      {"closes its pipe and lingers", [](std::string&) { ::close_range(3, ~0u, 0); for (;;) ::pause(); return true; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string out = "old";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RunIsolated(c.work, out, tight));
-    EXPECT_TRUE(out.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  }
-}
-
-TEST(Isolate, TheChildCannotWriteFilesNorChangeTheParent) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string path = dir.filePath("written").toStdString();
-  int parentValue = 1;
-  std::string out;
-  RunIsolated(
-      [&](std::string& r) {
-        parentValue = 2;
-        std::ofstream f(path);
-        f << "data";
-        f.close();
-        r = f.fail() ? "refused" : "written";
-        return true;
-      },
-      out);
-  EXPECT_EQ(out, "refused");
-  EXPECT_EQ(parentValue, 1);
-  std::ifstream check(path);
-  std::string content;
-  check >> content;
-  EXPECT_TRUE(content.empty());
+// The shell runs each child's script: a fresh program, as the decoder is.
+bool Shell(const std::string& script, std::string& out, const IsolationLimits& limits = IsolationLimits(),
+           const std::atomic<bool>* cancel = nullptr, int input = -1) {
+  return RunProgram("/bin/sh", {"sh", "-c", script}, input, out, limits, cancel);
 }
 
 // Whether the process is gone or a zombie waiting to be reaped.
@@ -89,67 +37,178 @@ bool Dead(pid_t pid) {
   return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
 }
 
+bool DiesWithin(pid_t pid, std::chrono::milliseconds time) {
+  const auto until = std::chrono::steady_clock::now() + time;
+  while (!Dead(pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return Dead(pid);
+}
+
+// The children of a process, from /proc.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return children;
+  while (const dirent* e = ::readdir(dir)) {
+    const pid_t pid = pid_t(std::atoi(e->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) continue;
+    int ppid = 0;
+    char state = 0;
+    if (std::sscanf(text.c_str() + text.rfind(')') + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+      children.push_back(pid);
+  }
+  ::closedir(dir);
+  return children;
+}
+
+}  // namespace
+
+TEST(Isolate, HandsBackWhatTheChildWrote) {
+  std::string out;
+  // More than one pipe buffer, so the parent has to keep reading while the child writes.
+  ASSERT_TRUE(Shell("head -c 3000000 /dev/zero | tr '\\0' x; printf end", out));
+  EXPECT_EQ(out.size(), 3000003u);
+  EXPECT_EQ(out.substr(out.size() - 3), "end");
+  // The input descriptor is its standard input.
+  const int input = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(input, 0);
+  ASSERT_TRUE(Shell("head -c 4", out, IsolationLimits(), nullptr, input));
+  ::close(input);
+  EXPECT_EQ(out, "\x7F" "ELF");
+}
+
+TEST(Isolate, AChildThatFailsCrashesOrOverrunsCostsOnlyItself) {
+  IsolationLimits tight;
+  tight.timeLimitMs = 300;
+  tight.outputLimit = 1000;
+  struct Case {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"reports failure", "printf partial; exit 1"},
+      {"crashes", "kill -SEGV $$"},
+      {"aborts", "kill -ABRT $$"},
+      {"hangs", "exec sleep 100"},
+      {"spins", "while :; do :; done"},
+      {"writes too much", "head -c 5000 /dev/zero"},
+      // The pipe closed, the parent must not wait on.
+      {"closes its pipe and lingers", "exec >&-; exec sleep 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = "old";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Shell(c.script, out, tight));
+    EXPECT_TRUE(out.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  }
+  std::string out = "old";
+  EXPECT_FALSE(RunProgram("/nonexistent/decoder", {}, -1, out, tight));
+  EXPECT_TRUE(out.empty());
+}
+
+// A cancelled read ends its child at once, however long it was given.
+TEST(Isolate, ACancelledChildIsKilledAtOnce) {
+  IsolationLimits patient;
+  patient.timeLimitMs = 60000;
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    cancel = true;
+  });
+  std::string out;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Shell("echo started; exec sleep 100", out, patient, &cancel));
+  const auto took = std::chrono::steady_clock::now() - start;
+  canceller.join();
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  EXPECT_TRUE(ChildrenOf(::getpid()).empty()) << "the child outlived its cancelled read";
+  // Already cancelled: nothing is started.
+  EXPECT_FALSE(Shell("echo started", out, patient, &cancel));
+}
+
+TEST(Isolate, TheChildCannotWriteFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath("written").toStdString();
+  std::string out;
+  ASSERT_TRUE(Shell("if printf data > '" + path + "'; then printf written; else printf refused; fi", out));
+  EXPECT_EQ(out, "refused");
+  std::ifstream check(path);
+  std::string content;
+  check >> content;
+  EXPECT_TRUE(content.empty());
+}
+
 TEST(Isolate, TheChildKeepsNothingOfTheEditorAndTakesWhatItStartedWithIt) {
   // A descriptor the editor holds open without close-on-exec, as a display connection is.
   const int held = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(held, 0);
   std::string out;
-  ASSERT_TRUE(RunIsolated(
-      [held](std::string& r) {
-        int open = 0;
-        for (int fd = 3; fd < 1024; ++fd) open += ::fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-          for (;;) ::pause();
-        }
-        r = std::to_string(open) + " " + (::fcntl(held, F_GETFD) < 0 ? "closed" : "held") + " " +
-            (::getpgrp() == ::getpid() ? "own group" : "editor's group") + " " + std::to_string(grandchild);
-        return grandchild > 0;
-      },
-      out));
+  ASSERT_TRUE(Shell("ls /proc/$$/fd | tr '\\n' ' '; "
+                    "[ \"$(cut -d' ' -f5 /proc/$$/stat)\" = $$ ] && printf 'own group ' || printf 'editor group '; "
+                    "sleep 100 & printf %s $!",
+                    out));
   ::close(held);
-  // The pipe of the result is the one descriptor past the standard ones.
   const size_t last = out.rfind(' ');
-  EXPECT_EQ(out.substr(0, last), "1 closed own group");
+  // The standard streams alone: the input (/dev/null), the result's pipe, the error stream.
+  EXPECT_EQ(out.substr(0, last), "0 1 2 own group");
   const pid_t grandchild = pid_t(std::stol(out.substr(last + 1)));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!Dead(grandchild) && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(Dead(grandchild)) << "a process the child started outlived it";
+  EXPECT_TRUE(DiesWithin(grandchild, std::chrono::seconds(2))) << "a process the child started outlived it";
 }
 
-// An editor killed during a conversion leaves no converter behind: a copy of
-// the test forked to start one, killed as a user's signal or the system would.
+// An editor killed during a read leaves no decoder behind: a copy of the
+// test forked to start one, killed as a user's signal or the system would.
 TEST(Isolate, TheChildEndsWithAKilledEditor) {
   for (const int signal : {SIGKILL, SIGTERM}) {
     SCOPED_TRACE(signal);
-    // Where the child tells its id, shared across both forks.
-    void* page = ::mmap(nullptr, sizeof(pid_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(page, MAP_FAILED);
-    auto* child = static_cast<volatile pid_t*>(page);
-    *child = 0;
     const pid_t editor = ::fork();
     ASSERT_GE(editor, 0);
     if (editor == 0) {
       IsolationLimits patient;
       patient.timeLimitMs = 60000;
       std::string out;
-      RunIsolated([child](std::string&) { *child = ::getpid(); for (;;) ::pause(); return true; }, out, patient);
+      RunProgram("/bin/sleep", {"sleep", "100"}, -1, out, patient);
       ::_exit(0);
     }
+    pid_t started = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (*child == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const pid_t started = *child;
+    while (started == 0 && std::chrono::steady_clock::now() < until) {
+      const std::vector<pid_t> children = ChildrenOf(editor);
+      if (!children.empty()) started = children.front();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     ::kill(editor, signal);
     int status = 0;
     ::waitpid(editor, &status, 0);
-    ::munmap(page, sizeof(pid_t));
     ASSERT_GT(started, 0) << "the child never started";
-    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!Dead(started) && std::chrono::steady_clock::now() < gone)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool dead = Dead(started);
+    const bool dead = DiesWithin(started, std::chrono::seconds(2));
     if (!dead) ::kill(-started, SIGKILL);
     EXPECT_TRUE(dead) << "the child outlived the editor";
   }
+}
+
+// The decoder caps its own address space before it reads anything.
+TEST(Isolate, AProcessCapsItsOwnAddressSpace) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's reservations leave no room for a cap";
+#endif
+#endif
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!platform::LimitOwnAddressSpace(int64_t(64) << 20)) ::_exit(2);
+    // Kept where the compiler cannot see them unused, so the allocations stay.
+    static void* volatile small = nullptr;
+    static void* volatile large = nullptr;
+    small = std::malloc(size_t(16) << 20);
+    large = std::malloc(size_t(256) << 20);
+    ::_exit(!small ? 3 : large ? 4 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
