@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -42,8 +43,8 @@ constexpr int kWallTimes = 3;
 // held at the fork cannot stop it. The descriptors are first moved above
 // the standard ones, which any of them may be, then put in place; every other
 // descriptor is closed.
-[[noreturn]] void ExecChild(const char* program, char* const* argv, int input, int out, int null, pid_t parent,
-                            int timeLimitMs) {
+[[noreturn]] void ExecChild(const char* program, char* const* argv, char* const* env, int input, int out, int null,
+                            pid_t parent, int timeLimitMs) {
   // The child ends with the editor even when the editor is killed before it
   // can end the child (the signal follows the forking thread, which waits
   // for the child); an editor that ended before this took hold is no longer
@@ -70,7 +71,7 @@ constexpr int kWallTimes = 3;
   const rlimit files{0, 0};
   ::signal(SIGXFSZ, SIG_IGN);
   if (::setrlimit(RLIMIT_CPU, &cpu) != 0 || ::setrlimit(RLIMIT_FSIZE, &files) != 0) ::_exit(127);
-  ::execve(program, argv, environ);
+  ::execve(program, argv, env);
   ::_exit(127);
 }
 
@@ -150,6 +151,15 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
+  // The child's environment is the editor's, with its allocator asked to back
+  // large blocks with huge pages: a decoder fills hundreds of megabytes once,
+  // and faulting them in page by page cost it more than the decoding.
+  std::string tunables = "GLIBC_TUNABLES=glibc.malloc.hugetlb=1";
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "GLIBC_TUNABLES=", 15) != 0) env.push_back(*e);
+  env.push_back(tunables.data());
+  env.push_back(nullptr);
   Fd null{::open("/dev/null", O_RDWR | O_CLOEXEC)};
   int fds[2];
   if (null.fd < 0 || ::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -160,7 +170,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return false;
-  if (pid == 0) ExecChild(program.c_str(), argv.data(), input, writeEnd.fd, null.fd, parent, limits.timeLimitMs);
+  if (pid == 0) ExecChild(program.c_str(), argv.data(), env.data(), input, writeEnd.fd, null.fd, parent, limits.timeLimitMs);
   // Set here too, so the group exists before anything below signals it.
   ::setpgid(pid, pid);
   ::close(writeEnd.fd);

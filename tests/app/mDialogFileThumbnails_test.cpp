@@ -432,19 +432,9 @@ int DecodersRunning() {
   return running;
 }
 
-// A grey JPEG of 8192 x 8192 whose 1000 scans hide behind a comment of
-// length 0: it costs a decoder tens of seconds.
-QByteArray HostileJpeg() {
-  QImage grey(16, 16, QImage::Format_Grayscale8);
-  grey.fill(128);
-  const QByteArray jpeg = fixtures::JpegDeclaring(fixtures::JpegOfScans(grey, 1000, false), 8192, 8192);
-  for (qsizetype at = 2; at + 4 <= jpeg.size();) {
-    if (uint8_t(jpeg[at]) != 0xFF) break;
-    if (uint8_t(jpeg[at + 1]) == 0xDA) return jpeg.left(at) + QByteArray("\xFF\xFE\x00\x00", 4) + jpeg.mid(at);
-    at += 2 + (uint8_t(jpeg[at + 2]) << 8 | uint8_t(jpeg[at + 3]));
-  }
-  return QByteArray();
-}
+// A grey JPEG of 8192 x 8192 in six full scans: within every limit the
+// headers show, it still keeps a decoder busy for a good part of its time.
+QByteArray SlowJpeg() { return fixtures::GreyJpegOfScans(6, false, 8192); }
 
 }  // namespace
 
@@ -471,13 +461,16 @@ TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
   EXPECT_LT(sinceChange.elapsed(), 2000);
 }
 
-// Three files that cost a decoder tens of seconds among small pictures: the
-// small ones are shown, Cancel closes the dialog at once, and no decoder is
-// left running after it.
+// Files that keep the decoders busy among small pictures: the small ones are
+// shown, Cancel closes the dialog at once, and no decoder is left running
+// after it. (The hostile files the headers give away are refused before any
+// decoding, so files within the limits stand in for a slow decode.) Three
+// times as many as readers, so that some are still being read at Cancel.
 TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
-  const QByteArray hostile = HostileJpeg();
+  const QByteArray hostile = SlowJpeg();
   ASSERT_FALSE(hostile.isEmpty());
-  for (int i = 0; i < 3; ++i) Write("0-hostile-" + std::to_string(i) + ".jpg", hostile);
+  constexpr int kHostile = 3 * kThumbnailReaders;
+  for (int i = 0; i < kHostile; ++i) Write("0-hostile-" + std::to_string(i) + ".jpg", hostile);
   const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
   for (const char* name : {"a.png", "b.png", "c.png"}) Write(name, green);
   QElapsedTimer sinceCancel;
@@ -486,8 +479,8 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
   QTimer::singleShot(0, [&] {
     QFileDialog* const dialog = ShownFileDialog();
     if (!dialog) return;
-    if (WaitFor([&] { return Lists(*dialog, 6); })) {
-      for (int i = 0; i < 3; ++i) IconCentre(*dialog, QString("0-hostile-%1.jpg").arg(i));
+    if (WaitFor([&] { return Lists(*dialog, kHostile + 3); })) {
+      for (int i = 0; i < kHostile; ++i) IconCentre(*dialog, QString("0-hostile-%1.jpg").arg(i));
       for (const char* name : {"a.png", "b.png", "c.png"}) IconCentre(*dialog, name);
     }
     // A hostile file holds only its own tile: the others are read meanwhile.
@@ -516,6 +509,6 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
   EXPECT_TRUE(othersShown);
   EXPECT_EQ(chosen, "");
   EXPECT_LT(ms, 500);
-  EXPECT_GT(decodersAtCancel, 0) << "the hostile files were no longer being read";
+  EXPECT_GT(decodersAtCancel, 0) << "the slow files were no longer being read";
   EXPECT_EQ(DecodersRunning(), 0) << "a decoder outlived the dialog";
 }
