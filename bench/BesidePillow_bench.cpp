@@ -25,10 +25,7 @@
 // Both convert on one thread.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +38,7 @@
 #include <vector>
 
 #include "bench/PhotoLike.h"
+#include "bench/PythonScript.h"
 #include "imaging/cDIB.h"
 #include "imaging/cDIBDither.h"
 #include "imaging/cPalette.h"
@@ -117,7 +115,7 @@ class Pillow {
     if (!m_ready) return -1;
     const std::string line = std::string(name) + " " + std::to_string(side) + " " + std::to_string(runs) + "\n";
     std::string answer;
-    if (!WriteAll(line.data(), line.size()) || !ReadLine(answer)) {
+    if (!m_script.WriteAll(line.data(), line.size()) || !m_script.ReadLine(answer)) {
       m_ready = false;
       return -1;
     }
@@ -133,82 +131,25 @@ class Pillow {
     for (const char* python : {"/usr/bin/python3", "python3"})
       if (Start(python)) break;
   }
-  ~Pillow() {
-    if (m_in >= 0) close(m_in);  // end of input ends the script
-    if (m_out >= 0) close(m_out);
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-  }
-
   bool Start(const char* python) {
-    int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
-    if (pipe2(fromChild, O_CLOEXEC) != 0) {
-      close(toChild[0]);
-      close(toChild[1]);
-      return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string name = python, flag = "-c", script = kPillowScript;
-    char* argv[] = {name.data(), flag.data(), script.data(), nullptr};
-    const int rc = posix_spawnp(&m_pid, python, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    m_in = toChild[1];
-    m_out = fromChild[0];
-    if (rc != 0) {
-      m_pid = -1;
-      Stop();
-      return false;
-    }
+    if (!m_script.Start(python, kPillowScript)) return false;
     bool sent = true;
     for (int side : kSides) {
       const cDIB& photo = Photo(side);
       const std::string header = std::to_string(side) + " " + std::to_string(side) + "\n";
-      sent = sent && photo.hDIB() && WriteAll(header.data(), header.size()) &&
-             WriteAll(photo.lpBits(), size_t(photo.Size()));
+      sent = sent && photo.hDIB() && m_script.WriteAll(header.data(), header.size()) &&
+             m_script.WriteAll(photo.lpBits(), size_t(photo.Size()));
     }
     std::string ready;
-    if (sent && WriteAll("end\n", 4) && ReadLine(ready) && ready == "ready") {
+    if (sent && m_script.WriteAll("end\n", 4) && m_script.ReadLine(ready) && ready == "ready") {
       m_ready = true;
       return true;
     }
-    Stop();
-    return false;
-  }
-  void Stop() {
-    close(m_in);
-    close(m_out);
-    m_in = m_out = -1;
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
-  }
-  bool WriteAll(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      const ssize_t n = write(m_in, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= size_t(n);
-    }
-    return true;
-  }
-  bool ReadLine(std::string& line) {
-    line.clear();
-    char c;
-    while (read(m_out, &c, 1) == 1) {
-      if (c == '\n') return true;
-      line += c;
-    }
+    m_script.Stop();
     return false;
   }
 
-  pid_t m_pid = -1;
-  int m_in = -1, m_out = -1;
+  PythonScript m_script;
   bool m_ready = false;
 };
 

@@ -15,10 +15,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +28,7 @@
 #include "app/fImport.h"
 #include "bench/BenchApp.h"
 #include "bench/PhotoLike.h"
+#include "bench/PythonScript.h"
 #include "platform/ImportLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
@@ -91,7 +89,7 @@ class Pillow {
   double Time(int runs, double& cpu) {
     const std::string line = std::to_string(runs) + "\n";
     std::string answer;
-    if (!m_ready || !WriteAll(line.data(), line.size()) || !ReadLine(answer)) return m_ready = false, -1;
+    if (!m_ready || !m_script.WriteAll(line.data(), line.size()) || !m_script.ReadLine(answer)) return m_ready = false, -1;
     char* rest = nullptr;
     const double wall = std::strtod(answer.c_str(), &rest);
     cpu = std::strtod(rest, nullptr);
@@ -100,70 +98,22 @@ class Pillow {
 
  private:
   bool Start(const char* python, const std::string& path, const cDIB& photo) {
-    int toChild[2], fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0) return false;
-    if (pipe2(fromChild, O_CLOEXEC) != 0) {
-      close(toChild[0]);
-      close(toChild[1]);
-      return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string name = python, flag = "-c", script = kPillowScript;
-    char* argv[] = {name.data(), flag.data(), script.data(), nullptr};
-    const int rc = posix_spawnp(&m_pid, python, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    m_in = toChild[1];
-    m_out = fromChild[0];
-    if (rc != 0) {
-      m_pid = -1;
-      Stop();
-      return false;
-    }
+    if (!m_script.Start(python, kPillowScript)) return false;
     const std::string header = path + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
                                std::to_string(platform::kJpegWorkingSide) + "\n";
     std::string ready;
-    if (WriteAll(header.data(), header.size()) && WriteAll(photo.lpBits(), size_t(photo.Size())) &&
-        ReadLine(ready) && ready == "ready")
+    if (m_script.WriteAll(header.data(), header.size()) && m_script.WriteAll(photo.lpBits(), size_t(photo.Size())) &&
+        m_script.ReadLine(ready) && ready == "ready")
       return m_ready = true;
     Stop();
     return false;
   }
   void Stop() {
-    if (m_in >= 0) close(m_in);  // end of input ends the script
-    if (m_out >= 0) close(m_out);
-    m_in = m_out = -1;
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-    m_pid = -1;
+    m_script.Stop();
     m_ready = false;
   }
-  bool WriteAll(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      const ssize_t n = write(m_in, p, size);
-      if (n <= 0) return false;
-      p += n;
-      size -= size_t(n);
-    }
-    return true;
-  }
-  bool ReadLine(std::string& line) {
-    line.clear();
-    char c;
-    while (read(m_out, &c, 1) == 1) {
-      if (c == '\n') return true;
-      line += c;
-    }
-    return false;
-  }
 
-  pid_t m_pid = -1;
-  int m_in = -1, m_out = -1;
+  PythonScript m_script;
   bool m_ready = false;
 };
 
