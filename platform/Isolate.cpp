@@ -103,6 +103,10 @@ bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, int processorMs, 
   constexpr size_t kChunk = size_t(1) << 18;
   const std::unique_ptr<char[]> buffer(new char[kChunk]);
   bool open = true, ended = false;
+  // Room for the largest result at once: growing by doubling would copy a
+  // large picture's pixels into twice their size, both resident meanwhile,
+  // where the untouched room costs only address space.
+  result.reserve(limit);
   while (open) {
     if (Cancelled(cancel) || (timed && ProcessorMs(clock) > processorMs)) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

@@ -457,8 +457,19 @@ TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
   dialog.setDirectory(Folder());
   // The list paints its first tiles, which asks for them; the test only looks.
   ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 1) && IconCentre(dialog, "0000.png") == 0xFF00FF00u; }, 30000));
-  // Room for a loaded machine: the listing alone takes most of this there.
-  EXPECT_LT(sinceChange.elapsed(), 2000);
+  // Room for a loaded machine: the listing alone takes most of this there,
+  // and a sanitized build lists and paints several times slower.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXA_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef VEXA_TEST_SANITIZED
+  constexpr int kRoomMs = 8000;
+#else
+  constexpr int kRoomMs = 2000;
+#endif
+  EXPECT_LT(sinceChange.elapsed(), kRoomMs);
 }
 
 // Files that keep the decoders busy among small pictures: the small ones are

@@ -849,6 +849,19 @@ TEST(ImageFile, ReadsNoMoreOfAHugeFileThanItsKindCanNeed) {
       {"a PNG header of 8192 x 8192, then the hole", fixtures::PngDeclaring(8192, 8192).left(33), false},
   };
   constexpr off_t kGigabyte = off_t(1000) << 20;
+  // What the two reads of a small file take, the decoder program's own start
+  // included (its runtime reads files of its own; the reads of a child that
+  // has ended count as this process's): the hole may add no more than 1 MB.
+  const std::string plain = dir.filePath("small.png").toStdString();
+  {
+    std::ofstream out(plain, std::ios::binary);
+    out.write(small.constData(), small.size());
+    ASSERT_TRUE(out.good());
+  }
+  const int64_t startBefore = BytesReadSoFar();
+  ASSERT_TRUE(LoadImageFromFile(plain));
+  ASSERT_TRUE(LoadImageThumbnail(plain, 32));
+  const int64_t startCost = BytesReadSoFar() - startBefore;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.filePath("huge.png").toStdString();
@@ -861,7 +874,7 @@ TEST(ImageFile, ReadsNoMoreOfAHugeFileThanItsKindCanNeed) {
     ASSERT_GE(before, 0);
     EXPECT_EQ(bool(LoadImageFromFile(path)), c.reads);
     EXPECT_EQ(bool(LoadImageThumbnail(path, 32)), c.reads);
-    EXPECT_LT(BytesReadSoFar() - before, int64_t(1) << 20);
+    EXPECT_LT(BytesReadSoFar() - before, startCost + (int64_t(1) << 20));
   }
 }
 
@@ -1098,10 +1111,11 @@ TEST(ImageFileForecast, ReadsAPngsChunksWithoutASeekPerRead) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     ASSERT_EQ(out.write(png), png.size());
   }
+  // Read here as the decoder program reads it, where the seeks can be counted.
   g_seeks = 0;
   g_countSeeks = true;
   ImageStatus status = ImageStatus::Unreadable;
-  const auto image = LoadImageFromFile(path.toStdString(), &status);
+  const auto image = DecodeFileHere(path.toStdString(), &status, platform::kJpegWorkingSide);
   g_countSeeks = false;
   ASSERT_TRUE(image);
   EXPECT_EQ(status, ImageStatus::Ok);
