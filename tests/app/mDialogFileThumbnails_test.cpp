@@ -475,13 +475,14 @@ TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
 // Files that keep the decoders busy among small pictures: the small ones are
 // shown, Cancel closes the dialog at once, and no decoder is left running
 // after it. (The hostile files the headers give away are refused before any
-// decoding, so files within the limits stand in for a slow decode.) Three
-// times as many as readers, so that some are still being read at Cancel.
+// decoding, so files within the limits stand in for a slow decode.) They are
+// listed after the small ones and are four times as many as the readers, so
+// that some are still being read at Cancel however loaded the machine.
 TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
   const QByteArray hostile = SlowJpeg();
   ASSERT_FALSE(hostile.isEmpty());
-  constexpr int kHostile = 3 * kThumbnailReaders;
-  for (int i = 0; i < kHostile; ++i) Write("0-hostile-" + std::to_string(i) + ".jpg", hostile);
+  constexpr int kHostile = 4 * kThumbnailReaders;
+  for (int i = 0; i < kHostile; ++i) Write("slow-" + std::to_string(i) + ".jpg", hostile);
   const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
   for (const char* name : {"a.png", "b.png", "c.png"}) Write(name, green);
   QElapsedTimer sinceCancel;
@@ -491,8 +492,8 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
     QFileDialog* const dialog = ShownFileDialog();
     if (!dialog) return;
     if (WaitFor([&] { return Lists(*dialog, kHostile + 3); })) {
-      for (int i = 0; i < kHostile; ++i) IconCentre(*dialog, QString("0-hostile-%1.jpg").arg(i));
       for (const char* name : {"a.png", "b.png", "c.png"}) IconCentre(*dialog, name);
+      for (int i = 0; i < kHostile; ++i) IconCentre(*dialog, QString("slow-%1.jpg").arg(i));
     }
     // A hostile file holds only its own tile: the others are read meanwhile.
     othersShown = WaitFor(
