@@ -469,14 +469,21 @@ TEST(ImageFile, TruncatedAndHostileFilesFailCleanly) {
       RedLeftHalfWmf(96),
       GreenTopLeftEmf(),
   };
+  // Every cut is read here as the decoder program reads it, and every
+  // seventh also through the program itself, its reply included: a run of
+  // the program for each of thousands of cuts would cost the suite minutes.
   for (const QByteArray& file : valid) {
     ASSERT_TRUE(Load(file));
     for (qsizetype n = 0; n < file.size(); ++n) {
-      auto image = Load(file.left(n));
-      if (image) {
-        EXPECT_GE(image->Width(), 1);
-        auto pixels = image->Thumbnail(image->Width(), image->Height());
-        EXPECT_TRUE(pixels);
+      const QByteArray cut = file.left(n);
+      for (bool throughProgram : {false, true}) {
+        if (throughProgram && n % 7 != 0) continue;
+        auto image = throughProgram ? Load(cut) : DecodeImageHere(Bytes(cut), size_t(cut.size()));
+        if (image) {
+          EXPECT_GE(image->Width(), 1);
+          auto pixels = image->Thumbnail(image->Width(), image->Height());
+          EXPECT_TRUE(pixels);
+        }
       }
     }
   }
