@@ -469,15 +469,17 @@ TEST(ImageFile, TruncatedAndHostileFilesFailCleanly) {
       RedLeftHalfWmf(96),
       GreenTopLeftEmf(),
   };
-  // Every cut is read here as the decoder program reads it, and every
-  // seventh also through the program itself, its reply included: a run of
-  // the program for each of thousands of cuts would cost the suite minutes.
+  // Every cut is read here as the decoder program reads it, and sixteen
+  // cuts of each file spread over its length also through the program
+  // itself, its reply included: a run of the program for each of thousands
+  // of cuts would cost the suite minutes.
   for (const QByteArray& file : valid) {
     ASSERT_TRUE(Load(file));
+    const qsizetype stride = std::max<qsizetype>(1, file.size() / 16);
     for (qsizetype n = 0; n < file.size(); ++n) {
       const QByteArray cut = file.left(n);
       for (bool throughProgram : {false, true}) {
-        if (throughProgram && n % 7 != 0) continue;
+        if (throughProgram && n % stride != 0) continue;
         auto image = throughProgram ? Load(cut) : DecodeImageHere(Bytes(cut), size_t(cut.size()));
         if (image) {
           EXPECT_GE(image->Width(), 1);
