@@ -1179,9 +1179,14 @@ TEST(ImageFileForecast, RefusesWhatTheForecastOnceLetThroughAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Refused by the decoder program, and there from the headers alone: read
+    // here as the program reads it, the start of a program aside.
     ImageStatus status = ImageStatus::Ok;
+    EXPECT_FALSE(Load(c.file, &status));
+    EXPECT_NE(status, ImageStatus::Ok);
+    status = ImageStatus::Ok;
     const auto start = std::chrono::steady_clock::now();
-    const auto image = Load(c.file, &status);
+    const auto image = DecodeImageHere(Bytes(c.file), size_t(c.file.size()), &status);
     const auto spent = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(image);
     EXPECT_NE(status, ImageStatus::Ok);
