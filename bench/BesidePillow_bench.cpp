@@ -39,6 +39,7 @@
 
 #include "bench/PhotoLike.h"
 #include "bench/PythonScript.h"
+#include "bench/Rounds.h"
 #include "imaging/cDIB.h"
 #include "imaging/cDIBDither.h"
 #include "imaging/cPalette.h"
@@ -154,12 +155,6 @@ class Pillow {
 };
 
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // One iteration per round: prepare (untimed) and ours, best of the runs, then
 // Pillow's; the order swaps each round so that neither side always goes first.
 void SideBySide(benchmark::State& state, const char* pillowName, int side, const std::function<void()>& prepare,
@@ -187,17 +182,8 @@ void SideBySide(benchmark::State& state, const char* pillowName, int side, const
     ++round;
   }
   state.counters["ours_us"] = Median(oursNs) / 1e3;
-  if (pillowNs.size() != oursNs.size()) {
-    state.SetLabel("Pillow not available: ours only");
-    return;
-  }
-  std::vector<double> ratios;
-  for (size_t r = 0; r < oursNs.size(); ++r) {
-    ratios.push_back(oursNs[r] / pillowNs[r]);
-    state.counters["r" + std::to_string(r + 1)] = ratios.back();
-  }
+  if (!CountRatios(state, oursNs, pillowNs, "Pillow not available: ours only")) return;
   state.counters["pillow_us"] = Median(pillowNs) / 1e3;
-  state.counters["ratio"] = Median(ratios);
 }
 
 // The import's 8-bit format: optimal palette, sorted, then the conversion of

@@ -29,6 +29,7 @@
 #include "bench/BenchApp.h"
 #include "bench/PhotoLike.h"
 #include "bench/PythonScript.h"
+#include "bench/Rounds.h"
 #include "platform/ImportLimits.h"
 #include "platform/MessageBox.h"
 #include "platform/QtBridge.h"
@@ -124,12 +125,6 @@ double ProcessCpuNs() {
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Qt's encoder writes the same scan script when Pillow is not there.
 bool WriteWithQt(const cDIB& photo, const QString& path) {
   QFile out(path);
@@ -186,18 +181,9 @@ void BM_ImportProgressivePhotoBesidePillowDraft(benchmark::State& state) {
   fImport::Unload();
   state.counters["ours_ms"] = Median(oursNs) / 1e6;
   state.counters["ours_cpu_ms"] = Median(oursCpuNs) / 1e6;
-  if (pillowNs.size() != oursNs.size()) {
-    state.SetLabel("Pillow not available: ours only");
-    return;
-  }
-  std::vector<double> ratios;
-  for (size_t r = 0; r < oursNs.size(); ++r) {
-    ratios.push_back(oursNs[r] / pillowNs[r]);
-    state.counters["r" + std::to_string(r + 1)] = ratios.back();
-  }
+  if (!CountRatios(state, oursNs, pillowNs, "Pillow not available: ours only")) return;
   state.counters["pillow_ms"] = Median(pillowNs) / 1e6;
   state.counters["pillow_cpu_ms"] = Median(pillowCpuNs) / 1e6;
-  state.counters["ratio"] = Median(ratios);
 }
 BENCHMARK(BM_ImportProgressivePhotoBesidePillowDraft)
     ->Iterations(kRounds)

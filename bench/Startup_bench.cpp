@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Rounds.h"
 #include "platform/TempFolder.h"
 
 extern char** environ;
@@ -250,11 +251,6 @@ void BM_StartupToFirstPaint(benchmark::State& state, const char* program, Platfo
     state.counters[stage] = benchmark::Counter(ms[stage] - previous);
     previous = ms[stage];
   }
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // The editor beside the bare window in the same run: the two start in turn,
