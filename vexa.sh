@@ -40,10 +40,15 @@ elif [ "${CI:-}" = true ]; then
 fi
 # Each part of a test run tells its wall and processor time.
 TIMEFORMAT="== %R s wall, %U s user, %S s system"
+# The compilers' allocator backs their large blocks with huge pages: faulting
+# in the few hundred megabytes each compile fills, page by page, had cost a
+# third of the build's processor time. The build alone: tests that weigh a
+# program's memory count it in small pages.
+export BUILD_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
-  cmake --build "$dir" -j "$JOBS"
+  GLIBC_TUNABLES=$BUILD_TUNABLES cmake --build "$dir" -j "$JOBS"
 }
 
 PASSED=0

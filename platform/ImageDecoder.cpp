@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/GdiPlus.h"
@@ -47,6 +48,21 @@ static_assert(sizeof(ReplyHeader) == 32 && sizeof(ReplyHeader) % 16 == 0);
 // The most a reply may hold: the largest picture the caps let through.
 constexpr size_t kLargestReply = sizeof(ReplyHeader) + size_t(kMaxImagePixels) * 4;
 constexpr size_t ReplyFor(int w, int h) { return sizeof(ReplyHeader) + size_t(w) * size_t(h) * 4; }
+
+// A reply's whole size as its header tells it; 0 until the header is in.
+// A header that tells nothing sound sizes the reply as itself alone, which
+// the checks of the whole reply then refuse.
+size_t ReplySize(std::string_view head) {
+  ReplyHeader header;
+  if (head.size() < sizeof header) return 0;
+  std::memcpy(&header, head.data(), sizeof header);
+  if (header.magic == ReplyHeader::kMagic && header.kind == ReplyHeader::kPixels && header.pixelsWidth >= 1 &&
+      header.pixelsHeight >= 1 && header.pixelsWidth <= kMaxImageSide && header.pixelsHeight <= kMaxImageSide)
+    return ReplyFor(header.pixelsWidth, header.pixelsHeight);
+  if (header.magic == ReplyHeader::kMagic && header.kind == ReplyHeader::kDrawing)
+    return sizeof header + size_t(header.drawingBytes);
+  return sizeof header;
+}
 
 // --- The decoder's side
 
@@ -172,7 +188,7 @@ bool Ask(const std::vector<std::string>& request, int input, int timeMs, size_t 
   if (input < 0 || timeMs <= 0 || program.empty()) return false;
   std::vector<std::string> args{"vexa-decode"};
   args.insert(args.end(), request.begin(), request.end());
-  if (!RunProgram(program, args, input, reply, IsolationLimits{WithSlack(timeMs), replyLimit}, cancel) ||
+  if (!RunProgram(program, args, input, reply, IsolationLimits{WithSlack(timeMs), replyLimit, ReplySize}, cancel) ||
       reply.size() < sizeof header)
     return false;
   std::memcpy(&header, reply.data(), sizeof header);

@@ -96,17 +96,13 @@ int64_t ProcessorMs(clockid_t clock) {
 // deadline passes, the read is cancelled or the result grows past its limit
 // first.
 bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, int processorMs, size_t limit,
-                const std::atomic<bool>* cancel, std::string& result) {
+                size_t (*resultSize)(std::string_view), const std::atomic<bool>* cancel, std::string& result) {
   clockid_t clock{};
   const bool timed = ::clock_getcpuclockid(pid, &clock) == 0;
   constexpr int kSliceMs = 10;
   constexpr size_t kChunk = size_t(1) << 18;
   const std::unique_ptr<char[]> buffer(new char[kChunk]);
-  bool open = true, ended = false;
-  // Room for the largest result at once: growing by doubling would copy a
-  // large picture's pixels into twice their size, both resident meanwhile,
-  // where the untouched room costs only address space.
-  result.reserve(limit);
+  bool open = true, ended = false, sized = resultSize == nullptr;
   while (open) {
     if (Cancelled(cancel) || (timed && ProcessorMs(clock) > processorMs)) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -127,6 +123,13 @@ bool ReadResult(int fd, pid_t pid, Clock::time_point deadline, int processorMs, 
     if (n == 0) open = false;
     if (result.size() + size_t(n) > limit) return false;
     result.append(buffer.get(), size_t(n));
+    // Growing by doubling would copy a large picture's pixels into twice
+    // their size, both resident meanwhile.
+    if (!sized) {
+      const size_t whole = resultSize(result);
+      sized = whole > 0;
+      if (sized && whole <= limit) result.reserve(whole);
+    }
   }
   // A child that closed its pipe and lingers counts as overrunning.
   for (auto pause = std::chrono::microseconds(200); !ended; pause = std::min(pause * 2, std::chrono::microseconds(5000))) {
@@ -180,7 +183,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   ::close(writeEnd.fd);
   writeEnd.fd = -1;
 
-  const bool withinLimits = ReadResult(readEnd.fd, pid, deadline, limits.timeLimitMs, limits.outputLimit, cancel, result);
+  const bool withinLimits = ReadResult(readEnd.fd, pid, deadline, limits.timeLimitMs, limits.outputLimit, limits.resultSize, cancel, result);
   // The child is a zombie or still running: either way its group id is still
   // its own, so this reaches whatever it started and nothing else.
   ::kill(-pid, SIGKILL);

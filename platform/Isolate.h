@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -20,6 +21,10 @@ struct IsolationLimits {
   // this, so that a child that waits is stopped too.
   int timeLimitMs = 2000;
   size_t outputLimit = size_t(16) << 20;  // bytes the child may hand back
+  // The whole result's size as its first bytes tell it, 0 while they tell
+  // nothing yet: room for that much is taken once, so a large result is
+  // neither copied as it grows nor given room for the limit it may not reach.
+  size_t (*resultSize)(std::string_view head) = nullptr;
 };
 
 // Starts program with args (args[0] is the program's name as it sees it) and

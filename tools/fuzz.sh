@@ -24,7 +24,8 @@ BUILD=build-fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVEXA_FUZZ=ON -DVEXA_SANITIZE=ON -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF > /dev/null
 mapfile -t TARGETS < "$BUILD/tests/fuzz/targets.txt"
-cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" fuzz_seeds
+# Huge pages for the compilers, as vexa.sh builds (which sets BUILD_TUNABLES).
+GLIBC_TUNABLES=${BUILD_TUNABLES:-glibc.malloc.hugetlb=1} cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" fuzz_seeds
 
 corpus=$BUILD/corpus
 rm -rf "$corpus"
