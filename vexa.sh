@@ -121,11 +121,23 @@ case "${1:-}" in
     time build build "${PLAIN[@]}"
     time run_tests build || status=1
     echo "== sanitized build (AddressSanitizer, UndefinedBehaviorSanitizer) =="
-    time build build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF
+    # Built with clang, it builds the fuzz targets too, instead of a build
+    # of their own; built with GCC, which has no fuzzer, it leaves them to
+    # tools/fuzz.sh's own clang build.
+    # Its tests' own code is the plain build's, compiled once.
+    SANITIZED=(-DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF -DVEXA_TEST_OBJECTS_FROM="$PWD/build")
+    FUZZ_IN=()
+    compiler=$CXX
+    [ -f build-asan/CMakeCache.txt ] && compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-asan/CMakeCache.txt)
+    if [[ $compiler == *clang* ]]; then
+      SANITIZED+=(-DVEXA_FUZZ=ON)
+      FUZZ_IN=(FUZZ_BUILD=build-asan)
+    fi
+    time build build-asan "${SANITIZED[@]}"
     export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
     time run_tests build-asan || status=1
     unset ASAN_OPTIONS UBSAN_OPTIONS
-    time tools/fuzz.sh || status=1
+    time env "${FUZZ_IN[@]}" tools/fuzz.sh || status=1
     echo "tests: $PASSED passed, $FAILED failed$([ "$SKIPPED" -eq 0 ] || echo ", $SKIPPED skipped")"
     exit $status
     ;;

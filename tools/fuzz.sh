@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the file readers and of the clipboard bitmap
 # reader (listed in tests/fuzz/CMakeLists.txt) with clang (libFuzzer with
-# AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz, seeds each
+# AddressSanitizer and UndefinedBehaviorSanitizer) in build-fuzz, or in the
+# sanitized build FUZZ_BUILD names, seeds each
 # with small valid input and runs them side by side within a fixed budget of
 # wall time. As many targets run at once as there are cores, in rounds, so
 # each one has a core to itself for FUZZ_BUDGET / rounds seconds, and never
@@ -13,16 +14,24 @@
 #   FUZZ_MIN=30      seconds each target fuzzes at least
 #   FUZZ_TIME=       seconds per target, instead of the budget's share
 #   JOBS=$(nproc)    targets that run at once (and build jobs)
+#   FUZZ_BUILD=      a sanitized build folder set up with VEXA_FUZZ (as
+#                    vexa.sh sets up build-asan) whose targets to run,
+#                    instead of a build-fuzz of their own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 FUZZ_BUDGET=${FUZZ_BUDGET:-60}
 FUZZ_MIN=${FUZZ_MIN:-30}
 JOBS=${JOBS:-$(nproc)}
-BUILD=build-fuzz
+BUILD=${FUZZ_BUILD:-build-fuzz}
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVEXA_FUZZ=ON -DVEXA_SANITIZE=ON -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF > /dev/null
+if [ -z "${FUZZ_BUILD:-}" ]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVEXA_FUZZ=ON -DVEXA_SANITIZE=ON -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF > /dev/null
+elif ! grep -qx "VEXA_FUZZ:BOOL=ON" "$BUILD/CMakeCache.txt" 2>/dev/null; then
+  echo "$BUILD is not set up with VEXA_FUZZ=ON" >&2
+  exit 2
+fi
 mapfile -t TARGETS < "$BUILD/tests/fuzz/targets.txt"
 # Huge pages for the compilers, as vexa.sh builds (which sets BUILD_TUNABLES).
 GLIBC_TUNABLES=${BUILD_TUNABLES:-glibc.malloc.hugetlb=1} cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]}" fuzz_seeds

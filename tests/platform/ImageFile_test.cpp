@@ -33,6 +33,7 @@
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
 #include "support/OneStripTiff.h"
+#include "support/Sanitized.h"
 
 using namespace platform;
 using fixtures::Bytes;
@@ -909,15 +910,6 @@ int64_t MemoryField(const char* field) {
   return -1;
 }
 
-bool Sanitized() {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 }  // namespace
 
 // The largest uncompressed RGBA TIFF the caps let through (256 MB of file,
@@ -942,7 +934,7 @@ TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
     EXPECT_LT(MemoryField("VmHWM:") - before, int64_t(512) << 20);
     return;
   }
-  if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  if (test_support::Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("large.tif");
@@ -1034,7 +1026,7 @@ QByteArray EmfDrawing(const QByteArray& picture, bool png, int side, int times) 
 // How long a hostile read may take: the decoder is stopped at its processor
 // time, with room for a loaded two-core machine and a sanitized build.
 std::chrono::milliseconds Allowed(int deadlineMs) {
-  return std::chrono::milliseconds((Sanitized() ? 3 : 1) * deadlineMs * 4);
+  return std::chrono::milliseconds((test_support::Sanitized() ? 3 : 1) * deadlineMs * 4);
 }
 
 }  // namespace
@@ -1230,7 +1222,7 @@ TEST(ImageFileForecast, ReadsAOneStripRgbaTiffWithinItsDecode) {
   EXPECT_EQ(At(*pixels, 40, 100), 0x01038040u);
   EXPECT_EQ(At(*pixels, 2099, 2099), 0x41418040u);
   EXPECT_FALSE(Load(smaller.left(smaller.size() / 2)));
-  if (Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  if (test_support::Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("one-strip.tif");

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/Sanitized.h"
+
 using platform::IsolationLimits;
 using platform::RunProgram;
 
@@ -192,11 +194,7 @@ TEST(Isolate, TheChildEndsWithAKilledEditor) {
 
 // The decoder caps its own address space before it reads anything.
 TEST(Isolate, AProcessCapsItsOwnAddressSpace) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's reservations leave no room for a cap";
-#endif
-#endif
+  if (test_support::Sanitized()) GTEST_SKIP() << "the sanitizer's reservations leave no room for a cap";
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
