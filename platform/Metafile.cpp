@@ -427,6 +427,10 @@ constexpr size_t kFaceNameAt = 40, kFaceNameChars = 32, kFontRecordBytes = kFace
 // SmallTextOut up to its text (a clipping rectangle follows unless NO_RECT).
 constexpr size_t kExtTextOutBytes = 56, kSmallTextOutBytes = 36, kClipRectBytes = 16;
 constexpr uint32_t kGlyphIndex = 0x10, kNoRect = 0x100, kSmallChars = 0x200;
+// The header's description: its count of characters and its offset, which
+// the converter follows wherever it points, reading up to a nul where the
+// count is 0.
+constexpr size_t kDescriptionCountAt = 60, kDescriptionOffsetAt = 64;
 
 bool IsXmlChar(uint32_t c) { return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE); }
 // Characters a text or name may keep: XML ones other than the stand-ins.
@@ -517,6 +521,12 @@ bool SealEmfRecords(std::vector<uint8_t>& emf, const EmfLibrary& lib) {
     const uint32_t type = ReadLe32(r), bytes = ReadLe32(r + 4);
     if (bytes < 8 || bytes > emf.size() - at) return false;
     if (type == kEmrEof) return true;  // the converter reads no further
+    // Nothing is drawn from the description, so none is read, nor checked.
+    if (type == kEmrHeader) {
+      if (bytes < kEmfHeaderBytes) return false;
+      WriteLe32(r + kDescriptionCountAt, 0);
+      WriteLe32(r + kDescriptionOffsetAt, 0);
+    }
     if (type != kEmrSmallTextOut && !lib.U_emf_record_safe(reinterpret_cast<const char*>(r))) return false;
     if (type == kEmrExtTextOutA || type == kEmrExtTextOutW || type == kEmrSmallTextOut) {
       RecordText text;

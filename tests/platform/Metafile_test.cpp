@@ -146,6 +146,33 @@ TEST(Metafile, RefusesRecordsShorterThanWhatTheConverterReads) {
   }
 }
 
+// The header's description is read wherever its offset points, past the end
+// of the file or into markup of a later record, up to a nul where its count
+// is 0; nothing is drawn from it, so the picture is drawn without it.
+TEST(Metafile, ReadsNoDescriptionFromTheHeader) {
+  const QByteArray plain = File(CommentRecord(kAttributeMarkup));
+  const int control = RedPixels(plain);
+  ASSERT_GT(control, 0);
+  constexpr qsizetype kCountAt = 60, kOffsetAt = 64;
+  const qsizetype markupAt = plain.indexOf(Utf16(kAttributeMarkup));
+  ASSERT_GT(markupAt, 0);
+  struct Case {
+    const char* name;
+    uint32_t count, offset;
+  } cases[] = {
+      {"more characters than the file holds", uint32_t(plain.size()), 0},
+      {"a count far past the end", 0x7FFFFFF0u, 88},
+      {"no count, at the end of the file", 0, uint32_t(plain.size())},
+      {"the comment's markup", uint32_t(kAttributeMarkup.size()), uint32_t(markupAt)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = With(With(plain, kCountAt, c.count), kOffsetAt, c.offset);
+    EXPECT_EQ(RedPixels(file), control);
+    EXPECT_FALSE(Converted(file).contains("circle"));
+  }
+}
+
 // Glyph-index text names glyphs of a font, which the converter maps to the
 // characters the font draws with them: glyphs that stand for "]]>" and markup
 // must neither end the text and let the markup through nor break the drawing.
