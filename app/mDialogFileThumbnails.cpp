@@ -284,51 +284,80 @@ class cThumbnailEngine : public QIconEngine {
 
 class cFileThumbnails::cProvider : public cFileIcons {
  public:
-  // The patterns are made into expressions once: Qt's matching of a name
-  // against patterns builds them anew at every call, which for each file of
-  // a large folder cost the listing a second per few thousand names.
+  // Qt's matching of a name against patterns builds them anew at every
+  // call, which for each file of a large folder cost the listing a second
+  // per few thousand names: "*.png" becomes a test of the name's end, any
+  // other pattern an expression made once.
   cProvider(std::weak_ptr<tState> state, const QStringList& patterns) : m_state(std::move(state)) {
-    for (const QString& pattern : patterns)
-      m_patterns.push_back(QRegularExpression(
-          QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
-          QRegularExpression::CaseInsensitiveOption));
+    const auto literal = [](const QString& text) {
+      return std::none_of(text.begin(), text.end(), [](QChar c) { return QStringView(u"*?[]\\").contains(c); });
+    };
+    for (const QString& pattern : patterns) {
+      const QString ending = pattern.mid(1);
+      if (pattern.startsWith('*') && literal(ending))
+        m_endings.push_back(ending);
+      else
+        m_patterns.push_back(QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+            QRegularExpression::CaseInsensitiveOption));
+    }
   }
 
   using cFileIcons::icon;
   QIcon icon(const QFileInfo& info) const override {
-    const std::shared_ptr<tState> state = m_state.lock();
-    if (!state || !info.isFile() || !Matches(info.fileName())) return cFileIcons::icon(info);
-    const QIcon plain = PlainIcon(info);
-    // A file that changes is read again.
-    const QString path = info.absoluteFilePath();
-    const QString key =
-        path + '\n' + QString::number(info.size()) + '\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
-    std::shared_ptr<tSlot> slot = state->SlotFor(key);
-    std::weak_ptr<tState> weak = m_state;
+    if (!IsPicture(info)) return cFileIcons::icon(info);
+    // The file's slot is found when its tile is first painted: the time in
+    // its key costs a conversion to local time, which every name of a large
+    // folder would make the listing wait for.
     return QIcon(new cThumbnailEngine(
-        [weak, slot, path] {
+        [weak = m_state, info, path = QString(), slot = std::shared_ptr<tSlot>()]() mutable {
           const std::shared_ptr<tState> s = weak.lock();
-          return s ? s->Request(slot, path) : QImage();
+          if (!s) return QImage();
+          if (!slot) {
+            path = info.absoluteFilePath();
+            slot = s->SlotFor(KeyOf(path, info));
+          }
+          return s->Request(slot, path);
         },
-        plain));
+        KindOf(info).icon));
+  }
+
+  QString type(const QFileInfo& info) const override {
+    return IsPicture(info) ? KindOf(info).type : cFileIcons::type(info);
   }
 
  private:
-  // The usual icon of a picture, which its kind decides, looked up in the
-  // theme once per kind instead of once per file of a large folder.
-  QIcon PlainIcon(const QFileInfo& info) const {
+  // The usual icon and type name of a picture, which its kind decides.
+  struct tKind {
+    QIcon icon;
+    QString type;
+  };
+
+  bool IsPicture(const QFileInfo& info) const {
+    return !m_state.expired() && info.isFile() && Matches(info.fileName());
+  }
+
+  // Looked up once per kind instead of once per file of a large folder.
+  tKind KindOf(const QFileInfo& info) const {
     const QString kind = info.suffix().toLower();
     {
       const std::lock_guard<std::mutex> guard(m_lock);
-      const auto found = m_plain.find(kind);
-      if (found != m_plain.end()) return found->second;
+      const auto found = m_kinds.find(kind);
+      if (found != m_kinds.end()) return found->second;
     }
-    QIcon plain = cFileIcons::icon(info);
+    tKind found{cFileIcons::icon(info), cFileIcons::type(info)};
     const std::lock_guard<std::mutex> guard(m_lock);
-    return m_plain.emplace(kind, plain).first->second;
+    return m_kinds.emplace(kind, std::move(found)).first->second;
+  }
+
+  // A file that changes is read again.
+  static QString KeyOf(const QString& path, const QFileInfo& info) {
+    return path + '\n' + QString::number(info.size()) + '\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
   }
 
   bool Matches(const QString& name) const {
+    for (const QString& ending : m_endings)
+      if (name.endsWith(ending, Qt::CaseInsensitive)) return true;
     for (const QRegularExpression& pattern : m_patterns) {
       const QRegularExpressionMatch match = pattern.match(name);
       if (match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == name.size()) return true;
@@ -337,9 +366,10 @@ class cFileThumbnails::cProvider : public cFileIcons {
   }
 
   std::weak_ptr<tState> m_state;
+  QStringList m_endings;
   std::vector<QRegularExpression> m_patterns;
   mutable std::mutex m_lock;
-  mutable std::map<QString, QIcon> m_plain;
+  mutable std::map<QString, tKind> m_kinds;
 };
 
 cFileThumbnails::cFileThumbnails() : m_state(std::make_shared<tState>()), m_view(std::make_unique<tView>()) {}
