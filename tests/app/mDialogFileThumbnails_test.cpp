@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QIcon>
 #include <QListView>
@@ -34,6 +35,17 @@
 #include "tests/app/DialogInput.h"
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXA_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef VEXA_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Runs the event loop until done() holds, for at most ms.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -438,38 +450,54 @@ QByteArray SlowJpeg() { return fixtures::GreyJpegOfScans(6, false, 8192); }
 
 }  // namespace
 
-// The first tiles of a folder of thousands of pictures come while the rest
-// is still being listed: the tiles on screen are read first, and listing a
-// name costs the thumbnails next to nothing.
+// The first tiles of a folder of thousands of pictures come at once: no
+// decoder starts while the folder is being listed (each start slowed the
+// listing several times over), and then the tiles on screen are read first.
 TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
   const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
   for (int i = 0; i < 3000; ++i) {
     QFile file(QDir(Folder()).filePath(QString("%1.png").arg(i, 4, 10, QChar('0'))));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(green) == green.size());
   }
+  // The reads of the folder's pictures that began while it was being listed,
+  // before the longest hold passed. Shared with reads that may end later.
+  struct tListing {
+    QString folder;
+    std::chrono::steady_clock::time_point change;
+    std::atomic<bool> listed{false};
+    std::atomic<int> early{0};
+  };
+  const auto listing = std::make_shared<tListing>();
+  listing->folder = QDir::cleanPath(Folder());
   cFileThumbnails thumbnails;
   QFileDialog dialog(nullptr, QString(), QDir::tempPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   thumbnails.Attach(dialog, {"*.png"});
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_TRUE(model);
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [listing](const QString& folder) {
+    if (QDir::cleanPath(folder) == listing->folder) listing->listed = true;
+  });
   dialog.show();
+  listing->change = std::chrono::steady_clock::now();
+  SetThumbnailReader([listing](const std::string& path, int side) {
+    const bool ours = QFileInfo(QString::fromStdString(path)).path() == listing->folder;
+    if (ours && !listing->listed &&
+        std::chrono::steady_clock::now() - listing->change < std::chrono::milliseconds(kListingHoldMs))
+      ++listing->early;
+    return ReadThumbnailImage(path, side);
+  });
   QElapsedTimer sinceChange;
   sinceChange.start();
   dialog.setDirectory(Folder());
   // The list paints its first tiles, which asks for them; the test only looks.
   ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 1) && IconCentre(dialog, "0000.png") == 0xFF00FF00u; }, 30000));
-  // Room for a loaded machine: the listing alone takes most of this there,
-  // and a sanitized build lists and paints several times slower.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXA_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef VEXA_TEST_SANITIZED
-  constexpr int kRoomMs = 8000;
-#else
-  constexpr int kRoomMs = 2000;
-#endif
-  EXPECT_LT(sinceChange.elapsed(), kRoomMs);
+  const qint64 ms = sinceChange.elapsed();
+  EXPECT_EQ(listing->early, 0) << "pictures were read while the folder was being listed";
+  // A quiet machine shows it within a third of a second, a loaded two-core
+  // one within about half a second, a sanitized build (whose decoder takes
+  // twice as long to start) on one within a second and a half.
+  EXPECT_LT(ms, kSanitized ? 3000 : 1000);
 }
 
 // Files that keep the decoders busy among small pictures: the small ones are
@@ -524,3 +552,4 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
   EXPECT_GT(decodersAtCancel, 0) << "the slow files were no longer being read";
   EXPECT_EQ(DecodersRunning(), 0) << "a decoder outlived the dialog";
 }
+
