@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -13,16 +14,19 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/mDialogFileIcons.h"
 #include "platform/ImageFile.h"
@@ -61,23 +65,41 @@ class cReaders {
     return readers;
   }
 
-  // Runs the task after those queued before it, on one of at most
-  // kThumbnailReaders threads; a thread that cannot start leaves it queued
-  // for the next.
+  // Runs the task after those asked for since the list last began painting
+  // and before all others: the tiles being painted are on screen now, where
+  // those asked for earlier (while a folder was being listed and laid out
+  // anew with every batch of names) may be long gone. It runs on one of at
+  // most kThumbnailReaders threads; a thread that cannot start leaves it
+  // queued for the next.
   static void Start(const void* owner, const void* key, std::function<void()> task) {
     const std::shared_ptr<cReaders>& self = Get();
+    int staff = 0;
     {
       const std::lock_guard<std::mutex> guard(self->m_lock);
-      self->m_queue.push_back(tTask{owner, key, std::move(task)});
-      if (self->m_threads >= kThumbnailReaders) return;
-      ++self->m_threads;
+      self->Queue(tTask{owner, key, self->m_paint, std::move(task)});
+      if (!self->Held(owner)) staff = self->Wanted();
     }
-    try {
-      std::thread([self] { self->Work(); }).detach();
-    } catch (const std::system_error&) {
-      const std::lock_guard<std::mutex> guard(self->m_lock);
-      --self->m_threads;
-    }
+    self->Staff(staff);
+  }
+
+  // The task of that key, still queued, goes where Start would put it now.
+  static void Hurry(const void* key) {
+    const std::shared_ptr<cReaders>& self = Get();
+    const std::lock_guard<std::mutex> guard(self->m_lock);
+    const auto found = std::find_if(self->m_queue.begin(), self->m_queue.end(),
+                                    [key](const tTask& queued) { return queued.key == key; });
+    if (found == self->m_queue.end() || found->paint == self->m_paint) return;
+    tTask task = std::move(*found);
+    self->m_queue.erase(found);
+    task.paint = self->m_paint;
+    self->Queue(std::move(task));
+  }
+
+  // A list begins painting: what it asks for from now on comes first.
+  static void NewPaint() {
+    const std::shared_ptr<cReaders>& self = Get();
+    const std::lock_guard<std::mutex> guard(self->m_lock);
+    ++self->m_paint;
   }
 
   // The owner's tasks not begun are dropped.
@@ -87,46 +109,102 @@ class cReaders {
     std::erase_if(self->m_queue, [owner](const tTask& queued) { return queued.owner == owner; });
   }
 
-  // The task of that key, still queued, runs next: a tile painted again is
-  // on screen now, where those asked for while a folder was being listed
-  // (and laid out anew with every batch of names) may be long gone.
-  static void Hurry(const void* key) {
+  // The owner's tasks stay queued, none begun, until it lets them go.
+  static void Hold(const void* owner) {
     const std::shared_ptr<cReaders>& self = Get();
     const std::lock_guard<std::mutex> guard(self->m_lock);
-    const auto found = std::find_if(self->m_queue.begin(), self->m_queue.end(),
-                                    [key](const tTask& queued) { return queued.key == key; });
-    if (found == self->m_queue.end() || found == self->m_queue.begin()) return;
-    tTask task = std::move(*found);
-    self->m_queue.erase(found);
-    self->m_queue.push_front(std::move(task));
+    if (!self->Held(owner)) self->m_held.push_back(owner);
+  }
+  static void Release(const void* owner) {
+    const std::shared_ptr<cReaders>& self = Get();
+    int staff = 0;
+    {
+      const std::lock_guard<std::mutex> guard(self->m_lock);
+      if (std::erase(self->m_held, owner) == 0) return;
+      staff = self->Wanted();
+    }
+    self->Staff(staff);
   }
 
  private:
-  // A thread's life: the queued tasks in turn, until none is left.
+  struct tTask {
+    const void* owner;
+    const void* key;
+    uint64_t paint;  // the painting it was asked for in
+    std::function<void()> run;
+  };
+
+  // After the tasks of the painting under way, which lead the queue.
+  void Queue(tTask task) {
+    const auto after = std::find_if(m_queue.begin(), m_queue.end(),
+                                    [this](const tTask& queued) { return queued.paint != m_paint; });
+    m_queue.insert(after, std::move(task));
+  }
+
+  bool Held(const void* owner) const { return std::find(m_held.begin(), m_held.end(), owner) != m_held.end(); }
+
+  // The threads to start for the tasks that may run now, counted as
+  // running from here on.
+  int Wanted() {
+    const auto runnable =
+        std::count_if(m_queue.begin(), m_queue.end(), [this](const tTask& queued) { return !Held(queued.owner); });
+    const int wanted = int(std::min<std::ptrdiff_t>(runnable, kThumbnailReaders - m_threads));
+    m_threads += std::max(wanted, 0);
+    return wanted;
+  }
+
+  void Staff(int threads) {
+    for (int i = 0; i < threads; ++i) {
+      try {
+        std::thread([self = Get()] { self->Work(); }).detach();
+      } catch (const std::system_error&) {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        --m_threads;
+      }
+    }
+  }
+
+  // A thread's life: the queued tasks in turn, until none is left that may run.
   void Work() {
     for (;;) {
       std::function<void()> task;
       {
         const std::lock_guard<std::mutex> guard(m_lock);
-        if (m_queue.empty()) {
+        const auto next =
+            std::find_if(m_queue.begin(), m_queue.end(), [this](const tTask& queued) { return !Held(queued.owner); });
+        if (next == m_queue.end()) {
           --m_threads;
           return;
         }
-        task = std::move(m_queue.front().run);
-        m_queue.pop_front();
+        task = std::move(next->run);
+        m_queue.erase(next);
       }
       task();
     }
   }
 
-  struct tTask {
-    const void* owner;
-    const void* key;
-    std::function<void()> run;
-  };
   std::mutex m_lock;
   std::deque<tTask> m_queue;
+  std::vector<const void*> m_held;
+  uint64_t m_paint = 0;
   int m_threads = 0;
+};
+
+// Tells the readers each time the list begins to paint, and starts again
+// the wait for the list to be still.
+class cPaintWatch : public QObject {
+ public:
+  explicit cPaintWatch(QTimer& stillness) : m_stillness(stillness) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    cReaders::NewPaint();
+    if (m_stillness.isActive()) m_stillness.start();
+    return false;
+  }
+
+ private:
+  QTimer& m_stillness;
 };
 
 }  // namespace
@@ -183,12 +261,20 @@ struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
       if (slot->state == tSlot::Queued) slot->state = tSlot::Unread;
   }
 
+  // While the folder shown is being listed, its pictures are asked for but
+  // not begun: each decoder's start (a fork) leaves every page of the
+  // editor to fault afresh when next written, and a folder of thousands
+  // listed several times slower meanwhile.
+  void HoldReads() { cReaders::Hold(this); }
+  void ReleaseReads() { cReaders::Release(this); }
+
   // Stops the news and every read, and waits the moment it takes the
   // decoders under way to be killed, so none outlives the view.
   void Detach() {
     std::unique_lock<std::mutex> guard(lock);
     shown = nullptr;
     StopReads();
+    cReaders::Release(this);
     decoded.wait_for(guard, std::chrono::milliseconds(kStopWaitMs), [this] { return decoding == 0; });
   }
 
@@ -223,12 +309,20 @@ struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
   }
 };
 
+// How long the list stays still, once its folder is listed, before the
+// pictures go ahead: Qt sorts the names and lays out and paints the tiles
+// after the listing, each a moment after the last.
+constexpr int kStillMs = 30;
+
 // The user-interface side: the view to repaint, and the object in whose
 // thread the news that a picture is read arrives; news sent to it after it
 // has gone is dropped.
 struct cFileThumbnails::tView {
   QPointer<QListView> list;
   QObject notifier;
+  QTimer listing;  // ends the hold of a listing that takes too long
+  QTimer still;    // ends the hold once the listed folder is shown
+  cPaintWatch paints{still};
 };
 
 namespace {
@@ -284,51 +378,80 @@ class cThumbnailEngine : public QIconEngine {
 
 class cFileThumbnails::cProvider : public cFileIcons {
  public:
-  // The patterns are made into expressions once: Qt's matching of a name
-  // against patterns builds them anew at every call, which for each file of
-  // a large folder cost the listing a second per few thousand names.
+  // Qt's matching of a name against patterns builds them anew at every
+  // call, which for each file of a large folder cost the listing a second
+  // per few thousand names: "*.png" becomes a test of the name's end, any
+  // other pattern an expression made once.
   cProvider(std::weak_ptr<tState> state, const QStringList& patterns) : m_state(std::move(state)) {
-    for (const QString& pattern : patterns)
-      m_patterns.push_back(QRegularExpression(
-          QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
-          QRegularExpression::CaseInsensitiveOption));
+    const auto literal = [](const QString& text) {
+      return std::none_of(text.begin(), text.end(), [](QChar c) { return QStringView(u"*?[]\\").contains(c); });
+    };
+    for (const QString& pattern : patterns) {
+      const QString ending = pattern.mid(1);
+      if (pattern.startsWith('*') && literal(ending))
+        m_endings.push_back(ending);
+      else
+        m_patterns.push_back(QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(pattern, QRegularExpression::UnanchoredWildcardConversion),
+            QRegularExpression::CaseInsensitiveOption));
+    }
   }
 
   using cFileIcons::icon;
   QIcon icon(const QFileInfo& info) const override {
-    const std::shared_ptr<tState> state = m_state.lock();
-    if (!state || !info.isFile() || !Matches(info.fileName())) return cFileIcons::icon(info);
-    const QIcon plain = PlainIcon(info);
-    // A file that changes is read again.
-    const QString path = info.absoluteFilePath();
-    const QString key =
-        path + '\n' + QString::number(info.size()) + '\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
-    std::shared_ptr<tSlot> slot = state->SlotFor(key);
-    std::weak_ptr<tState> weak = m_state;
+    if (!IsPicture(info)) return cFileIcons::icon(info);
+    // The file's slot is found when its tile is first painted: the time in
+    // its key costs a conversion to local time, which every name of a large
+    // folder would make the listing wait for.
     return QIcon(new cThumbnailEngine(
-        [weak, slot, path] {
+        [weak = m_state, info, path = QString(), slot = std::shared_ptr<tSlot>()]() mutable {
           const std::shared_ptr<tState> s = weak.lock();
-          return s ? s->Request(slot, path) : QImage();
+          if (!s) return QImage();
+          if (!slot) {
+            path = info.absoluteFilePath();
+            slot = s->SlotFor(KeyOf(path, info));
+          }
+          return s->Request(slot, path);
         },
-        plain));
+        KindOf(info).icon));
+  }
+
+  QString type(const QFileInfo& info) const override {
+    return IsPicture(info) ? KindOf(info).type : cFileIcons::type(info);
   }
 
  private:
-  // The usual icon of a picture, which its kind decides, looked up in the
-  // theme once per kind instead of once per file of a large folder.
-  QIcon PlainIcon(const QFileInfo& info) const {
+  // The usual icon and type name of a picture, which its kind decides.
+  struct tKind {
+    QIcon icon;
+    QString type;
+  };
+
+  bool IsPicture(const QFileInfo& info) const {
+    return !m_state.expired() && info.isFile() && Matches(info.fileName());
+  }
+
+  // Looked up once per kind instead of once per file of a large folder.
+  tKind KindOf(const QFileInfo& info) const {
     const QString kind = info.suffix().toLower();
     {
       const std::lock_guard<std::mutex> guard(m_lock);
-      const auto found = m_plain.find(kind);
-      if (found != m_plain.end()) return found->second;
+      const auto found = m_kinds.find(kind);
+      if (found != m_kinds.end()) return found->second;
     }
-    QIcon plain = cFileIcons::icon(info);
+    tKind found{cFileIcons::icon(info), cFileIcons::type(info)};
     const std::lock_guard<std::mutex> guard(m_lock);
-    return m_plain.emplace(kind, plain).first->second;
+    return m_kinds.emplace(kind, std::move(found)).first->second;
+  }
+
+  // A file that changes is read again.
+  static QString KeyOf(const QString& path, const QFileInfo& info) {
+    return path + '\n' + QString::number(info.size()) + '\n' + QString::number(info.lastModified().toMSecsSinceEpoch());
   }
 
   bool Matches(const QString& name) const {
+    for (const QString& ending : m_endings)
+      if (name.endsWith(ending, Qt::CaseInsensitive)) return true;
     for (const QRegularExpression& pattern : m_patterns) {
       const QRegularExpressionMatch match = pattern.match(name);
       if (match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == name.size()) return true;
@@ -337,9 +460,10 @@ class cFileThumbnails::cProvider : public cFileIcons {
   }
 
   std::weak_ptr<tState> m_state;
+  QStringList m_endings;
   std::vector<QRegularExpression> m_patterns;
   mutable std::mutex m_lock;
-  mutable std::map<QString, QIcon> m_plain;
+  mutable std::map<QString, tKind> m_kinds;
 };
 
 cFileThumbnails::cFileThumbnails() : m_state(std::make_shared<tState>()), m_view(std::make_unique<tView>()) {}
@@ -360,16 +484,52 @@ void cFileThumbnails::Attach(QFileDialog& dialog, const QStringList& patterns) {
   }
   dialog.setIconProvider(m_provider.get());
   dialog.setViewMode(QFileDialog::List);
+  auto* view = dialog.findChild<QListView*>("listView");
+  if (view) {
+    shown->list = view;
+    view->viewport()->installEventFilter(&shown->paints);
+  }
   // Every change of folder, the user's or the program's, passes through the
   // dialog's model; the pictures still to read are then the old folder's.
-  if (auto* model = dialog.findChild<QFileSystemModel*>())
-    QObject::connect(model, &QFileSystemModel::rootPathChanged, &m_view->notifier, [state = m_state, repaint] {
+  // The new folder's wait until it is listed, sorted and painted, as the
+  // first folder's do: the tiles then on screen are read first, and the
+  // listing runs at its own speed.
+  if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+    const auto release = [state = m_state, shown] {
+      shown->listing.stop();
+      shown->still.stop();
+      state->ReleaseReads();
+    };
+    const auto stir = [shown] {
+      if (shown->still.isActive()) shown->still.start();
+    };
+    shown->listing.setSingleShot(true);
+    shown->listing.setInterval(kListingHoldMs);
+    shown->still.setSingleShot(true);
+    shown->still.setInterval(kStillMs);
+    QObject::connect(&shown->listing, &QTimer::timeout, &shown->notifier, release);
+    QObject::connect(&shown->still, &QTimer::timeout, &shown->notifier, release);
+    QObject::connect(model, &QFileSystemModel::rootPathChanged, &shown->notifier, [state = m_state, shown, repaint] {
+      shown->still.stop();
       state->DropQueued();
+      state->HoldReads();
+      shown->listing.start();
       repaint();
     });
-  auto* view = dialog.findChild<QListView*>("listView");
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, &shown->notifier,
+                     [shown, model, release](const QString& folder) {
+                       if (QDir::cleanPath(folder) != QDir::cleanPath(model->rootPath())) return;
+                       if (shown->list && shown->list->isVisible())
+                         shown->still.start();
+                       else
+                         release();
+                     });
+    QObject::connect(model, &QFileSystemModel::layoutChanged, &shown->notifier, stir);
+    QObject::connect(model, &QFileSystemModel::rowsInserted, &shown->notifier, stir);
+    m_state->HoldReads();
+    shown->listing.start();
+  }
   if (!view) return;
-  m_view->list = view;
   // Large tiles in rows, each picture above its name.
   view->setViewMode(QListView::IconMode);
   view->setIconSize(QSize(kThumbnailSide, kThumbnailSide));

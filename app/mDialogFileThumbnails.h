@@ -22,6 +22,12 @@ constexpr int kThumbnailSide = 96;
 // decoding happens in the decoder programs; the editor holds only the tiles.
 constexpr int kThumbnailReaders = 3;
 
+// The longest a folder's pictures wait for the folder to be listed, sorted
+// and painted, which decoders started meanwhile would slow several times
+// over: one that lists slower than this is on a disk or a share that the
+// decoders hardly slow.
+constexpr int kListingHoldMs = 1000;
+
 // The picture of a file fitted into side x side (never enlarged), read and
 // drawn as an import reads it, in a run of the decoder program of its own,
 // which is stopped at the import's deadline (a second of processor time for
@@ -48,7 +54,8 @@ class cFileThumbnails {
   // Shows the dialog's file list as thumbnails for the files that match the
   // patterns ("*.png"); the view stays so across changes of folder, and a
   // change of folder drops the old folder's pictures not begun and stops
-  // those under way. One dialog per object.
+  // those under way. The pictures on screen are read first, once their
+  // folder is listed. One dialog per object.
   void Attach(QFileDialog& dialog, const QStringList& patterns);
 
  private:

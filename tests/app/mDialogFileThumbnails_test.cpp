@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFileInfo>
 #include <QIcon>
 #include <QListView>
@@ -19,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +37,17 @@
 #include "tests/app/DialogInput.h"
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXA_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef VEXA_TEST_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Runs the event loop until done() holds, for at most ms.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -438,38 +452,54 @@ QByteArray SlowJpeg() { return fixtures::GreyJpegOfScans(6, false, 8192); }
 
 }  // namespace
 
-// The first tiles of a folder of thousands of pictures come while the rest
-// is still being listed: the tiles on screen are read first, and listing a
-// name costs the thumbnails next to nothing.
+// The first tiles of a folder of thousands of pictures come at once: no
+// decoder starts while the folder is being listed (each start slowed the
+// listing several times over), and then the tiles on screen are read first.
 TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
   const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
   for (int i = 0; i < 3000; ++i) {
     QFile file(QDir(Folder()).filePath(QString("%1.png").arg(i, 4, 10, QChar('0'))));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(green) == green.size());
   }
+  // The reads of the folder's pictures that began while it was being listed,
+  // before the longest hold passed. Shared with reads that may end later.
+  struct tListing {
+    QString folder;
+    std::chrono::steady_clock::time_point change;
+    std::atomic<bool> listed{false};
+    std::atomic<int> early{0};
+  };
+  const auto listing = std::make_shared<tListing>();
+  listing->folder = QDir::cleanPath(Folder());
   cFileThumbnails thumbnails;
   QFileDialog dialog(nullptr, QString(), QDir::tempPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   thumbnails.Attach(dialog, {"*.png"});
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_TRUE(model);
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog, [listing](const QString& folder) {
+    if (QDir::cleanPath(folder) == listing->folder) listing->listed = true;
+  });
   dialog.show();
+  listing->change = std::chrono::steady_clock::now();
+  SetThumbnailReader([listing](const std::string& path, int side) {
+    const bool ours = QFileInfo(QString::fromStdString(path)).path() == listing->folder;
+    if (ours && !listing->listed &&
+        std::chrono::steady_clock::now() - listing->change < std::chrono::milliseconds(kListingHoldMs))
+      ++listing->early;
+    return ReadThumbnailImage(path, side);
+  });
   QElapsedTimer sinceChange;
   sinceChange.start();
   dialog.setDirectory(Folder());
   // The list paints its first tiles, which asks for them; the test only looks.
   ASSERT_TRUE(WaitFor([&] { return Lists(dialog, 1) && IconCentre(dialog, "0000.png") == 0xFF00FF00u; }, 30000));
-  // Room for a loaded machine: the listing alone takes most of this there,
-  // and a sanitized build lists and paints several times slower.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXA_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef VEXA_TEST_SANITIZED
-  constexpr int kRoomMs = 8000;
-#else
-  constexpr int kRoomMs = 2000;
-#endif
-  EXPECT_LT(sinceChange.elapsed(), kRoomMs);
+  const qint64 ms = sinceChange.elapsed();
+  EXPECT_EQ(listing->early, 0) << "pictures were read while the folder was being listed";
+  // A quiet machine shows it within a third of a second, a loaded two-core
+  // one within about half a second, a sanitized build (whose decoder takes
+  // twice as long to start) on one within a second and a half.
+  EXPECT_LT(ms, kSanitized ? 3000 : 1000);
 }
 
 // Files that keep the decoders busy among small pictures: the small ones are
@@ -523,4 +553,106 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
   EXPECT_LT(ms, 500);
   EXPECT_GT(decodersAtCancel, 0) << "the slow files were no longer being read";
   EXPECT_EQ(DecodersRunning(), 0) << "a decoder outlived the dialog";
+}
+
+namespace {
+
+// A size field of /proc/self/status ("VmHWM:") in bytes; -1 when it is missing.
+int64_t MemoryField(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
+  return -1;
+}
+
+// The reads of hostile files under way at once, at most; and the reads ended.
+struct tHostileReads {
+  std::atomic<int> running{0}, mostAtOnce{0}, ended{0};
+};
+
+}  // namespace
+
+// Hostile files decoded three at once, each of which makes its decoder fill
+// 344 MB (an RLE bitmap of 8192 x 8192 whose data ends at once, made into a
+// 32-bit copy) or 149 MB (the slow JPEG's coefficients), raise the editor's
+// own peak by about a dozen megabytes: the decoding is the decoder programs'.
+// Decoded in the editor itself, the same files raised it by 680 MB. Measured
+// in a fresh process of this program, whose memory is its own.
+TEST_F(ThumbnailsTest, HostileDecodesAtOnceKeepTheEditorsPeakWithin512MB) {
+  constexpr char kFolderOf[] = "VEXA_TEST_THUMBNAILS_PEAK_OF";
+  const QByteArray bomb = fixtures::BmpRle8Bomb(8192);
+  const QByteArray slow = SlowJpeg();
+  const QByteArray green = fixtures::Encode(fixtures::Solid(8, 8, 0xFF00FF00u), "PNG");
+  // Listed first, so the readers begin with the bitmaps.
+  std::vector<std::pair<QString, const QByteArray*>> files;
+  for (int i = 0; i < kThumbnailReaders; ++i) files.emplace_back(QString("hostile-bmp-%1.bmp").arg(i), &bomb);
+  for (int i = 0; i < kThumbnailReaders; ++i) files.emplace_back(QString("hostile-jpg-%1.jpg").arg(i), &slow);
+  for (const char* name : {"small-a.png", "small-b.png", "small-c.png"}) files.emplace_back(name, &green);
+
+  if (qEnvironmentVariableIsSet(kFolderOf)) {
+    const QString folder = qEnvironmentVariable(kFolderOf);
+    const auto reads = std::make_shared<tHostileReads>();
+    SetThumbnailReader([reads](const std::string& path, int side) {
+      const bool isHostile = QFileInfo(QString::fromStdString(path)).fileName().startsWith("hostile-");
+      if (isHostile) {
+        const int now = ++reads->running;
+        int most = reads->mostAtOnce;
+        while (now > most && !reads->mostAtOnce.compare_exchange_weak(most, now)) {
+        }
+      }
+      QImage image = ReadThumbnailImage(path, side);
+      if (isHostile) --reads->running;
+      ++reads->ended;
+      return image;
+    });
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5" << std::flush;
+    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = MemoryField("VmHWM:");
+    ASSERT_GT(before, 0);
+    bool allRead = false, smallShown = false;
+    // The user looks at every tile, waits for all to be read, and closes the dialog.
+    QTimer::singleShot(0, [&] {
+      QFileDialog* const dialog = ShownFileDialog();
+      if (!dialog) return;
+      if (WaitFor([&] { return Lists(*dialog, int(files.size())); }))
+        for (const auto& file : files) IconCentre(*dialog, file.first);
+      allRead = WaitFor([&] { return reads->ended == int(files.size()); }, 60000);
+      smallShown =
+          IconCentre(*dialog, "small-a.png") == 0xFF00FF00u && IconCentre(*dialog, "small-c.png") == 0xFF00FF00u;
+      dialog->reject();
+    });
+    int index = 1;
+    ShowFileDialog(nullptr, folder.toStdString() + "/", "Pictures|*.bmp;*.jpg;*.png", index, "Import", true,
+                   kFileViewThumbnails);
+    const int64_t grown = MemoryField("VmHWM:") - before;
+    EXPECT_TRUE(allRead);
+    EXPECT_TRUE(smallShown);
+    EXPECT_GE(reads->mostAtOnce, kThumbnailReaders) << "fewer hostile decodes ran at once";
+    EXPECT_LT(grown, int64_t(512) << 20) << "the peak grew by " << (grown >> 20) << " MB";
+    return;
+  }
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  ASSERT_FALSE(slow.isEmpty());
+  for (const auto& [name, bytes] : files) Write(name.toStdString(), *bytes);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kFolderOf, Folder());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess fresh;
+  fresh.setProcessEnvironment(env);
+  fresh.setProcessChannelMode(QProcess::MergedChannels);
+  fresh.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=ThumbnailsTest.HostileDecodesAtOnceKeepTheEditorsPeakWithin512MB"});
+  const bool ended = fresh.waitForFinished(120000);
+  if (!ended) {
+    fresh.kill();
+    fresh.waitForFinished();
+  }
+  const std::string output = QString::fromLocal8Bit(fresh.readAll()).toStdString();
+  ASSERT_TRUE(ended) << output;
+  if (output.find("[  SKIPPED ]") != std::string::npos) GTEST_SKIP() << output;
+  EXPECT_EQ(fresh.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(fresh.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
