@@ -34,20 +34,10 @@
 #include "platform/FileIO.h"
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
+#include "support/Sanitized.h"
 #include "tests/app/DialogInput.h"
 
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VEXA_TEST_SANITIZED 1
-#endif
-#endif
-#ifdef VEXA_TEST_SANITIZED
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 // Runs the event loop until done() holds, for at most ms.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
@@ -499,7 +489,7 @@ TEST_F(ThumbnailsTest, AFolderOfThousandsOfPicturesShowsItsFirstTilesAtOnce) {
   // A quiet machine shows it within a third of a second, a loaded two-core
   // one within about half a second, a sanitized build (whose decoder takes
   // twice as long to start) on one within a second and a half.
-  EXPECT_LT(ms, kSanitized ? 3000 : 1000);
+  EXPECT_LT(ms, test_support::Sanitized() ? 3000 : 1000);
 }
 
 // Files that keep the decoders busy among small pictures: the small ones are
@@ -633,7 +623,7 @@ TEST_F(ThumbnailsTest, HostileDecodesAtOnceKeepTheEditorsPeakWithin512MB) {
     EXPECT_LT(grown, int64_t(512) << 20) << "the peak grew by " << (grown >> 20) << " MB";
     return;
   }
-  if (kSanitized) GTEST_SKIP() << "the sanitizer's own memory would be counted";
+  if (test_support::Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
   ASSERT_FALSE(slow.isEmpty());
   for (const auto& [name, bytes] : files) Write(name.toStdString(), *bytes);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
