@@ -262,9 +262,10 @@ struct cFileThumbnails::tState : std::enable_shared_from_this<tState> {
   }
 
   // While the folder shown is being listed, its pictures are asked for but
-  // not begun: each decoder's start (a fork) leaves every page of the
-  // editor to fault afresh when next written, and a folder of thousands
-  // listed several times slower meanwhile.
+  // not begun: decoders started meanwhile (each start loads some forty
+  // libraries) take the processor from the listing of a folder of
+  // thousands, and hold the readers with tiles that the listing's next
+  // batch moves off the screen.
   void HoldReads() { cReaders::Hold(this); }
   void ReleaseReads() { cReaders::Release(this); }
 

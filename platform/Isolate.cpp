@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,13 +39,24 @@ using Clock = std::chrono::steady_clock;
 // time.
 constexpr int kWallTimes = 3;
 
-// Everything the child does between the fork and the exec: system calls
+// Everything the child does between the start and the exec: system calls
 // only, no allocation, no lock, so that a lock another thread of the editor
-// held at the fork cannot stop it. The descriptors are first moved above
-// the standard ones, which any of them may be, then put in place; every other
-// descriptor is closed.
+// held at the start cannot stop it, and nothing written to the memory it
+// borrows from the editor but its own stack. It comes with every signal
+// held, and first gives each signal the editor handles its default action,
+// so no handler of the editor's runs in it. The descriptors are then moved
+// above the standard ones, which any of them may be, and put in place;
+// every other descriptor is closed.
 [[noreturn]] void ExecChild(const char* program, char* const* argv, char* const* env, int input, int out, int null,
                             pid_t parent, int timeLimitMs) {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction action {};
+    if (::sigaction(sig, nullptr, &action) != 0 || action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL)
+      continue;
+    action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(sig, &action, nullptr);
+  }
   // The child ends with the editor even when the editor is killed before it
   // can end the child (the signal follows the forking thread, which waits
   // for the child); an editor that ended before this took hold is no longer
@@ -153,7 +165,7 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
                 const IsolationLimits& limits, const std::atomic<bool>* cancel) {
   result.clear();
   if (program.empty() || Cancelled(cancel)) return false;
-  // Everything the child needs is made before the fork.
+  // Everything the child needs is made before it starts.
   std::vector<std::string> strings = args.empty() ? std::vector<std::string>{program} : args;
   std::vector<char*> argv;
   for (std::string& s : strings) argv.push_back(s.data());
@@ -175,9 +187,18 @@ bool RunProgram(const std::string& program, const std::vector<std::string>& args
   ::fcntl(readEnd.fd, F_SETPIPE_SZ, 1 << 20);
   const auto deadline = Clock::now() + std::chrono::milliseconds(int64_t(limits.timeLimitMs) * kWallTimes);
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) return false;
+  // The child borrows the editor's memory until its exec, this thread waiting
+  // meanwhile: a fork would copy the page tables of the whole editor and have
+  // every page the editor writes afterwards fault afresh, which cost more
+  // than the decode of a small picture, and several times the listing of a
+  // large folder.
+  sigset_t all, held;
+  ::sigfillset(&all);
+  if (::pthread_sigmask(SIG_BLOCK, &all, &held) != 0) return false;
+  const pid_t pid = ::vfork();
   if (pid == 0) ExecChild(program.c_str(), argv.data(), env.data(), input, writeEnd.fd, null.fd, parent, limits.timeLimitMs);
+  ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+  if (pid < 0) return false;
   // Set here too, so the group exists before anything below signals it.
   ::setpgid(pid, pid);
   ::close(writeEnd.fd);

@@ -1,10 +1,10 @@
 // Runs decoding work for untrusted data in a program of its own, started
-// fresh (fork and an immediate exec, nothing of the editor run in between),
+// fresh (vfork and an immediate exec, nothing of the editor run in between),
 // so that a crash, a hang or a runaway allocation inside a third-party
 // decoder costs only that process: the editor sees a failed read and keeps
 // its document. A fresh program also holds none of the locks the editor's
 // other threads (readers, Qt's plugin loader, fontconfig) may hold at the
-// moment of the fork.
+// moment of the start.
 #pragma once
 
 #include <atomic>

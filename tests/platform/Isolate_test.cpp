@@ -111,6 +111,33 @@ TEST(Isolate, AChildThatFailsCrashesOrOverrunsCostsOnlyItself) {
   EXPECT_TRUE(out.empty());
 }
 
+// The child shares the editor's memory until its exec, with every signal
+// held: it starts its program with none held, and the calling thread gets
+// back the signals it held before, whatever they were.
+TEST(Isolate, TheChildStartsWithNoSignalHeldAndTheCallerKeepsItsOwn) {
+  struct sigaction counting {}, before {};
+  static std::atomic<int> taken{0};
+  counting.sa_handler = [](int) { ++taken; };
+  ASSERT_EQ(::sigaction(SIGUSR1, &counting, &before), 0);
+  sigset_t usr2, held;
+  sigemptyset(&usr2);
+  sigaddset(&usr2, SIGUSR2);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr2, &held), 0);
+  std::string out;
+  EXPECT_TRUE(Shell("grep '^SigBlk:' /proc/self/status", out));
+  EXPECT_EQ(out, "SigBlk:\t0000000000000000\n");
+  sigset_t now;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &now), 0);
+  EXPECT_EQ(sigismember(&now, SIGUSR2), 1);
+  EXPECT_EQ(sigismember(&now, SIGUSR1), 0);
+  EXPECT_EQ(sigismember(&now, SIGTERM), sigismember(&held, SIGTERM));
+  // A signal sent to the caller reaches its own handler.
+  ::raise(SIGUSR1);
+  EXPECT_EQ(taken, 1);
+  ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+  ::sigaction(SIGUSR1, &before, nullptr);
+}
+
 // A cancelled read ends its child at once, however long it was given.
 TEST(Isolate, ACancelledChildIsKilledAtOnce) {
   IsolationLimits patient;
