@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +33,7 @@
 #include "platform/FileIO.h"
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
+#include "support/ProcessMemory.h"
 #include "support/Sanitized.h"
 #include "tests/app/DialogInput.h"
 
@@ -547,15 +547,6 @@ TEST_F(ThumbnailsTest, CancelStopsTheDecodersOfHostileFiles) {
 
 namespace {
 
-// A size field of /proc/self/status ("VmHWM:") in bytes; -1 when it is missing.
-int64_t MemoryField(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
-  return -1;
-}
-
 // The reads of hostile files under way at once, at most; and the reads ended.
 struct tHostileReads {
   std::atomic<int> running{0}, mostAtOnce{0}, ended{0};
@@ -596,10 +587,8 @@ TEST_F(ThumbnailsTest, HostileDecodesAtOnceKeepTheEditorsPeakWithin512MB) {
       ++reads->ended;
       return image;
     });
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5" << std::flush;
-    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
-    const int64_t before = MemoryField("VmHWM:");
+    if (!test_support::ResetPeak()) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = test_support::MemoryField("VmHWM:");
     ASSERT_GT(before, 0);
     bool allRead = false, smallShown = false;
     // The user looks at every tile, waits for all to be read, and closes the dialog.
@@ -616,7 +605,7 @@ TEST_F(ThumbnailsTest, HostileDecodesAtOnceKeepTheEditorsPeakWithin512MB) {
     int index = 1;
     ShowFileDialog(nullptr, folder.toStdString() + "/", "Pictures|*.bmp;*.jpg;*.png", index, "Import", true,
                    kFileViewThumbnails);
-    const int64_t grown = MemoryField("VmHWM:") - before;
+    const int64_t grown = test_support::MemoryField("VmHWM:") - before;
     EXPECT_TRUE(allRead);
     EXPECT_TRUE(smallShown);
     EXPECT_GE(reads->mostAtOnce, kThumbnailReaders) << "fewer hostile decodes ran at once";

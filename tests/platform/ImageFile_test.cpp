@@ -33,6 +33,7 @@
 #include "support/ImageBombs.h"
 #include "support/ImageFixtures.h"
 #include "support/OneStripTiff.h"
+#include "support/ProcessMemory.h"
 #include "support/Sanitized.h"
 
 using namespace platform;
@@ -899,19 +900,6 @@ TEST(ImageFile, KeepsQtsAllocationLimitAtTheImportsOwn) {
   EXPECT_EQ(QImageReader::allocationLimit(), int(kMaxDecodeBytes >> 20));
 }
 
-namespace {
-
-// A field of /proc/self/status in bytes, -1 when it is not there.
-int64_t MemoryField(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::strlen(field))) * 1024;
-  return -1;
-}
-
-}  // namespace
-
 // The largest uncompressed RGBA TIFF the caps let through (256 MB of file,
 // 256 MB decoded) costs its decode and the fit, not a copy of the file
 // besides: its peak is measured in a fresh process of this program, whose
@@ -919,10 +907,8 @@ int64_t MemoryField(const char* field) {
 TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
   constexpr char kPeakOf[] = "VEXA_TEST_PEAK_OF";
   if (qEnvironmentVariableIsSet(kPeakOf)) {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5" << std::flush;
-    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
-    const int64_t before = MemoryField("VmRSS:");
+    if (!test_support::ResetPeak()) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = test_support::MemoryField("VmRSS:");
     // It is decoded in the decoder, within the decode's time on a fast
     // machine; a slower one stops it there. Either way the editor holds at
     // most the picture handed back.
@@ -931,7 +917,7 @@ TEST(ImageFile, ReadsTheLargestRgbaTiffWithinItsDecode) {
       EXPECT_EQ(image->Width(), 8192);
       ASSERT_TRUE(image->Thumbnail(240, 240));
     }
-    EXPECT_LT(MemoryField("VmHWM:") - before, int64_t(512) << 20);
+    EXPECT_LT(test_support::MemoryField("VmHWM:") - before, int64_t(512) << 20);
     return;
   }
   if (test_support::Sanitized()) GTEST_SKIP() << "the sanitizer's own memory would be counted";
@@ -1192,15 +1178,13 @@ TEST(ImageFileForecast, RefusesWhatTheForecastOnceLetThroughAtOnce) {
 TEST(ImageFileForecast, ReadsAOneStripRgbaTiffWithinItsDecode) {
   constexpr char kPeakOf[] = "VEXA_TEST_ONE_STRIP_PEAK_OF";
   if (qEnvironmentVariableIsSet(kPeakOf)) {
-    std::ofstream reset("/proc/self/clear_refs");
-    reset << "5" << std::flush;
-    if (!reset) GTEST_SKIP() << "the peak cannot be reset";
-    const int64_t before = MemoryField("VmRSS:");
+    if (!test_support::ResetPeak()) GTEST_SKIP() << "the peak cannot be reset";
+    const int64_t before = test_support::MemoryField("VmRSS:");
     ImageStatus status = ImageStatus::Unreadable;
     const auto image = LoadImageFromFile(qEnvironmentVariable(kPeakOf).toStdString(), &status);
     ASSERT_TRUE(image);
     EXPECT_EQ(status, ImageStatus::Ok);
-    const int64_t peak = MemoryField("VmHWM:") - before;
+    const int64_t peak = test_support::MemoryField("VmHWM:") - before;
     EXPECT_LT(peak, int64_t(512) << 20);
     std::printf("peak %lld MB\n", static_cast<long long>(peak >> 20));
     // A copy at its own size, beyond what was measured.
