@@ -21,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -1009,10 +1010,25 @@ QByteArray EmfDrawing(const QByteArray& picture, bool png, int side, int times) 
   return emf.File(40, 40);
 }
 
-// How long a hostile read may take: the decoder is stopped at its processor
-// time, with room for a loaded two-core machine and a sanitized build.
-std::chrono::milliseconds Allowed(int deadlineMs) {
-  return std::chrono::milliseconds((test_support::Sanitized() ? 3 : 1) * deadlineMs * 4);
+// The processor time a hostile read's decoder may take: its deadline with
+// the room an import gives a loaded machine, three times that in a sanitized
+// build.
+int DecoderMs(int deadlineMs) { return deadlineMs * kDecodeSlackPercent / 100 * (test_support::Sanitized() ? 3 : 1); }
+
+// What a hostile read may take, however loaded the machine: its decoders'
+// processor time, and the wall time at which a decoder that waits or is held
+// off the processor is stopped (three times its processor time); a second
+// more for the checks and the start.
+std::chrono::milliseconds ProcessorAllowed(int deadlineMs) { return std::chrono::milliseconds(DecoderMs(deadlineMs) + 1000); }
+std::chrono::milliseconds WallAllowed(int deadlineMs) { return std::chrono::milliseconds(3 * DecoderMs(deadlineMs) + 1000); }
+
+// The processor time of the children this program has waited for: the
+// decoders of the reads it made.
+std::chrono::milliseconds ChildrenTime() {
+  rusage use{};
+  ::getrusage(RUSAGE_CHILDREN, &use);
+  const auto ms = [](const timeval& t) { return int64_t(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+  return std::chrono::milliseconds(ms(use.ru_utime) + ms(use.ru_stime));
 }
 
 }  // namespace
@@ -1229,7 +1245,8 @@ TEST(ImageFileForecast, ReadsAOneStripRgbaTiffWithinItsDecode) {
 
 // Small files that cost the decoder tens of seconds past every forecast of
 // their headers: the decoder is stopped at its deadline and the import fails
-// (or, on a machine fast enough, reads) within it, never longer.
+// (or, on a machine fast enough, reads) within it, never longer: within its
+// processor time, and within the wall time that stops it on a loaded machine.
 TEST(ImageFile, StopsPicturesThatOutrunTheirDeadline) {
   const QByteArray scans200 = GreyScans(200, false), scans1000 = GreyScans(1000, false);
   const QByteArray hiddenPicture =
@@ -1259,13 +1276,16 @@ TEST(ImageFile, StopsPicturesThatOutrunTheirDeadline) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.file.isEmpty());
     const auto start = std::chrono::steady_clock::now();
+    const auto decodedBefore = ChildrenTime();
     ImageStatus status = ImageStatus::Ok;
     const auto image = Load(c.file, &status);
     // A metafile is drawn in what is left of its time (a drawing that does
     // not finish fails the import as its read would).
     const bool drawn = image && image->Thumbnail(40, 40);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, Allowed(c.deadlineMs)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    const auto decoded = ChildrenTime() - decodedBefore;
+    EXPECT_LT(decoded, ProcessorAllowed(c.deadlineMs)) << decoded.count();
+    EXPECT_LT(took, WallAllowed(c.deadlineMs)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     if (!image) EXPECT_NE(status, ImageStatus::Ok);
     (void)drawn;
   }
